@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// The user's settings: registered values under the user's own, kept in a property-list file.
+// Registered values are never written to the file.
+class WBUserDefaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide instance, on the file in the user's preferences folder.
+    static WBUserDefaults& standardUserDefaults();
+
+    explicit WBUserDefaults(const QString& filePath, QObject* parent = nullptr);
+
+    QString filePath() const { return mFilePath; }
+
+    void registerDefaults(const QVariantMap& registered);
+    QVariantMap registeredDefaults() const { return mRegistered; }
+
+    // The user's value, else the registered one, else an invalid QVariant.
+    QVariant objectForKey(const QString& key) const;
+    bool hasUserValue(const QString& key) const { return mUser.contains(key); }
+
+    // Readings by the rules of the platform's defaults: a string "3abc" reads as the
+    // integer 3, "abc" as 0, "YES" or "true" as a true boolean.
+    bool boolForKey(const QString& key) const;
+    qlonglong integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const;
+
+    // An invalid value removes the user's value.
+    void setObject(const QString& key, const QVariant& value);
+    void removeObject(const QString& key) { setObject(key, QVariant()); }
+
+    // Reads the file again; returns false when it exists but cannot be read.
+    bool reload();
+    // Writes the user's values; returns false (and says why in the log) when that fails.
+    bool synchronize();
+
+    static qlonglong integerReading(const QVariant& value);
+    static double doubleReading(const QVariant& value);
+    static bool boolReading(const QVariant& value);
+
+signals:
+    void valueChanged(const QString& key);
+
+private:
+    QString mFilePath;
+    QVariantMap mRegistered;
+    QVariantMap mUser;
+    bool mFileIsReadable = true;
+};

@@ -1,0 +1,56 @@
+#include "WBApplication.h"
+
+#include "WBBundle.h"
+#include "WBCrashReporter.h"
+#include "WBLocalizedString.h"
+#include "WBLogging.h"
+#include "WBProgrammingError.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <sys/random.h>
+
+namespace {
+
+void seedRandomGenerator()
+{
+    unsigned int seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != sizeof seed)
+        seed = unsigned(std::time(nullptr));
+    srandom(seed);
+}
+
+} // namespace
+
+WBApplication::WBApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(WBBundle::name());
+    setOrganizationDomain(QStringLiteral("warblet.org"));
+    setApplicationVersion(WBBundle::shortVersion());
+    setDesktopFileName(WBBundle::identifier());
+    setQuitOnLastWindowClosed(false);
+    WBInstallTranslations(*this);
+}
+
+int WBApplication::run()
+{
+    WBCrashReporterCheckForCrashEmailMandatory(true);
+    WBRedirectStandardErrorToLogFilePath(WBMainLogFilePath());
+    WBLoadLogLevel();
+    if (WBLogLevel > 2)
+        WBLog(QStringLiteral("%1 -- %2").arg(QStringLiteral("INFO"), QStringLiteral("Starting")));
+    seedRandomGenerator();
+    return exec();
+}
+
+bool WBApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const WBProgrammingError& error) {
+        WBLog(QStringLiteral("Programming error: %1").arg(error.reason()));
+    } catch (const std::exception& error) {
+        WBLog(QStringLiteral("Uncaught exception: %1").arg(QString::fromUtf8(error.what())));
+    }
+    return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: prepares logging before the event loop and keeps a programming
+// error raised in an event handler from ending the run.
+class WBApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    WBApplication(int& argc, char** argv);
+
+    // Crash check, log redirection, log level, start-up line, random seed, then the event loop.
+    int run();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

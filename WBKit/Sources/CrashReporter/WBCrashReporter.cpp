@@ -1,0 +1,3 @@
+#include "WBCrashReporter.h"
+
+void WBCrashReporterCheckForCrashEmailMandatory(bool) {}

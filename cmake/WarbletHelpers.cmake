@@ -1,0 +1,37 @@
+# wb_add_library(NAME SOURCES... LINKS ...): one library target per area.
+function(wb_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # Headers sit beside their sources, one folder per area.
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(folder ${source} DIRECTORY)
+        if(folder)
+            target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        endif()
+    endforeach()
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# wb_add_test(NAME SOURCES... LINKS ... [LABELS ...]): one GoogleTest program, its cases
+# registered with CTest one by one.
+function(wb_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set(properties TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_ENVIRONMENT)
+        list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ${properties})
+endfunction()
+
+include(GoogleTest)

@@ -1,0 +1,55 @@
+#include "WBAlertPresenter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Clicks the button with the text in the active message box once it shows.
+void clickWhenShown(const QString& text, QString* seenMessage)
+{
+    QTimer::singleShot(50, [text, seenMessage] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *seenMessage = box->informativeText();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == text)
+                button->click();
+    });
+}
+
+} // namespace
+
+TEST(WBAlertPresenter, ModalAlertAnswersTheIndexOfTheClickedButton)
+{
+    QString message;
+    clickWhenShown(QStringLiteral("Quit Anyway"), &message);
+    const int answer = WBAlertPresenter::runModal(
+        {QStringLiteral("Title"), QStringLiteral("<b>%1</b> not markup"),
+         {QStringLiteral("Cancel"), QStringLiteral("Quit Anyway")}, true, nullptr});
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(message, QStringLiteral("<b>%1</b> not markup"));
+}
+
+TEST(WBAlertPresenter, ReplacementAnswersSheetsAfterTheCallReturns)
+{
+    QStringList titles;
+    WBAlertPresenter::setPresenter([&](const WBAlert& alert) {
+        titles << alert.title;
+        return 0;
+    });
+    int answer = -2;
+    WBAlertPresenter::beginSheet({QStringLiteral("Sheet"), QString(), {}, false, nullptr},
+                                 [&](int chosen) { answer = chosen; });
+    EXPECT_EQ(answer, -2);
+    QTest::qWait(20);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Sheet")});
+    WBAlertPresenter::setPresenter({});
+}

@@ -1,0 +1,106 @@
+#include "WBPropertyList.h"
+#include "WBUserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class WBUserDefaultsTest : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("sub/prefs.plist")); }
+};
+
+TEST_F(WBUserDefaultsTest, RegisteredValueIsReadUntilTheUserSetsOne)
+{
+    WBUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("gender"), 1}, {QStringLiteral("systemSound"), QStringLiteral("Hero")}});
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 1);
+    EXPECT_FALSE(defaults.hasUserValue(QStringLiteral("gender")));
+
+    defaults.setObject(QStringLiteral("gender"), 2);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
+    defaults.removeObject(QStringLiteral("gender"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 1);
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("unknown")).isValid());
+}
+
+TEST_F(WBUserDefaultsTest, RegisteredValuesAreNeverWrittenToTheFile)
+{
+    {
+        WBUserDefaults defaults(path());
+        defaults.registerDefaults({{QStringLiteral("hotkeyStartRecord"), true}});
+        defaults.setObject(QStringLiteral("logLevel"), 5);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    const QVariantMap stored = WBPropertyList::readFile(path()).toMap();
+    EXPECT_EQ(stored.keys(), QStringList{QStringLiteral("logLevel")});
+
+    WBUserDefaults again(path());
+    EXPECT_EQ(again.integerForKey(QStringLiteral("logLevel")), 5);
+    EXPECT_FALSE(again.objectForKey(QStringLiteral("hotkeyStartRecord")).isValid());
+}
+
+TEST_F(WBUserDefaultsTest, ChangeSignalNamesTheKeyOncePerChange)
+{
+    WBUserDefaults defaults(path());
+    QSignalSpy spy(&defaults, &WBUserDefaults::valueChanged);
+    defaults.setObject(QStringLiteral("gender"), 2);
+    defaults.setObject(QStringLiteral("gender"), 2);
+    defaults.removeObject(QStringLiteral("gender"));
+    defaults.removeObject(QStringLiteral("gender"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("gender"));
+}
+
+struct ReadingCase
+{
+    QVariant value;
+    qlonglong integer;
+    bool boolean;
+    double real;
+};
+
+class WBUserDefaultsReading : public testing::TestWithParam<ReadingCase>
+{
+};
+
+TEST_P(WBUserDefaultsReading, FollowsThePlatformRules)
+{
+    EXPECT_EQ(WBUserDefaults::integerReading(GetParam().value), GetParam().integer);
+    EXPECT_EQ(WBUserDefaults::boolReading(GetParam().value), GetParam().boolean);
+    EXPECT_DOUBLE_EQ(WBUserDefaults::doubleReading(GetParam().value), GetParam().real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WBUserDefaultsReading,
+    testing::Values(ReadingCase{QVariant(), 0, false, 0},
+                    ReadingCase{QStringLiteral("3abc"), 3, true, 3},
+                    ReadingCase{QStringLiteral("abc"), 0, false, 0},
+                    ReadingCase{QStringLiteral("  -12.75x"), -12, true, -12.75},
+                    ReadingCase{QStringLiteral("YES"), 0, true, 0},
+                    ReadingCase{QStringLiteral("true"), 0, true, 0},
+                    ReadingCase{QStringLiteral("0"), 0, false, 0}, ReadingCase{true, 1, true, 1},
+                    ReadingCase{qlonglong(7), 7, true, 7}, ReadingCase{2.9, 2, true, 2.9},
+                    ReadingCase{QByteArray("5"), 0, false, 0}));
+
+TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    const QByteArray damaged = "<plist><dict><key>a";
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    WBUserDefaults defaults(path());
+    defaults.setObject(QStringLiteral("gender"), 2);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
+    EXPECT_FALSE(defaults.synchronize());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}

@@ -1,0 +1,85 @@
+#include "WBLogging.h"
+#include "WBTestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the body in a child process, so that moving standard error does not touch the test's
+// own; the child's exit code is what the body returns.
+template <typename Body>
+int inChild(Body body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+ino_t inodeOfStandardError()
+{
+    struct stat info;
+    fstat(STDERR_FILENO, &info);
+    return info.st_ino;
+}
+
+} // namespace
+
+TEST(WBLogging, MainLogFileIsNamedAfterTheBundle)
+{
+    WBTestHome home;
+    EXPECT_EQ(WBMainLogFilePath(), home.file(".local/state/org.warblet.Warblet/warblet.log"));
+}
+
+TEST(WBLogging, RedirectionCreatesTheFoldersAndEmptiesTheFile)
+{
+    WBTestHome home;
+    const QString path = home.file("a/b/c/warblet.log");
+    QDir().mkpath(home.file("a/b/c"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("lines of the previous run\n");
+    }
+    const int rc = inChild([&] {
+        if (!WBRedirectStandardErrorToLogFilePath(path))
+            return 1;
+        WBLog(QStringLiteral("%1 -- %2").arg("INFO", "Starting"));
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray contents = log.readAll();
+    EXPECT_FALSE(contents.contains("previous run"));
+    EXPECT_TRUE(contents.endsWith("] INFO -- Starting\n")) << contents.constData();
+}
+
+TEST(WBLogging, FailedRedirectionKeepsStandardError)
+{
+    WBTestHome home;
+    QFile blocker(home.file("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QDir().mkpath(home.file("folder.log"));
+    const QStringList paths{home.file("blocked/warblet.log"), home.file("folder.log")};
+    for (const QString& path : paths) {
+        const int rc = inChild([&] {
+            const ino_t before = inodeOfStandardError();
+            if (WBRedirectStandardErrorToLogFilePath(path))
+                return 1;
+            return inodeOfStandardError() == before && fcntl(STDERR_FILENO, F_GETFD) != -1 ? 0 : 2;
+        });
+        EXPECT_EQ(rc, 0) << path.toStdString();
+    }
+}
