@@ -2,7 +2,8 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QObject>
 #include <QTest>
@@ -37,10 +38,12 @@ TEST(EnvironmentDBus, CallTravelsThroughThePrivateBus)
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
     ASSERT_TRUE(client.isConnected());
     ASSERT_NE(client.baseService(), bus.baseService());
-    QDBusInterface echo(QStringLiteral("org.warblet.Test"), QStringLiteral("/Echo"),
-                        QStringLiteral("org.warblet.Test.Echo"), client);
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.warblet.Test"), QStringLiteral("/Echo"),
+        QStringLiteral("org.warblet.Test.Echo"), QStringLiteral("Echo"));
+    message << QStringLiteral("hello");
     // The service answers from this thread's event loop, so call asynchronously and wait.
-    QDBusPendingCall call = echo.asyncCall(QStringLiteral("Echo"), QStringLiteral("hello"));
+    QDBusPendingCall call = client.asyncCall(message);
     ASSERT_TRUE(QTest::qWaitFor([&] { return call.isFinished(); }, 5000));
     QDBusReply<QString> reply = call.reply();
     ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
