@@ -21,9 +21,9 @@ QMessageBox* makeBox(const WBAlert& alert, QWidget* parent)
     box->setWindowTitle(alert.title);
     box->setText(alert.title);
     box->setInformativeText(alert.message);
-    const QStringList buttons =
-        alert.buttons.isEmpty() ? QStringList{QCoreApplication::translate("Localizable", "OK")}
-                                : alert.buttons;
+    const QStringList buttons = alert.buttons.isEmpty()
+                                    ? QStringList{QCoreApplication::translate("Localizable", "OK")}
+                                    : alert.buttons;
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* button = box->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole
                                                                    : QMessageBox::RejectRole);
@@ -79,4 +79,7 @@ void WBAlertPresenter::beginSheet(const WBAlert& alert, Completion completion)
     box->open();
 }
 
-void WBAlertPresenter::setPresenter(Presenter presenter) { replacement() = std::move(presenter); }
+void WBAlertPresenter::setPresenter(Presenter presenter)
+{
+    replacement() = std::move(presenter);
+}

@@ -13,7 +13,8 @@ namespace {
 bool fail(QString* error, const QString& what, const QString& path)
 {
     if (error)
-        *error = QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("%1 \"%2\": %3")
+                     .arg(what, path, QString::fromLocal8Bit(strerror(errno)));
     return false;
 }
 

@@ -51,10 +51,22 @@ QString home()
     return QDir::rootPath();
 }
 
-QString configHome() { return baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config")); }
-QString dataHome() { return baseDirectory("XDG_DATA_HOME", QStringLiteral(".local/share")); }
-QString stateHome() { return baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state")); }
-QString cacheHome() { return baseDirectory("XDG_CACHE_HOME", QStringLiteral(".cache")); }
+QString configHome()
+{
+    return baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString dataHome()
+{
+    return baseDirectory("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString stateHome()
+{
+    return baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+QString cacheHome()
+{
+    return baseDirectory("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
 
 QString userDirectory(const QString& name)
 {
@@ -79,13 +91,34 @@ QString userDirectory(const QString& name)
     return conventional.isEmpty() ? home() : home() + QLatin1Char('/') + conventional;
 }
 
-QString desktopFolder() { return userDirectory(QStringLiteral("DESKTOP")); }
-QString musicFolder() { return userDirectory(QStringLiteral("MUSIC")); }
+QString desktopFolder()
+{
+    return userDirectory(QStringLiteral("DESKTOP"));
+}
+QString musicFolder()
+{
+    return userDirectory(QStringLiteral("MUSIC"));
+}
 
-QString applicationSupportFolder() { return dataHome() + QStringLiteral("/Warblet"); }
-QString notesFolder() { return musicFolder() + QStringLiteral("/Warblet"); }
-QString preferencesFolder() { return configHome() + QStringLiteral("/Warblet"); }
-QString logFolder() { return stateHome() + QLatin1Char('/') + WBBundle::identifier(); }
-QString systemSoundsFolder() { return QStringLiteral("/usr/share/sounds/freedesktop/stereo"); }
+QString applicationSupportFolder()
+{
+    return dataHome() + QStringLiteral("/Warblet");
+}
+QString notesFolder()
+{
+    return musicFolder() + QStringLiteral("/Warblet");
+}
+QString preferencesFolder()
+{
+    return configHome() + QStringLiteral("/Warblet");
+}
+QString logFolder()
+{
+    return stateHome() + QLatin1Char('/') + WBBundle::identifier();
+}
+QString systemSoundsFolder()
+{
+    return QStringLiteral("/usr/share/sounds/freedesktop/stereo");
+}
 
 } // namespace WBPaths

@@ -5,7 +5,10 @@ WBProgrammingError::WBProgrammingError(const QString& reason)
 {
 }
 
-QString WBProgrammingError::reason() const { return QString::fromStdString(what()); }
+QString WBProgrammingError::reason() const
+{
+    return QString::fromStdString(what());
+}
 
 void WBAssert(bool condition, const QString& reason)
 {

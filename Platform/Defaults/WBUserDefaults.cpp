@@ -84,7 +84,7 @@ double WBUserDefaults::doubleReading(const QVariant& value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1.0 : 0.0;
     return value.canConvert<double>() && value.typeId() != QMetaType::QByteArray ? value.toDouble()
-                                                                                   : 0.0;
+                                                                                 : 0.0;
 }
 
 bool WBUserDefaults::boolReading(const QVariant& value)
@@ -101,7 +101,10 @@ bool WBUserDefaults::boolReading(const QVariant& value)
     return doubleReading(value) != 0.0;
 }
 
-bool WBUserDefaults::boolForKey(const QString& key) const { return boolReading(objectForKey(key)); }
+bool WBUserDefaults::boolForKey(const QString& key) const
+{
+    return boolReading(objectForKey(key));
+}
 
 qlonglong WBUserDefaults::integerForKey(const QString& key) const
 {
@@ -156,8 +159,9 @@ bool WBUserDefaults::reload()
     if (contents.typeId() != QMetaType::QVariantMap) {
         // A damaged file is kept as it is rather than overwritten by this run's settings.
         mFileIsReadable = false;
-        std::fprintf(stderr, "Settings are not read from %s: %s\n", qPrintable(mFilePath),
-                     qPrintable(error.isEmpty() ? QStringLiteral("the root is not a dictionary") : error));
+        std::fprintf(
+            stderr, "Settings are not read from %s: %s\n", qPrintable(mFilePath),
+            qPrintable(error.isEmpty() ? QStringLiteral("the root is not a dictionary") : error));
         return false;
     }
     mUser = contents.toMap();

@@ -26,9 +26,13 @@ void WBNotificationCenter::removeObserver(QObject* receiver, const QString& name
     });
 }
 
-void WBNotificationCenter::purge(QObject* receiver) { removeObserver(receiver); }
+void WBNotificationCenter::purge(QObject* receiver)
+{
+    removeObserver(receiver);
+}
 
-void WBNotificationCenter::post(const QString& name, const void* object, const QVariantMap& userInfo)
+void WBNotificationCenter::post(const QString& name, const void* object,
+                                const QVariantMap& userInfo)
 {
     post(WBNotification{name, object, userInfo});
 }

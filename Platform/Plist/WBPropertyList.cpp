@@ -19,12 +19,15 @@ struct ParseError
 
 [[noreturn]] void raise(const pugi::xml_node& node, const QString& message)
 {
-    throw ParseError{QStringLiteral("<%1> at offset %2: %3")
-                         .arg(QString::fromUtf8(node.name()), QString::number(node.offset_debug()),
-                              message)};
+    throw ParseError{
+        QStringLiteral("<%1> at offset %2: %3")
+            .arg(QString::fromUtf8(node.name()), QString::number(node.offset_debug()), message)};
 }
 
-QString text(const pugi::xml_node& node) { return QString::fromUtf8(node.child_value()); }
+QString text(const pugi::xml_node& node)
+{
+    return QString::fromUtf8(node.child_value());
+}
 
 QVariant parseValue(const pugi::xml_node& node);
 
@@ -196,14 +199,15 @@ namespace WBPropertyList {
 QVariant fromXml(const QByteArray& xml, QString* error)
 {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(xml.constData(), size_t(xml.size()),
-                             (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single,
-                             pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        xml.constData(), size_t(xml.size()),
+        (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single,
+        pugi::encoding_utf8);
     try {
         if (!parsed)
-            throw ParseError{QStringLiteral("not well-formed XML at offset %1: %2")
-                                 .arg(QString::number(parsed.offset), QString::fromUtf8(parsed.description()))};
+            throw ParseError{
+                QStringLiteral("not well-formed XML at offset %1: %2")
+                    .arg(QString::number(parsed.offset), QString::fromUtf8(parsed.description()))};
         const pugi::xml_node plist = document.child("plist");
         if (!plist)
             throw ParseError{QStringLiteral("there is no <plist> element")};

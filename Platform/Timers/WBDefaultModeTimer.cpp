@@ -36,7 +36,8 @@ void WBDefaultModeTimer::stop()
 
 bool WBDefaultModeTimer::isInTrackingMode()
 {
-    return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+    return QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
 }
 
 void WBDefaultModeTimer::arm()
@@ -61,7 +62,8 @@ void WBDefaultModeTimer::onTick()
     emit timeout();
 }
 
-void WBDefaultModeTimer::singleShot(int milliseconds, QObject* context, std::function<void()> function)
+void WBDefaultModeTimer::singleShot(int milliseconds, QObject* context,
+                                    std::function<void()> function)
 {
     auto* timer = new WBDefaultModeTimer(context);
     connect(timer, &WBDefaultModeTimer::timeout, timer, [timer, function = std::move(function)] {

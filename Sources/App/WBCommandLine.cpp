@@ -13,12 +13,40 @@ namespace {
 // Options that QGuiApplication and QApplication take from the command line.
 bool isQtOption(const char* argument)
 {
-    static const std::string_view names[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "reverse", "session", "display", "geometry", "style",
-        "stylesheet", "widgetcount", "title", "name", "visual", "ncols", "cmap", "nograb",
-        "dograb", "sync", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
-        "im", "inputstyle", "testability", "qmljsdebugger"};
+    static const std::string_view names[] = {"platform",
+                                             "platformpluginpath",
+                                             "platformtheme",
+                                             "plugin",
+                                             "qwindowgeometry",
+                                             "qwindowicon",
+                                             "qwindowtitle",
+                                             "reverse",
+                                             "session",
+                                             "display",
+                                             "geometry",
+                                             "style",
+                                             "stylesheet",
+                                             "widgetcount",
+                                             "title",
+                                             "name",
+                                             "visual",
+                                             "ncols",
+                                             "cmap",
+                                             "nograb",
+                                             "dograb",
+                                             "sync",
+                                             "fn",
+                                             "font",
+                                             "bg",
+                                             "background",
+                                             "fg",
+                                             "foreground",
+                                             "btn",
+                                             "button",
+                                             "im",
+                                             "inputstyle",
+                                             "testability",
+                                             "qmljsdebugger"};
     std::string_view word(argument);
     if (word.size() < 2 || word[0] != '-')
         return false;

@@ -38,15 +38,16 @@ TEST_P(WBCommandLineTest, SetsTheFlagsAndLeavesArgvAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WBCommandLineTest,
-    testing::Values(OptionCase{"None", {}, true, false}, OptionCase{"HideWindow", {"-S"}, false, false},
-                    OptionCase{"Activate", {"-f"}, true, true},
-                    OptionCase{"TwoArguments", {"-f", "-S"}, false, true},
-                    OptionCase{"Grouped", {"-fS"}, false, true},
-                    OptionCase{"UnknownLetterIgnored", {"-x"}, true, false},
-                    OptionCase{"UnknownLetterInGroup", {"-xS"}, false, false},
-                    OptionCase{"ArgumentBeforeOption", {"foo", "-S"}, true, false},
-                    OptionCase{"QtPlatformIsNotActivate", {"-platform", "offscreen"}, true, false},
-                    OptionCase{"QtOptionEndsParsing", {"-S", "-platform", "offscreen", "-f"}, false, false},
-                    OptionCase{"QtDoubleDashStyle", {"--style=fusion"}, true, false},
-                    OptionCase{"QtReverse", {"-reverse", "-S"}, true, false}),
+    testing::Values(
+        OptionCase{"None", {}, true, false}, OptionCase{"HideWindow", {"-S"}, false, false},
+        OptionCase{"Activate", {"-f"}, true, true},
+        OptionCase{"TwoArguments", {"-f", "-S"}, false, true},
+        OptionCase{"Grouped", {"-fS"}, false, true},
+        OptionCase{"UnknownLetterIgnored", {"-x"}, true, false},
+        OptionCase{"UnknownLetterInGroup", {"-xS"}, false, false},
+        OptionCase{"ArgumentBeforeOption", {"foo", "-S"}, true, false},
+        OptionCase{"QtPlatformIsNotActivate", {"-platform", "offscreen"}, true, false},
+        OptionCase{"QtOptionEndsParsing", {"-S", "-platform", "offscreen", "-f"}, false, false},
+        OptionCase{"QtDoubleDashStyle", {"--style=fusion"}, true, false},
+        OptionCase{"QtReverse", {"-reverse", "-S"}, true, false}),
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });

@@ -13,11 +13,13 @@ TEST(WBRegisteredDefaults, TableOfRegisteredValues)
     EXPECT_FALSE(defaults.boolForKey(QStringLiteral("hideDockAndMenu")));
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("wakeFromSleep")));
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("systemSound")), QStringLiteral("Hero"));
-    EXPECT_EQ(defaults.stringForKey(QStringLiteral("defaultiTunesPlaylist")), QStringLiteral("Library"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("defaultiTunesPlaylist")),
+              QStringLiteral("Library"));
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("selectedEffect")), -1);
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 1);
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("checkUpdateAtStartup")));
-    EXPECT_EQ(defaults.stringForKey(QStringLiteral("selectedPreviewDeviceUID")), QStringLiteral("None"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("selectedPreviewDeviceUID")),
+              QStringLiteral("None"));
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("logLevel")).isValid());
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("selectedRecordingDeviceUID")).isValid());
 }

@@ -24,8 +24,9 @@ protected:
     void setLogLevel(const QVariant& level)
     {
         QDir().mkpath(home.file(".config/Warblet"));
-        ASSERT_TRUE(WBPropertyList::writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                                              QVariantMap{{QStringLiteral("logLevel"), level}}));
+        ASSERT_TRUE(
+            WBPropertyList::writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                                      QVariantMap{{QStringLiteral("logLevel"), level}}));
     }
 
     // Starts the program, lets it run for a while, checks that it is still running, ends it
@@ -87,11 +88,10 @@ TEST_P(WBStartupLevelTest, StartupLineFollowsTheLevel)
     EXPECT_EQ(log.contains("INFO -- Starting"), GetParam().startupLine) << log.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WBStartupLevelTest,
-                         testing::Values(LevelCase{"Zero", qlonglong(0), false},
-                                         LevelCase{"Two", qlonglong(2), false},
-                                         LevelCase{"Three", qlonglong(3), true},
-                                         LevelCase{"Seven", qlonglong(7), true},
-                                         LevelCase{"StringTwo", QStringLiteral("2"), false},
-                                         LevelCase{"NotANumber", QStringLiteral("abc"), false}),
-                         [](const testing::TestParamInfo<LevelCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, WBStartupLevelTest,
+    testing::Values(LevelCase{"Zero", qlonglong(0), false}, LevelCase{"Two", qlonglong(2), false},
+                    LevelCase{"Three", qlonglong(3), true}, LevelCase{"Seven", qlonglong(7), true},
+                    LevelCase{"StringTwo", QStringLiteral("2"), false},
+                    LevelCase{"NotANumber", QStringLiteral("abc"), false}),
+    [](const testing::TestParamInfo<LevelCase>& info) { return info.param.name; });

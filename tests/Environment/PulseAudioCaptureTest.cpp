@@ -15,8 +15,8 @@ TEST(EnvironmentAudio, SineSourceMeasuresMinusNineAverageAndMinusSixPeak)
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER")) << "run inside scripts/test-env";
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 22050, 1};
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "warblet-test", PA_STREAM_RECORD, "sine",
-                                      "capture", &spec, nullptr, nullptr, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "warblet-test", PA_STREAM_RECORD, "sine", "capture",
+                                      &spec, nullptr, nullptr, &error);
     ASSERT_NE(stream, nullptr) << pa_strerror(error);
 
     std::vector<float> samples(22050);

@@ -25,7 +25,8 @@ TEST(EnvironmentDBus, CallTravelsThroughThePrivateBus)
 {
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
-    ASSERT_TRUE(address.contains(qEnvironmentVariable("XDG_RUNTIME_DIR"))) << "run inside scripts/test-env";
+    ASSERT_TRUE(address.contains(qEnvironmentVariable("XDG_RUNTIME_DIR")))
+        << "run inside scripts/test-env";
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected());

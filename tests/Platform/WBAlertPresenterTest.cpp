@@ -30,9 +30,12 @@ TEST(WBAlertPresenter, ModalAlertAnswersTheIndexOfTheClickedButton)
 {
     QString message;
     clickWhenShown(QStringLiteral("Quit Anyway"), &message);
-    const int answer = WBAlertPresenter::runModal(
-        {QStringLiteral("Title"), QStringLiteral("<b>%1</b> not markup"),
-         {QStringLiteral("Cancel"), QStringLiteral("Quit Anyway")}, true, nullptr});
+    const int answer =
+        WBAlertPresenter::runModal({QStringLiteral("Title"),
+                                    QStringLiteral("<b>%1</b> not markup"),
+                                    {QStringLiteral("Cancel"), QStringLiteral("Quit Anyway")},
+                                    true,
+                                    nullptr});
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(message, QStringLiteral("<b>%1</b> not markup"));
 }

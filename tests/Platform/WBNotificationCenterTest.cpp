@@ -30,7 +30,8 @@ TEST(WBNotificationCenter, DestroyedReceiverIsNoLongerCalled)
     WBNotificationCenter center;
     int calls = 0;
     auto receiver = std::make_unique<QObject>();
-    center.addObserver(receiver.get(), QStringLiteral("A"), nullptr, [&](const WBNotification&) { ++calls; });
+    center.addObserver(receiver.get(), QStringLiteral("A"), nullptr,
+                       [&](const WBNotification&) { ++calls; });
     center.post(QStringLiteral("A"));
     receiver.reset();
     center.post(QStringLiteral("A"));

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QSize>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ QVariantMap everyType()
         {QStringLiteral("no"), false},
         {QStringLiteral("date"), QDateTime(QDate(2001, 1, 1), QTime(0, 0, 7), QTimeZone::utc())},
         {QStringLiteral("data"), QByteArray("\x00\x01\xff binary", 11)},
-        {QStringLiteral("array"), QVariantList{qlonglong(1), QStringLiteral("two"), QVariantList{}}},
+        {QStringLiteral("array"),
+         QVariantList{qlonglong(1), QStringLiteral("two"), QVariantList{}}},
         {QStringLiteral("nested"), QVariantMap{{QStringLiteral("k"), QVariantMap{}}}},
     };
 }
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WBPropertyListMalformed,
     testing::Values(
         MalformedCase{"NotXml", "garbage \x01\x02", "not well-formed"},
-        MalformedCase{"Truncated", "<plist><dict><key>a</key><string>b</string>", "not well-formed"},
+        MalformedCase{"Truncated", "<plist><dict><key>a</key><string>b</string>",
+                      "not well-formed"},
         MalformedCase{"NoPlist", "<dict/>", "no <plist>"},
         MalformedCase{"EmptyPlist", "<plist></plist>", "holds no value"},
         MalformedCase{"TwoRoots", "<plist><true/><false/></plist>", "more than one"},

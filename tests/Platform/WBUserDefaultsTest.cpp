@@ -1,5 +1,5 @@
-#include "WBPropertyList.h"
 #include "WBUserDefaults.h"
+#include "WBPropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,8 @@ protected:
 TEST_F(WBUserDefaultsTest, RegisteredValueIsReadUntilTheUserSetsOne)
 {
     WBUserDefaults defaults(path());
-    defaults.registerDefaults({{QStringLiteral("gender"), 1}, {QStringLiteral("systemSound"), QStringLiteral("Hero")}});
+    defaults.registerDefaults(
+        {{QStringLiteral("gender"), 1}, {QStringLiteral("systemSound"), QStringLiteral("Hero")}});
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 1);
     EXPECT_FALSE(defaults.hasUserValue(QStringLiteral("gender")));
 

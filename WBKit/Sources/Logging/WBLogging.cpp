@@ -17,7 +17,8 @@ int WBLogLevel = 3;
 
 QString WBMainLogFilePath()
 {
-    return WBPaths::logFolder() + QLatin1Char('/') + WBBundle::executable() + QStringLiteral(".log");
+    return WBPaths::logFolder() + QLatin1Char('/') + WBBundle::executable() +
+           QStringLiteral(".log");
 }
 
 bool WBRedirectStandardErrorToLogFilePath(const QString& path)
@@ -37,7 +38,8 @@ bool WBRedirectStandardErrorToLogFilePath(const QString& path)
 
 void WBLoadLogLevel()
 {
-    const QVariant value = WBUserDefaults::standardUserDefaults().objectForKey(QStringLiteral("logLevel"));
+    const QVariant value =
+        WBUserDefaults::standardUserDefaults().objectForKey(QStringLiteral("logLevel"));
     if (value.isValid())
         WBLogLevel = int(WBUserDefaults::integerReading(value));
 }
