@@ -13,12 +13,16 @@ function(wb_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# wb_add_test(NAME SOURCES... LINKS ... [LABELS ...]): one GoogleTest program, its cases
-# registered with CTest one by one.
+# wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s] [OWN_MAIN]):
+# one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
+# program gets a main that makes a QApplication.
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE WBTestMain)
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
