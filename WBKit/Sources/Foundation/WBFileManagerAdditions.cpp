@@ -23,8 +23,8 @@ bool createDirectoryAndParentDirectoriesAtPath(const QString& path, int mode)
         parent = QStringLiteral("/");
     if (!createDirectoryAndParentDirectoriesAtPath(parent, mode))
         return false;
-    return ::mkdir(native.constData(), mode_t(mode)) == 0 || (errno == EEXIST &&
-           ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode));
+    return ::mkdir(native.constData(), mode_t(mode)) == 0 ||
+           (errno == EEXIST && ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode));
 }
 
 } // namespace WBFileManagerAdditions
