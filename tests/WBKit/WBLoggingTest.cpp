@@ -14,8 +14,7 @@ namespace {
 
 // Runs the body in a child process, so that moving standard error does not touch the test's
 // own; the child's exit code is what the body returns.
-template <typename Body>
-int inChild(Body body)
+template <typename Body> int inChild(Body body)
 {
     std::fflush(nullptr);
     const pid_t pid = fork();

@@ -22,6 +22,12 @@ QString fromUnicode(const icu::UnicodeString& string)
     return QString(reinterpret_cast<const QChar*>(string.getBuffer()), string.length());
 }
 
+icu::UnicodeString withPlainSpaces(icu::UnicodeString text)
+{
+    return text.findAndReplace(icu::UnicodeString(UChar(0x202F)), icu::UnicodeString(u' '))
+        .findAndReplace(icu::UnicodeString(UChar(0x00A0)), icu::UnicodeString(u' '));
+}
+
 icu::DateFormat::EStyle icuStyle(WBDateFormatter::Style style)
 {
     switch (style) {
@@ -45,6 +51,7 @@ struct WBDateFormatter::Engine
 {
     icu::Locale locale;
     std::unique_ptr<icu::DateFormat> format; // null when there is nothing to format
+    std::unique_ptr<icu::DateFormat> parser; // the same with plain spaces in its pattern
 };
 
 WBDateFormatter::WBDateFormatter() = default;
@@ -108,6 +115,13 @@ WBDateFormatter::Engine& WBDateFormatter::engine() const
         engine.format->adoptTimeZone(
             icu::TimeZone::createTimeZone(toUnicode(QString::fromUtf8(mZone.id()))));
         engine.format->setLenient(false);
+        // Typed text has plain spaces where the locale's patterns have narrow or no-break ones.
+        engine.parser.reset(engine.format->clone());
+        if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(engine.parser.get())) {
+            icu::UnicodeString pattern;
+            simple->toPattern(pattern);
+            simple->applyPattern(withPlainSpaces(pattern));
+        }
     }
     return engine;
 }
@@ -135,10 +149,10 @@ QString WBDateFormatter::stringFromDate(const QDateTime& date) const
 
 std::optional<QDateTime> WBDateFormatter::dateFromString(const QString& string) const
 {
-    const icu::DateFormat* format = engine().format.get();
+    const icu::DateFormat* format = engine().parser.get();
     if (format == nullptr)
         return std::nullopt;
-    const icu::UnicodeString text = toUnicode(string.trimmed());
+    const icu::UnicodeString text = withPlainSpaces(toUnicode(string.trimmed()));
     icu::ParsePosition position(0);
     const UDate date = format->parse(text, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != text.length() ||
