@@ -96,6 +96,24 @@ TEST(WBBezierPathAdditions, GradientFillStaysInsideThePathAndBetweenItsEnds)
     EXPECT_GT(qBlue(pixel(image, 89, 2)), 245);
 }
 
+TEST(WBBezierPathAdditions, GradientChannelsGoLinearlyOnTheirOwn)
+{
+    QImage image(101, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QPainterPath path;
+        path.addRect(0, 0, 101, 1);
+        linearGradientFillFromPointToPointStartColorEndColor(
+            painter, path, QPointF(0, 0), QPointF(101, 0), QColor(255, 0, 0, 255),
+            QColor(0, 0, 255, 0));
+    }
+    const QRgb middle = pixel(image, 50, 0);
+    EXPECT_NEAR(qAlpha(middle), 128, 4);
+    EXPECT_NEAR(qRed(middle), 128, 6);
+    EXPECT_NEAR(qBlue(middle), 128, 6);
+}
+
 TEST(WBImageAdditions, GradientImageRows)
 {
     const QImage image = gradientImageOfHeightStartColorEndColor(4, QColor::fromRgbF(1, 0, 0, 1),

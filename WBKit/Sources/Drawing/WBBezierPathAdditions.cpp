@@ -67,7 +67,8 @@ void linearGradientFillFromPointToPointStartColorEndColor(QPainter& painter,
     QLinearGradient gradient(from, to);
     gradient.setColorAt(0, startColor.toRgb());
     gradient.setColorAt(1, endColor.toRgb());
-    gradient.setSpread(QGradient::PadSpread);
+    // Each channel, alpha included, goes linearly from start to end on its own.
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
 
     painter.save();
     painter.setClipPath(path, Qt::IntersectClip);
