@@ -1,0 +1,6 @@
+#include "WBUserShortDateFormatter.h"
+
+QString WBUserShortDateFormatter::dateFormat() const
+{
+    return userFormat(QStringLiteral("NSShortDateFormatString"));
+}
