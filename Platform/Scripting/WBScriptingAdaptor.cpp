@@ -3,7 +3,6 @@
 #include "WBHFSPath.h"
 #include "WBScriptingTarget.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -43,11 +42,7 @@ void WBScriptingAdaptor::PlayOrPause()
 void WBScriptingAdaptor::Quit()
 {
     mTarget.setSkipReminderExistsMsg(true);
-    QPointer<WBScriptingAdaptor> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->mTarget.quitApplication();
-    });
+    QTimer::singleShot(0, this, [this] { mTarget.quitApplication(); });
 }
 
 void WBScriptingAdaptor::Activate()

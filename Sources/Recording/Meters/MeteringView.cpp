@@ -161,19 +161,20 @@ void MeteringView::drawFull(QPainter& painter)
     const auto& values = mModel.meterValues();
     for (int i = 0; i < mModel.numChannels(); ++i) {
         const double a = mModel.trackEdge(i);
-        // Sunken frames, one-point lines on the pixels the half-point coordinates name.
-        auto frame = [&](double from, double to) {
+        // Sunken frames of one-point lines. A line at a half-point coordinate covers the pixel
+        // below it: the track's frame runs from pixel 0 to length - 1 - C along, and from
+        // a - 0.5 over 11 pixels across.
+        auto frame = [&](double firstPixel, double lastPixel) {
             const QRect r =
-                mapRect(std::floor(from), a - 0.5, std::floor(to) - std::floor(from) + 1.0, 11.0)
-                    .toRect();
+                mapRect(firstPixel, a - 0.5, lastPixel - firstPixel + 1.0, 11.0).toRect();
             painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), white(0.37));
             painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), white(0.37));
             painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), white(0.53));
             painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), white(0.53));
         };
-        frame(0.0, len - 0.5 - c - 0.5);
+        frame(0.0, std::floor(len - 1.0 - c));
         if (mModel.hasClipIndicator())
-            frame(len + 2.5 - c - 0.5, len - 0.5 - 0.5);
+            frame(std::floor(len + 2.0 - c), std::floor(len - 1.0));
         const double v = nearest(values[2 * std::size_t(i)]);
         fill(painter, v + 1.0, a + 0.5, len - 2.0 - v - c, 9.0, white(0.4));
         if (mModel.hasClipIndicator())
