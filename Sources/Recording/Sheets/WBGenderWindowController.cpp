@@ -17,6 +17,7 @@ WBGenderWindowController::WBGenderWindowController(WBGenderRecordingControl& rec
 {
     setWindowTitle(WBLocalizedString("Voice"));
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    setMinimumWidth(340);
     auto* layout = new QVBoxLayout(this);
     auto* question = new QLabel(WBLocalizedString(
         "Some effects sound best when they know the voice. Is it a male or a female voice?"));
