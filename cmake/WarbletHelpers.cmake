@@ -13,11 +13,14 @@ function(wb_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [TIMEOUT s] [OWN_MAIN]):
+# wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
+#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
-# program gets a main that makes a QApplication.
+# program gets a main that makes a QApplication. Cases that hold a RESOURCE_LOCK (a name on the
+# shared test bus) run one at a time.
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT"
+        "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
     if(NOT ARG_OWN_MAIN)
@@ -32,6 +35,12 @@ function(wb_add_test name)
     endif()
     if(ARG_ENVIRONMENT)
         list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    if(ARG_DEPENDS)
+        add_dependencies(${name} ${ARG_DEPENDS})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
