@@ -26,6 +26,8 @@ void WBSquareButtonCell::drawBezelWithFrame(QPainter& painter, const QRect& fram
     painter.save();
     QStyleOptionFocusRect ring;
     ring.initFrom(this);
+    // Drawn whenever the button has the focus, not only after keyboard navigation.
+    ring.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     ring.rect = frame.adjusted(2, 1, -2, -1);
     ring.backgroundColor = palette().color(QPalette::Button);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
