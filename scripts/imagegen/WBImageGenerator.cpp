@@ -153,18 +153,18 @@ QImage movieSliderKnob()
 
 QImage progressBack()
 {
-    // A dark display well; each row is uniform, as the views stretch one column of it.
+    // A recessed mid-grey panel; each row is uniform, as the views stretch one column of it.
     QImage image = canvas(4, 26);
-    const QColor top(0x23, 0x26, 0x2a);
-    const QColor bottom(0x31, 0x34, 0x3a);
+    const QColor top(0x72, 0x77, 0x7e);
+    const QColor bottom(0x5b, 0x5f, 0x66);
     for (int y = 0; y < image.height(); ++y) {
         QColor row = mix(top, bottom, double(y) / (image.height() - 1));
         if (y == 0)
-            row = QColor(0x12, 0x13, 0x15);
+            row = QColor(0x25, 0x27, 0x2b);
         else if (y == 1)
-            row = QColor(0x1a, 0x1c, 0x1f);
+            row = QColor(0x50, 0x54, 0x5a);
         else if (y == image.height() - 1)
-            row = QColor(0x6e, 0x73, 0x7b);
+            row = QColor(0x94, 0x99, 0xa1);
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, row);
     }

@@ -13,7 +13,11 @@
 #include "WBSquareButtonCell.h"
 #include "WBVolumeSliderCell.h"
 
+#include "WBResources.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 
@@ -71,6 +75,25 @@ protected:
 
 private:
     double mLevel;
+};
+
+// The player's speed slider, drawn from its images.
+class SpeedSlider : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QImage back = WBImageCache::image(QStringLiteral("progress_back"));
+        painter.drawImage(QRectF(0, 0, 46, 16), back, QRectF(0, 9, 1, 16));
+        for (int x : {3, 12, 21, 30, 39})
+            painter.fillRect(QRectF(x, 3, 2, 2), QColor(0, 0, 0, 102));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(19, 1, 8, 7), WBImageCache::image(QStringLiteral("speed_knob")));
+    }
 };
 
 class Lcd : public QWidget
@@ -164,9 +187,8 @@ int main(int argc, char** argv)
     auto* volume = new WBVolumeSliderCell(effects);
     volume->setGeometry(280, 58, 100, 16);
     volume->setDoubleValue(0.7);
-    auto* speedBack = new LevelBar(0.0, effects);
-    speedBack->setGeometry(280, 84, 46, 16);
-    (new ImageView(QStringLiteral("speed_knob"), speedBack))->move(19, 1);
+    auto* speed = new SpeedSlider(effects);
+    speed->setGeometry(280, 84, 46, 16);
     (new ImageView(QStringLiteral("vknob_l-P"), effects))->move(340, 86);
     (new ImageView(QStringLiteral("vknob-D"), effects))->move(356, 86);
 
@@ -181,11 +203,32 @@ int main(int argc, char** argv)
     square->setGeometry(150, 200, 90, 28);
     auto* notResponder = new WBNotResponderButton(QStringLiteral("No focus"), effects);
     notResponder->setGeometry(250, 200, 90, 28);
-    caption(QStringLiteral("player buttons: key, pressed, background, inactive"), effects, 14, 176);
+    caption(QStringLiteral("player buttons: key, pressed, background, inactive"), effects, 14, 220);
 
     window.show();
+    window.activateWindow();
+    square->setFocus();
     const QImage picture = window.grab().toImage();
-    picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .save(QString::fromLocal8Bit(argv[1]));
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(out);
+
+    // Every image file four times enlarged on a mid grey, for the details.
+    const QDir folder(QFileInfo(WBResources::path(QStringLiteral("images/windowTop.png"))).path());
+    const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QImage sheet(1200, 40 + (files.size() / 8 + 1) * 170, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&sheet);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage image(folder.filePath(files[i]));
+        const int x = 10 + (i % 8) * 148;
+        const int y = 10 + (i / 8) * 170;
+        const QSize size = image.size() * 4;
+        painter.drawImage(QRect(QPoint(x, y), size.boundedTo(QSize(140, 140))), image,
+                          QRect(QPoint(0, 0), (size.boundedTo(QSize(140, 140)) / 4)));
+        painter.drawText(x, y + 155, files[i]);
+    }
+    painter.end();
+    sheet.save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-sheet.png")));
     return 0;
 }

@@ -182,3 +182,41 @@ TEST(WBVolumeSliderCell, SettlesOnePointLowerAndSixteenHigh)
     slider->awakeFromNib();
     EXPECT_EQ(slider->geometry(), QRect(10, 25, 80, 16));
 }
+
+namespace {
+
+class CountingSlider : public WBCustomSliderCell
+{
+public:
+    using WBCustomSliderCell::WBCustomSliderCell;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        WBCustomSliderCell::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(WBCellImageSetActivation, ChangesRedrawEveryVisibleWindow)
+{
+    QWidget window;
+    auto* slider = new CountingSlider(&window);
+    slider->setGeometry(0, 0, 100, 16);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    slider->paints = 0;
+    WBCellImageSet::p_didResignActive();
+    QTest::qWait(20);
+    EXPECT_FALSE(WBCellImageSet::isApplicationActive());
+    EXPECT_GT(slider->paints, 0);
+    slider->paints = 0;
+    WBCellImageSet::p_didBecomeActive();
+    QTest::qWait(20);
+    EXPECT_TRUE(WBCellImageSet::isApplicationActive());
+    EXPECT_GT(slider->paints, 0);
+}
