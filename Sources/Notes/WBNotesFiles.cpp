@@ -20,7 +20,8 @@ bool runMove(const QString& from, const QString& to)
     QProcess process;
     process.setProgram(QStringLiteral("/bin/mv"));
     process.setArguments({from, to});
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         return false;
