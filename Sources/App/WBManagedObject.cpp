@@ -1,0 +1,6 @@
+#include "WBManagedObject.h"
+
+QString WBManagedObject::stringFromObjectID() const
+{
+    return objectID().uriString();
+}

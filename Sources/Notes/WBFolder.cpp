@@ -1,0 +1,328 @@
+#include "WBFolder.h"
+
+#include "AppDelegate.h"
+#include "WBLocalizedString.h"
+#include "WBManagedObjectContext.h"
+#include "WBNote.h"
+#include "WBNotesErrors.h"
+#include "WBNotesFiles.h"
+#include "WBUndoStack.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+template <typename T> QList<T*> cast(const QList<WBStoreObject*>& objects)
+{
+    QList<T*> result;
+    result.reserve(objects.size());
+    for (WBStoreObject* object : objects)
+        result.append(static_cast<T*>(object));
+    return result;
+}
+
+template <typename T> QList<WBStoreObject*> uncast(const QList<T*>& objects)
+{
+    return QList<WBStoreObject*>(objects.begin(), objects.end());
+}
+
+QList<WBFolder*> topLevelFolders()
+{
+    WBFetchRequest request{QStringLiteral("Folder"),
+                           WBPredicate::keyIsObject(QStringLiteral("parentFolder"), nullptr),
+                           {},
+                           0};
+    return cast<WBFolder>(
+        AppDelegate::sharedDelegate()->managedObjectContext()->executeFetchRequest(request));
+}
+
+} // namespace
+
+WBFolder* WBFolder::insertedFolder()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    WBPersistentStore* store = delegate->notesPersistentStore();
+    if (!store)
+        return nullptr;
+    return static_cast<WBFolder*>(
+        delegate->managedObjectContext()->insertNewObject(QStringLiteral("Folder"), store));
+}
+
+WBFolder* WBFolder::createRootFolder()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    const QString notesFolder = delegate->notesFolder();
+    const QString base = WBLocalizedString("New Folder");
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            n == 1 ? base : QStringLiteral("%1 %2").arg(base, QString::number(n));
+        const QString directory = notesFolder + QLatin1Char('/') + candidate;
+        if (WBNotesFiles::exists(directory))
+            continue;
+        WBFetchRequest request{
+            QStringLiteral("Folder"),
+            WBPredicate::keyEquals(QStringLiteral("filename"), candidate) &&
+                WBPredicate::keyIsObject(QStringLiteral("parentFolder"), nullptr),
+            {},
+            0};
+        if (!delegate->managedObjectContext()->executeFetchRequest(request).isEmpty())
+            continue;
+        if (!QDir().mkdir(directory))
+            return nullptr;
+        WBFolder* folder = insertedFolder();
+        if (!folder) {
+            QDir().rmdir(directory);
+            return nullptr;
+        }
+        folder->setFilename(candidate);
+        return folder;
+    }
+}
+
+QString WBFolder::filename() const
+{
+    return value(QStringLiteral("filename")).toString();
+}
+void WBFolder::setFilename(const QString& filename)
+{
+    setValue(QStringLiteral("filename"),
+             QVariant(filename.isNull() ? QString::fromLatin1("") : filename));
+}
+QString WBFolder::type() const
+{
+    return value(QStringLiteral("type")).toString();
+}
+void WBFolder::setType(const QString& type)
+{
+    setValue(QStringLiteral("type"), type.isNull() ? QVariant() : QVariant(type));
+}
+WBFolder* WBFolder::parentFolder() const
+{
+    return static_cast<WBFolder*>(object(QStringLiteral("parentFolder")));
+}
+void WBFolder::setParentFolder(WBFolder* folder)
+{
+    setObject(QStringLiteral("parentFolder"), folder);
+}
+double WBFolder::sort() const
+{
+    return value(QStringLiteral("sort")).toDouble();
+}
+void WBFolder::setSort(double sort)
+{
+    setValue(QStringLiteral("sort"), sort);
+}
+bool WBFolder::isExpanded() const
+{
+    return value(QStringLiteral("isExpanded")).toBool();
+}
+void WBFolder::setIsExpanded(bool expanded)
+{
+    setValue(QStringLiteral("isExpanded"), expanded);
+}
+bool WBFolder::deleted() const
+{
+    return value(QStringLiteral("deleted")).toBool();
+}
+void WBFolder::setDeleted(bool deleted)
+{
+    setValue(QStringLiteral("deleted"), deleted);
+}
+
+QList<WBFolder*> WBFolder::subFolders() const
+{
+    return cast<WBFolder>(objects(QStringLiteral("subFolders")));
+}
+void WBFolder::addSubFoldersObject(WBFolder* folder)
+{
+    addObject(QStringLiteral("subFolders"), folder);
+}
+void WBFolder::addSubFolders(const QList<WBFolder*>& folders)
+{
+    addObjects(QStringLiteral("subFolders"), uncast(folders));
+}
+void WBFolder::removeSubFoldersObject(WBFolder* folder)
+{
+    removeObject(QStringLiteral("subFolders"), folder);
+}
+void WBFolder::removeSubFolders(const QList<WBFolder*>& folders)
+{
+    removeObjects(QStringLiteral("subFolders"), uncast(folders));
+}
+void WBFolder::intersectSubFolders(const QList<WBFolder*>& folders)
+{
+    intersectObjects(QStringLiteral("subFolders"), uncast(folders));
+}
+
+QList<WBNote*> WBFolder::notes() const
+{
+    return cast<WBNote>(objects(QStringLiteral("notes")));
+}
+void WBFolder::addNotesObject(WBNote* note)
+{
+    addObject(QStringLiteral("notes"), note);
+}
+void WBFolder::addNotes(const QList<WBNote*>& notes)
+{
+    addObjects(QStringLiteral("notes"), uncast(notes));
+}
+void WBFolder::removeNotesObject(WBNote* note)
+{
+    removeObject(QStringLiteral("notes"), note);
+}
+void WBFolder::removeNotes(const QList<WBNote*>& notes)
+{
+    removeObjects(QStringLiteral("notes"), uncast(notes));
+}
+void WBFolder::intersectNotes(const QList<WBNote*>& notes)
+{
+    intersectObjects(QStringLiteral("notes"), uncast(notes));
+}
+
+QString WBFolder::path() const
+{
+    const QString base =
+        parentFolder() ? parentFolder()->path() : AppDelegate::sharedDelegate()->notesFolder();
+    const QString name = filename();
+    return name.isEmpty() ? base : base + QLatin1Char('/') + name;
+}
+
+QString WBFolder::name() const
+{
+    const QString name = filename();
+    return name.isEmpty() ? WBLocalizedString("New Recordings") : name;
+}
+
+void WBFolder::setName(const QString& name)
+{
+    if (name.isNull())
+        return;
+    if (name.contains(QLatin1Char('/'))) {
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
+    const QString oldFilename = filename();
+    if (name == oldFilename)
+        return;
+    const QString source = path();
+    const QString target = QFileInfo(source).path() + QLatin1Char('/') + name;
+    // Only the folder's own directory may already answer to the new name (a change of letter
+    // case on a file system that ignores case); anything else would be replaced or entered.
+    if (WBNotesFiles::exists(target) && !WBNotesFiles::isSameEntry(target, source))
+        return;
+    WBUndoStack* undo = WBUndoManager();
+    undo->beginUndoGrouping();
+    if (!WBNotesFiles::runMove(source, target)) {
+        undo->endUndoGrouping();
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
+    setFilename(name);
+    managedObjectContext()->processPendingChanges();
+    undo->endUndoGrouping();
+    undo->registerUndo([this, oldFilename] { setName(oldFilename); });
+    undo->setActionName(WBLocalizedString("Rename Folder"));
+}
+
+bool WBFolder::isSystemFolder() const
+{
+    return value(QStringLiteral("type")).isValid();
+}
+
+bool WBFolder::isMissing() const
+{
+    return !QFileInfo::exists(path());
+}
+
+QString WBFolder::folderImage() const
+{
+    if (isMissing())
+        return QStringLiteral("folder_missing");
+    return isSystemFolder() ? QStringLiteral("sfolder") : QStringLiteral("folder");
+}
+
+QList<WBNote*> WBFolder::undeletedNotes() const
+{
+    QList<WBNote*> result;
+    for (WBNote* note : notes())
+        if (!note->deleted())
+            result.append(note);
+    return result;
+}
+
+QList<WBFolder*> WBFolder::arrangedSubFolders() const
+{
+    QList<WBFolder*> result;
+    for (WBFolder* folder : subFolders())
+        if (!folder->deleted())
+            result.append(folder);
+    std::stable_sort(result.begin(), result.end(),
+                     [](WBFolder* a, WBFolder* b) { return a->sort() < b->sort(); });
+    return result;
+}
+
+bool WBFolder::isDescendantOfFolder(const WBFolder* folder) const
+{
+    const WBFolder* parent = parentFolder();
+    if (parent == folder)
+        return true;
+    return parent && parent->isDescendantOfFolder(folder);
+}
+
+bool WBFolder::canBeMovedToFolder(WBFolder* folder) const
+{
+    if (folder == parentFolder())
+        return false;
+    const QString targetPath =
+        folder ? folder->path() : AppDelegate::sharedDelegate()->notesFolder();
+    const QString name = filename();
+    if (WBNotesFiles::exists(targetPath + QLatin1Char('/') + name))
+        return false;
+    const QList<WBFolder*> siblings = folder ? folder->subFolders() : topLevelFolders();
+    return std::none_of(siblings.begin(), siblings.end(),
+                        [&](WBFolder* sibling) { return sibling->name() == name; });
+}
+
+bool WBFolder::moveToFolder(WBFolder* folder)
+{
+    if (!canBeMovedToFolder(folder))
+        return false;
+    const QString targetPath =
+        folder ? folder->path() : AppDelegate::sharedDelegate()->notesFolder();
+    if (!WBNotesFiles::moveItem(path(), targetPath + QLatin1Char('/') + filename()))
+        return false;
+    setParentFolder(folder);
+    return true;
+}
+
+QVariant WBFolder::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("name"))
+        return name();
+    if (key == QLatin1String("path"))
+        return path();
+    return WBManagedObject::valueForKey(key);
+}
+
+void WBFolder::awakeFromInsert()
+{
+    WBManagedObject::awakeFromInsert();
+    setSort(WBStoreDate::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc()));
+}
+
+bool WBFolder::validateForDelete(WBStoreError* error)
+{
+    if (isSystemFolder())
+        return false;
+    if (!WBManagedObject::validateForDelete(error))
+        return false;
+    for (WBNote* note : notes()) {
+        note->setDeleted(true);
+        note->setFolder(nullptr);
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "WBManagedObject.h"
+
+class WBNote;
+
+// A folder of the notes library: a directory under the notes folder ("Folder" entity).
+class WBFolder : public WBManagedObject
+{
+public:
+    // A new folder in the shared context, assigned to the notes store; none without that store.
+    static WBFolder* insertedFolder();
+    // A new top-level folder with a directory under the first free "New Folder" name; none when
+    // the directory cannot be made. Not saved.
+    static WBFolder* createRootFolder();
+
+    QString filename() const;
+    void setFilename(const QString& filename);
+    QString type() const; // null for a user folder
+    void setType(const QString& type);
+    WBFolder* parentFolder() const;
+    void setParentFolder(WBFolder* folder);
+    double sort() const;
+    void setSort(double sort);
+    bool isExpanded() const;
+    void setIsExpanded(bool expanded);
+    bool deleted() const;
+    void setDeleted(bool deleted);
+
+    QList<WBFolder*> subFolders() const;
+    void addSubFoldersObject(WBFolder* folder);
+    void addSubFolders(const QList<WBFolder*>& folders);
+    void removeSubFoldersObject(WBFolder* folder);
+    void removeSubFolders(const QList<WBFolder*>& folders);
+    void intersectSubFolders(const QList<WBFolder*>& folders);
+
+    QList<WBNote*> notes() const;
+    void addNotesObject(WBNote* note);
+    void addNotes(const QList<WBNote*>& notes);
+    void removeNotesObject(WBNote* note);
+    void removeNotes(const QList<WBNote*>& notes);
+    void intersectNotes(const QList<WBNote*>& notes);
+
+    QString path() const;
+    QString name() const;
+    // Renames the directory with "/bin/mv" and registers the undo; not saved.
+    void setName(const QString& name);
+    bool isSystemFolder() const;
+    bool isMissing() const;
+    // The name of the image that shows the folder.
+    QString folderImage() const;
+    QList<WBNote*> undeletedNotes() const;
+    QList<WBFolder*> arrangedSubFolders() const;
+    bool isDescendantOfFolder(const WBFolder* folder) const;
+    bool canBeMovedToFolder(WBFolder* folder) const;
+    bool moveToFolder(WBFolder* folder);
+
+    QVariant valueForKey(const QString& key) const override;
+
+protected:
+    void awakeFromInsert() override;
+    bool validateForDelete(WBStoreError* error) override;
+};

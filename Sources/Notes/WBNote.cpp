@@ -1,0 +1,185 @@
+#include "WBNote.h"
+
+#include "AppDelegate.h"
+#include "WBFolder.h"
+#include "WBLocalizedString.h"
+#include "WBManagedObjectContext.h"
+#include "WBNotesErrors.h"
+#include "WBNotesFiles.h"
+#include "WBUndoStack.h"
+
+#include <QFileInfo>
+
+WBNote* WBNote::insertedNote()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    WBPersistentStore* store = delegate->notesPersistentStore();
+    if (!store)
+        return nullptr;
+    return static_cast<WBNote*>(
+        delegate->managedObjectContext()->insertNewObject(QStringLiteral("Note"), store));
+}
+
+QString WBNote::filename() const
+{
+    return value(QStringLiteral("filename")).toString();
+}
+void WBNote::setFilename(const QString& filename)
+{
+    setValue(QStringLiteral("filename"), filename);
+}
+QVariant WBNote::size() const
+{
+    return value(QStringLiteral("size"));
+}
+void WBNote::setSize(const QVariant& size)
+{
+    setValue(QStringLiteral("size"), size);
+}
+double WBNote::duration() const
+{
+    return value(QStringLiteral("duration")).toDouble();
+}
+void WBNote::setDuration(double duration)
+{
+    setValue(QStringLiteral("duration"), duration);
+}
+QDateTime WBNote::creationDate() const
+{
+    return value(QStringLiteral("creationDate")).toDateTime();
+}
+void WBNote::setCreationDate(const QDateTime& date)
+{
+    setValue(QStringLiteral("creationDate"), date.isValid() ? QVariant(date) : QVariant());
+}
+bool WBNote::deleted() const
+{
+    return value(QStringLiteral("deleted")).toBool();
+}
+void WBNote::setDeleted(bool deleted)
+{
+    setValue(QStringLiteral("deleted"), deleted);
+}
+WBFolder* WBNote::folder() const
+{
+    return static_cast<WBFolder*>(object(QStringLiteral("folder")));
+}
+void WBNote::setFolder(WBFolder* folder)
+{
+    setObject(QStringLiteral("folder"), folder);
+}
+
+QString WBNote::path() const
+{
+    const WBFolder* owner = folder();
+    return owner ? owner->path() + QLatin1Char('/') + filename() : QString();
+}
+
+QString WBNote::name() const
+{
+    const QString file = path();
+    return file.isNull() ? QString() : QFileInfo(file).completeBaseName();
+}
+
+void WBNote::setName(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    if (name.contains(QLatin1Char('/'))) {
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
+    const QString oldName = this->name();
+    if (name == oldName || !folder())
+        return;
+    const QString extension = QFileInfo(filename()).suffix();
+    const QString newFilename = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+    const QString source = path();
+    const QString target = folder()->path() + QLatin1Char('/') + newFilename;
+    // Only the note's own file may already answer to the new name (a change of letter case on a
+    // file system that ignores case); another file would be overwritten.
+    if (WBNotesFiles::exists(target) && !WBNotesFiles::isSameEntry(target, source)) {
+        WBError_FileAlreadyExists(name);
+        return;
+    }
+    if (!WBNotesFiles::runMove(source, target)) {
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
+    setFilename(newFilename);
+    managedObjectContext()->processPendingChanges();
+    WBUndoStack* undo = WBUndoManager();
+    undo->registerUndo([this, oldName] { setName(oldName); });
+    undo->setActionName(WBLocalizedString("Rename Note"));
+    WBSaveMOC();
+}
+
+bool WBNote::isMissing() const
+{
+    const QString file = path();
+    return file.isNull() || !QFileInfo::exists(file);
+}
+
+QString WBNote::stateImage() const
+{
+    if (isMissing())
+        return QStringLiteral("note_missing");
+    if (mState == Loaded)
+        return QStringLiteral("note_loaded");
+    if (mState == Playing)
+        return QStringLiteral("note_playing");
+    return QString();
+}
+
+void WBNote::setState(int state)
+{
+    WBManagedObjectContext* context = managedObjectContext();
+    WBUndoStack* undo = context->undoManager();
+    context->processPendingChanges();
+    undo->disableUndoRegistration();
+    mState = state;
+    didChangeValueForKey(QStringLiteral("state"));
+    context->processPendingChanges();
+    undo->enableUndoRegistration();
+}
+
+bool WBNote::canBeMovedToFolder(WBFolder* target) const
+{
+    if (!target)
+        return false;
+    const QString name = filename();
+    if (WBNotesFiles::exists(target->path() + QLatin1Char('/') + name))
+        return false;
+    const QList<WBNote*> notes = target->notes();
+    return std::none_of(notes.begin(), notes.end(),
+                        [&](WBNote* note) { return note->filename() == name; });
+}
+
+bool WBNote::moveToFolder(WBFolder* target)
+{
+    if (!canBeMovedToFolder(target) || !folder())
+        return false;
+    if (!WBNotesFiles::moveItem(path(), target->path() + QLatin1Char('/') + filename()))
+        return false;
+    setFolder(target);
+    return true;
+}
+
+QVariant WBNote::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("name"))
+        return name();
+    if (key == QLatin1String("path"))
+        return path();
+    if (key == QLatin1String("state"))
+        return mState;
+    if (key == QLatin1String("stateImage"))
+        return stateImage();
+    return WBManagedObject::valueForKey(key);
+}
+
+void WBNote::awakeFromFetch()
+{
+    WBManagedObject::awakeFromFetch();
+    mState = Idle;
+}

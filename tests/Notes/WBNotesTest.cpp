@@ -1,0 +1,449 @@
+#include "AppDelegate.h"
+#include "WBAlertPresenter.h"
+#include "WBFolder.h"
+#include "WBManagedObjectContext.h"
+#include "WBNote.h"
+#include "WBTestHome.h"
+#include "WBUndoStack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void runEventPass()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class NotesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts.push_back(alert);
+            return 0;
+        });
+        launch();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        WBAlertPresenter::setPresenter({});
+    }
+    void launch()
+    {
+        delegate.reset();
+        delegate = std::make_unique<AppDelegate>();
+        system = delegate->newRecordingsFolder();
+        ASSERT_NE(system, nullptr);
+        runEventPass();
+    }
+    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
+    QString notes() const { return delegate->notesFolder(); }
+    WBNote* makeNote(WBFolder* folder, const QString& filename, bool withFile = true)
+    {
+        if (withFile)
+            writeAll(folder->path() + QLatin1Char('/') + filename, filename.toUtf8());
+        WBNote* note = WBNote::insertedNote();
+        note->setFilename(filename);
+        note->setCreationDate(QDateTime::currentDateTimeUtc());
+        folder->addNotesObject(note);
+        return note;
+    }
+    WBFolder* makeFolder()
+    {
+        WBFolder* folder = WBFolder::createRootFolder();
+        EXPECT_NE(folder, nullptr);
+        return folder;
+    }
+    void settle()
+    {
+        EXPECT_TRUE(WBSaveMOC());
+        WBUndoManager()->removeAllActions();
+        runEventPass();
+        alerts.clear();
+    }
+    QStringList alertMessages() const
+    {
+        QStringList messages;
+        for (const WBAlert& alert : alerts)
+            messages << alert.message;
+        return messages;
+    }
+
+    WBTestHome home;
+    std::vector<WBAlert> alerts;
+    std::unique_ptr<AppDelegate> delegate;
+    WBFolder* system = nullptr;
+};
+
+const QString alreadyExists =
+    QStringLiteral("A note with the same name already exists in the same folder.");
+const QString couldNotRename =
+    QStringLiteral("Try using another name, with fewer characters or no punctuation marks.");
+
+TEST_F(NotesTest, TheSystemFolderIsTheNotesFolder)
+{
+    EXPECT_EQ(system->path(), notes());
+    EXPECT_EQ(system->name(), QStringLiteral("New Recordings"));
+    EXPECT_TRUE(system->isSystemFolder());
+    EXPECT_EQ(system->folderImage(), QStringLiteral("sfolder"));
+    EXPECT_EQ(system->parentFolder(), nullptr);
+    EXPECT_TRUE(system->isDescendantOfFolder(nullptr));
+    const QString moved = home.file(QStringLiteral("moved away"));
+    ASSERT_TRUE(QDir().rename(notes(), moved));
+    EXPECT_TRUE(system->isMissing());
+    EXPECT_EQ(system->folderImage(), QStringLiteral("folder_missing"));
+    ASSERT_TRUE(QDir().rename(moved, notes()));
+}
+
+TEST_F(NotesTest, NewFoldersTakeTheFirstFreeName)
+{
+    WBFolder* first = makeFolder();
+    EXPECT_EQ(first->filename(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(QFileInfo(notes() + QStringLiteral("/New Folder")).isDir());
+    EXPECT_FALSE(first->isSystemFolder());
+    EXPECT_EQ(first->folderImage(), QStringLiteral("folder"));
+    EXPECT_GT(first->sort(), system->sort());
+    EXPECT_TRUE(first->isInserted());
+
+    // Taken in the store only (its directory is gone) and on disk only.
+    ASSERT_TRUE(QDir(notes()).rmdir(QStringLiteral("New Folder")));
+    ASSERT_TRUE(QDir(notes()).mkdir(QStringLiteral("New Folder 2")));
+    WBFolder* third = makeFolder();
+    EXPECT_EQ(third->filename(), QStringLiteral("New Folder 3"));
+    EXPECT_TRUE(first->isMissing());
+}
+
+TEST_F(NotesTest, FolderTreeQueries)
+{
+    WBFolder* top = makeFolder();
+    WBFolder* a = makeFolder();
+    WBFolder* b = makeFolder();
+    a->setSort(2);
+    b->setSort(1);
+    a->setParentFolder(top);
+    top->addSubFoldersObject(b);
+    WBFolder* hidden = makeFolder();
+    hidden->setParentFolder(top);
+    hidden->setDeleted(true);
+    EXPECT_EQ(top->arrangedSubFolders(), (QList<WBFolder*>{b, a}));
+    EXPECT_TRUE(a->isDescendantOfFolder(top));
+    EXPECT_TRUE(a->isDescendantOfFolder(nullptr));
+    EXPECT_FALSE(top->isDescendantOfFolder(a));
+    EXPECT_EQ(a->path(), top->path() + QStringLiteral("/") + a->filename());
+
+    WBNote* live = makeNote(system, QStringLiteral("live.mov"));
+    makeNote(system, QStringLiteral("gone.mov"))->setDeleted(true);
+    EXPECT_EQ(system->undeletedNotes(), QList<WBNote*>{live});
+}
+
+struct FolderRename
+{
+    const char* name;
+    const char* newName;
+    const char* otherDirectory; // made beside the folder first, or null
+    bool renamed;
+    bool alert;
+};
+
+class FolderRenameTest : public NotesTest, public testing::WithParamInterface<FolderRename>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderRenameTest,
+    testing::Values(FolderRename{"Plain", "Interviews", nullptr, true, false},
+                    FolderRename{"Slash", "a/b", nullptr, false, true},
+                    FolderRename{"SameName", "New Folder", nullptr, false, false},
+                    FolderRename{"EmptyName", "", nullptr, false, false},
+                    FolderRename{"OtherDirectory", "Taken", "Taken", false, false},
+                    FolderRename{"CaseOfAnotherDirectory", "new folder", "new folder", false,
+                                 false},
+                    FolderRename{"OwnCase", "NEW FOLDER", nullptr, true, false},
+                    FolderRename{"LooksLikeAnOption", "--version", nullptr, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FolderRenameTest, RenamesTheDirectoryOrNothing)
+{
+    const FolderRename& c = GetParam();
+    WBFolder* folder = makeFolder();
+    makeNote(folder, QStringLiteral("inside.mov"));
+    if (c.otherDirectory) {
+        ASSERT_TRUE(QDir(notes()).mkdir(QLatin1String(c.otherDirectory)));
+        writeAll(notes() + QLatin1Char('/') + QLatin1String(c.otherDirectory) +
+                     QStringLiteral("/theirs"),
+                 "x");
+    }
+    settle();
+    const QString newName = QString::fromUtf8(c.newName);
+    folder->setName(newName);
+    EXPECT_EQ(alerts.size(), c.alert ? 1u : 0u);
+    if (c.alert) {
+        EXPECT_EQ(alertMessages(), QStringList{couldNotRename});
+    }
+    if (!c.renamed) {
+        EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
+        EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/New Folder/inside.mov")));
+        if (c.otherDirectory) {
+            EXPECT_EQ(QDir(notes() + QLatin1Char('/') + QLatin1String(c.otherDirectory))
+                          .entryList(QDir::Files),
+                      QStringList{QStringLiteral("theirs")});
+        }
+        runEventPass();
+        EXPECT_FALSE(WBUndoManager()->canUndo());
+        return;
+    }
+    EXPECT_EQ(folder->filename(), newName);
+    EXPECT_TRUE(
+        QFileInfo::exists(notes() + QLatin1Char('/') + newName + QStringLiteral("/inside.mov")));
+    EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/New Folder")));
+    EXPECT_TRUE(context()->hasChanges()); // a folder rename waits for the next save
+    runEventPass();
+    EXPECT_EQ(WBUndoManager()->undoActionName(), QStringLiteral("Rename Folder"));
+
+    WBUndoManager()->undo();
+    EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/New Folder/inside.mov")));
+    EXPECT_FALSE(WBUndoManager()->canUndo());
+    ASSERT_TRUE(WBUndoManager()->canRedo());
+    WBUndoManager()->redo();
+    EXPECT_EQ(folder->filename(), newName);
+    EXPECT_TRUE(
+        QFileInfo::exists(notes() + QLatin1Char('/') + newName + QStringLiteral("/inside.mov")));
+    EXPECT_TRUE(alerts.empty());
+}
+
+struct NoteRename
+{
+    const char* name;
+    const char* newName;
+    const char* otherFile; // made beside the note first, or null
+    const char* expectedFilename;
+    const char* alert; // "exists", "rename" or null
+};
+
+class NoteRenameTest : public NotesTest, public testing::WithParamInterface<NoteRename>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteRenameTest,
+    testing::Values(NoteRename{"Plain", "Interview", nullptr, "Interview.mov", nullptr},
+                    NoteRename{"Slash", "a/b", nullptr, "Recording.mov", "rename"},
+                    NoteRename{"SameName", "Recording", nullptr, "Recording.mov", nullptr},
+                    NoteRename{"EmptyName", "", nullptr, "Recording.mov", nullptr},
+                    NoteRename{"OtherFile", "Taken", "Taken.mov", "Recording.mov", "exists"},
+                    NoteRename{"CaseOfAnotherFile", "recording2", "Recording2.mov",
+                               "recording2.mov", nullptr},
+                    NoteRename{"CaseOnlyOverAnotherFile", "recording", "recording.mov",
+                               "Recording.mov", "exists"},
+                    NoteRename{"OwnCase", "RECORDING", nullptr, "RECORDING.mov", nullptr},
+                    NoteRename{"Quotes", "it's \"$HOME\" `x`; rm", nullptr,
+                               "it's \"$HOME\" `x`; rm.mov", nullptr},
+                    NoteRename{"LooksLikeAnOption", "-f", nullptr, "-f.mov", nullptr},
+                    NoteRename{"ExtensionKept", "take.two", nullptr, "take.two.mov", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(NoteRenameTest, RenamesTheFileOrShowsWhy)
+{
+    const NoteRename& c = GetParam();
+    WBNote* note = makeNote(system, QStringLiteral("Recording.mov"));
+    if (c.otherFile)
+        writeAll(notes() + QLatin1Char('/') + QLatin1String(c.otherFile), "theirs");
+    settle();
+    const QString newName = QString::fromUtf8(c.newName);
+    note->setName(newName);
+    const QString expected = QString::fromUtf8(c.expectedFilename);
+    EXPECT_EQ(note->filename(), expected);
+    EXPECT_EQ(readAll(note->path()), QByteArray("Recording.mov"));
+    if (c.otherFile) {
+        EXPECT_EQ(readAll(notes() + QLatin1Char('/') + QLatin1String(c.otherFile)),
+                  QByteArray("theirs"));
+    }
+    if (!c.alert) {
+        EXPECT_TRUE(alerts.empty());
+    } else {
+        EXPECT_EQ(alertMessages(),
+                  QStringList{qstrcmp(c.alert, "exists") == 0 ? alreadyExists : couldNotRename});
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts[0].title, QStringLiteral("The name \"%1\" cannot be used.").arg(newName));
+        EXPECT_TRUE(alerts[0].critical);
+    }
+    EXPECT_FALSE(context()->hasChanges()); // a note rename is saved at once
+    runEventPass();
+    if (expected == QLatin1String("Recording.mov")) {
+        EXPECT_FALSE(WBUndoManager()->canUndo());
+        return;
+    }
+    EXPECT_EQ(note->name(), QFileInfo(expected).completeBaseName());
+    EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/Recording.mov")));
+    EXPECT_EQ(WBUndoManager()->undoActionName(), QStringLiteral("Rename Note"));
+    // Undo: the file and the name both come back, and the store is saved again.
+    WBUndoManager()->undo();
+    EXPECT_EQ(note->filename(), QStringLiteral("Recording.mov"));
+    EXPECT_EQ(readAll(notes() + QStringLiteral("/Recording.mov")), QByteArray("Recording.mov"));
+    EXPECT_EQ(QDir(notes()).entryList({QStringLiteral("*.mov")}, QDir::Files).size(),
+              c.otherFile ? 2 : 1);
+    EXPECT_FALSE(context()->hasChanges());
+    WBUndoManager()->redo();
+    EXPECT_EQ(note->filename(), expected);
+    EXPECT_EQ(readAll(note->path()), QByteArray("Recording.mov"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(NotesTest, AFailedMoveCommandIsShownAndChangesNothing)
+{
+    WBNote* note = makeNote(system, QStringLiteral("ghost.mov"), false);
+    WBFolder* folder = makeFolder();
+    settle();
+    ASSERT_TRUE(QDir(notes()).rmdir(QStringLiteral("New Folder")));
+    note->setName(QStringLiteral("other"));
+    folder->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(alertMessages(), QStringList({couldNotRename, couldNotRename}));
+    EXPECT_EQ(note->filename(), QStringLiteral("ghost.mov"));
+    EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(note->isMissing());
+    EXPECT_EQ(note->stateImage(), QStringLiteral("note_missing"));
+    runEventPass();
+    EXPECT_FALSE(WBUndoManager()->canUndo());
+}
+
+TEST_F(NotesTest, NotesMoveBetweenFoldersThroughTheFileSystem)
+{
+    WBNote* note = makeNote(system, QStringLiteral("take.mov"));
+    WBFolder* folder = makeFolder();
+    WBFolder* blocked = makeFolder();
+    makeNote(blocked, QStringLiteral("take.mov"), false)->setDeleted(true);
+    WBFolder* occupied = makeFolder();
+    writeAll(occupied->path() + QStringLiteral("/take.mov"), "other");
+    settle();
+
+    EXPECT_FALSE(note->canBeMovedToFolder(blocked));
+    EXPECT_FALSE(note->moveToFolder(blocked));
+    EXPECT_FALSE(note->moveToFolder(occupied));
+    EXPECT_EQ(readAll(occupied->path() + QStringLiteral("/take.mov")), QByteArray("other"));
+    EXPECT_EQ(note->folder(), system);
+    ASSERT_TRUE(note->moveToFolder(folder));
+    EXPECT_EQ(note->folder(), folder);
+    EXPECT_TRUE(folder->notes().contains(note));
+    EXPECT_FALSE(system->notes().contains(note));
+    EXPECT_EQ(readAll(folder->path() + QStringLiteral("/take.mov")), QByteArray("take.mov"));
+    EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/take.mov")));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(NotesTest, FoldersMoveInsideTheTree)
+{
+    WBFolder* outer = makeFolder();
+    WBFolder* inner = makeFolder();
+    settle();
+    EXPECT_FALSE(inner->canBeMovedToFolder(nullptr));
+    ASSERT_TRUE(inner->moveToFolder(outer));
+    EXPECT_EQ(inner->parentFolder(), outer);
+    EXPECT_TRUE(QFileInfo(notes() + QStringLiteral("/New Folder/New Folder 2")).isDir());
+    EXPECT_FALSE(outer->moveToFolder(inner)); // not into its own subfolder
+    EXPECT_EQ(outer->parentFolder(), nullptr);
+    ASSERT_TRUE(inner->moveToFolder(nullptr));
+    EXPECT_TRUE(QFileInfo(notes() + QStringLiteral("/New Folder 2")).isDir());
+}
+
+TEST_F(NotesTest, DeletingAFolderSoftDeletesItsNotesAtTheSave)
+{
+    WBFolder* folder = makeFolder();
+    WBNote* note = makeNote(folder, QStringLiteral("a.mov"));
+    settle();
+    const QString uri = note->stringFromObjectID();
+    context()->deleteObject(folder);
+    ASSERT_TRUE(WBSaveMOC());
+    EXPECT_TRUE(note->deleted());
+    EXPECT_EQ(note->folder(), nullptr);
+    EXPECT_TRUE(note->path().isNull());
+    EXPECT_TRUE(note->name().isNull());
+    EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/New Folder/a.mov")));
+
+    launch();
+    auto* read = static_cast<WBNote*>(context()->objectWithURI(uri));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->deleted());
+    EXPECT_EQ(read->folder(), nullptr);
+    const auto deleted = context()->executeFetchRequest(
+        *delegate->fetchRequestTemplateForName(QStringLiteral("deletedNotes")));
+    EXPECT_EQ(deleted, QList<WBStoreObject*>{read});
+
+    context()->deleteObject(system);
+    EXPECT_FALSE(WBSaveMOC());
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
+TEST_F(NotesTest, NoteStateStaysOutOfTheStoreAndTheUndoStack)
+{
+    WBNote* note = makeNote(system, QStringLiteral("a.mov"));
+    settle();
+    QStringList keys;
+    QObject::connect(context(), &WBManagedObjectContext::objectDidChangeValue,
+                     [&](WBStoreObject* object, const QString& key) {
+                         if (object == note)
+                             keys << key;
+                     });
+    EXPECT_EQ(note->stateImage(), QString());
+    note->setState(WBNote::Playing);
+    EXPECT_EQ(note->stateImage(), QStringLiteral("note_playing"));
+    note->setState(WBNote::Loaded);
+    EXPECT_EQ(note->stateImage(), QStringLiteral("note_loaded"));
+    EXPECT_EQ(keys, QStringList({QStringLiteral("state"), QStringLiteral("stateImage"),
+                                 QStringLiteral("state"), QStringLiteral("stateImage")}));
+    EXPECT_FALSE(context()->hasChanges());
+    runEventPass();
+    EXPECT_FALSE(WBUndoManager()->canUndo());
+    context()->refreshObject(note);
+    EXPECT_EQ(note->state(), WBNote::Idle);
+    note->setState(WBNote::Playing);
+    const QString uri = note->stringFromObjectID();
+    launch();
+    EXPECT_EQ(static_cast<WBNote*>(context()->objectWithURI(uri))->state(), WBNote::Idle);
+}
+
+TEST_F(NotesTest, FetchingOneFoldersLiveNotesSortedNewestFirst)
+{
+    WBFolder* folder = makeFolder();
+    QList<WBNote*> made;
+    for (int i = 0; i < 4; ++i) {
+        WBNote* note = makeNote(folder, QStringLiteral("n%1.mov").arg(i));
+        note->setCreationDate(QDateTime::fromSecsSinceEpoch(1000 + i, Qt::UTC));
+        made << note;
+    }
+    made[2]->setDeleted(true);
+    makeNote(system, QStringLiteral("elsewhere.mov"));
+    WBFetchRequest request =
+        *delegate->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
+    request.predicate =
+        request.predicate && WBPredicate::keyIsObject(QStringLiteral("folder"), folder);
+    request.sortDescriptors = {{QStringLiteral("creationDate"), false}};
+    const auto found = context()->executeFetchRequest(request);
+    EXPECT_EQ(found, (QList<WBStoreObject*>{made[3], made[1], made[0]}));
+}
+
+} // namespace
