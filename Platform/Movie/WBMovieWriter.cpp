@@ -88,12 +88,13 @@ std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QStrin
     if ((result = av_frame_get_buffer(writer->mFrame, 0)) < 0)
         return fail(result);
     writer->mPending.assign(std::size_t(writer->mCodec->frame_size), 0.0f);
+    writer->mOpen = true;
     return writer;
 }
 
 WBMovieWriter::~WBMovieWriter()
 {
-    if (!mFinished && mFormat && mFormat->pb)
+    if (mOpen)
         finish();
     av_packet_free(&mPacket);
     av_frame_free(&mFrame);
@@ -160,20 +161,21 @@ int WBMovieWriter::drainPackets()
 
 int WBMovieWriter::finish()
 {
-    if (mFinished)
+    if (!mOpen)
         return 0;
-    mFinished = true;
+    mOpen = false;
     int error = 0;
     if (mPendingCount > 0)
         error = encodeFrame(false);
     if (!error)
         error = encodeFrame(true);
+    // The trailer of a fragmented movie answers the size of the last fragment.
     const int trailer = av_write_trailer(mFormat);
-    if (!error)
+    if (!error && trailer < 0)
         error = trailer;
     const QByteArray path = mFormat->url ? QByteArray(mFormat->url) : QByteArray();
     const int closed = avio_closep(&mFormat->pb);
-    if (!error)
+    if (!error && closed < 0)
         error = closed;
     // The take must survive a power loss once the recording has stopped.
     if (!path.isEmpty()) {

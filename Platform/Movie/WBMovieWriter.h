@@ -45,6 +45,6 @@ private:
     std::vector<float> mPending;
     std::size_t mPendingCount = 0;
     long long mNextPts = 0;
-    bool mFinished = false;
+    bool mOpen = false; // from a complete creation until finished
     mutable char mErrorText[128] = {};
 };
