@@ -7,9 +7,12 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -179,9 +182,13 @@ int WBMovieWriter::finish()
         error = closed;
     // The take must survive a power loss once the recording has stopped.
     if (!path.isEmpty()) {
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor >= 0) {
-            if (fsync(descriptor) != 0 && !error)
+        const QByteArray folder =
+            QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+        for (const QByteArray& item : {path, folder}) {
+            const int descriptor = ::open(item.constData(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0)
+                continue;
+            if (fsync(descriptor) != 0 && errno != EINVAL && !error)
                 error = AVERROR(errno);
             ::close(descriptor);
         }
