@@ -83,7 +83,6 @@ void WBCaptureSession::beginWriting(std::unique_ptr<WBSampleConsumer> consumer)
     }
     mConsumer = std::move(consumer);
     mWriterError.store(0);
-    mWritten.store(0);
     mEndRequested.store(false);
     mEncoder = std::thread([this] { encode(); });
     mWriting.store(true);
@@ -156,8 +155,6 @@ void WBCaptureSession::encode()
             const int error = mConsumer->write(block.data(), got);
             if (error)
                 mWriterError.store(error);
-            else
-                mWritten += got;
         }
         if (got == block.size())
             continue;

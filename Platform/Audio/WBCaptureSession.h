@@ -57,8 +57,6 @@ public:
     const WBLevelMeter& meter() const { return mMeter; }
     // Captured audio lost: dropped by the server or not taken by the encoder in time.
     unsigned overflowCount() const;
-    // Samples handed to the consumer so far.
-    std::size_t samplesWritten() const { return mWritten.load(); }
 
 private:
     void capture(const float* frames, std::size_t count, int channels);
@@ -84,5 +82,4 @@ private:
     std::atomic<float> mMonitorGain{0};
     std::atomic<int> mWriterError{0};
     std::atomic<unsigned> mDropped{0};
-    std::atomic<std::size_t> mWritten{0};
 };

@@ -72,7 +72,6 @@ std::unique_ptr<WBCaptureStream> WBFakeAudioBackend::openCapture(const QString& 
     mCapture = capture.get();
     mCaptureSource = sourceUid;
     mSampleRate = sampleRate;
-    ++mCaptureOpenings;
     return capture;
 }
 

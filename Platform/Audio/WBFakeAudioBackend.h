@@ -35,7 +35,6 @@ public:
     QString playbackSink() const { return mPlaybackSink; }
     bool isCapturing() const { return mCapture != nullptr; }
     bool isPlaying() const { return mPlayback != nullptr; }
-    int captureOpenings() const { return mCaptureOpenings; }
 
     int deviceList(std::vector<WBAudioDevice>* devices) override;
     QString defaultSourceUid() override { return mDefaultSource; }
@@ -65,7 +64,6 @@ private:
     Playback* mPlayback = nullptr;
     QString mCaptureSource;
     QString mPlaybackSink;
-    int mCaptureOpenings = 0;
     int mSampleRate = 22050;
     double mPhase = 0;
 };

@@ -118,3 +118,21 @@ TEST(WBLv2EffectUnit, EveryShippedPresetLoadsAndGivesFiniteAudibleOutput)
         }
     }
 }
+
+TEST(WBLv2EffectUnit, SampleRateControlsDefaultToTheirShareOfTheRateAndUnknownSymbolsAreIgnored)
+{
+    // The decimator's "fs" is given as a share of the sample rate: at its default it passes
+    // the tone; read as 1 Hz it would be nearly silent.
+    WBEffectPreset preset =
+        WBEffectPreset::fromVariant({{"type", WBEffectPreset::kEffectType},
+                                     {"plugin", "http://plugin.org.uk/swh-plugins/decimator"},
+                                     {"controls", QVariantMap{{"no_such_control", 3.0}}}});
+    auto unit = WBLv2EffectUnit::create(preset, kRate);
+    ASSERT_NE(unit, nullptr);
+    std::vector<float> samples = sine(440, 0.5f, 4096);
+    unit->process(samples.data(), samples.data(), samples.size());
+    float peak = 0;
+    for (float sample : samples)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+}
