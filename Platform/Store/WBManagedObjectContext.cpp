@@ -371,9 +371,26 @@ QList<WBStoreObject*> WBManagedObjectContext::executeFetchRequest(const WBFetchR
     }
     materialize(store);
     QList<WBStoreObject*> result;
-    for (WBStoreObject* object : std::as_const(mObjectsByEntity[entity]))
+    auto consider = [&](WBStoreObject* object) {
         if (!object->mDeleted && request.predicate.evaluate(*object))
             result.append(object);
+    };
+    // A predicate that pins a to-one relationship needs only the inverse set of its object.
+    const WBStoreObject* pinned = request.predicate.relationshipHintObject();
+    const int toOne = pinned ? entity->toOneIndex(request.predicate.relationshipHintKey()) : -1;
+    const int inverse =
+        toOne >= 0
+            ? pinned->mEntity->toManyIndex(entity->toOneRelationships()[size_t(toOne)].inverse)
+            : -1;
+    if (inverse >= 0 && pinned->mContext == this &&
+        pinned->mEntity->name() == entity->toOneRelationships()[size_t(toOne)].destination) {
+        for (WBStoreObject* object : pinned->mToMany[size_t(inverse)])
+            if (object->mEntity == entity)
+                consider(object);
+    } else {
+        for (WBStoreObject* object : std::as_const(mObjectsByEntity[entity]))
+            consider(object);
+    }
     if (!request.sortDescriptors.isEmpty())
         std::stable_sort(result.begin(), result.end(), [&](WBStoreObject* a, WBStoreObject* b) {
             for (const auto& sort : request.sortDescriptors)
