@@ -9,6 +9,7 @@
 #include "WBProgrammingError.h"
 #include "WBUndoStack.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,6 +71,12 @@ template <typename T> void addTo(QList<T>& list, QSet<T>& set, T item)
 
 } // namespace
 
+void WBManagedObjectContext::assertOwnThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "WBManagedObjectContext",
+               "the context is used on its own thread only");
+}
+
 WBManagedObjectContext::WBManagedObjectContext(WBPersistentStoreCoordinator* coordinator,
                                                QObject* parent)
     : QObject(parent), mCoordinator(coordinator), mUndoManager(std::make_unique<WBUndoStack>())
@@ -86,6 +93,7 @@ WBManagedObjectContext::~WBManagedObjectContext()
 WBStoreObject* WBManagedObjectContext::insertNewObject(const QString& entityName,
                                                        WBPersistentStore* store)
 {
+    assertOwnThread();
     const WBEntityDescription* entity = mCoordinator->managedObjectModel()->entity(entityName);
     WBAssert(entity != nullptr, QStringLiteral("no entity named %1").arg(entityName));
     if (!store)
@@ -109,6 +117,7 @@ WBStoreObject* WBManagedObjectContext::insertNewObject(const QString& entityName
 
 void WBManagedObjectContext::deleteObject(WBStoreObject* object)
 {
+    assertOwnThread();
     WBAssert(object && object->mContext == this,
              QStringLiteral("deleting an object of another context"));
     if (object->mDeleted)
@@ -195,6 +204,7 @@ void WBManagedObjectContext::undeleteObject(WBStoreObject* object)
 
 void WBManagedObjectContext::setAttribute(WBStoreObject* object, int index, const QVariant& value)
 {
+    assertOwnThread();
     const auto& attribute = object->mEntity->attributes()[index];
     QVariant coerced = coerce(value, attribute.type);
     if (sameValue(object->mValues[index], coerced))
@@ -359,6 +369,7 @@ bool WBManagedObjectContext::hasChanges() const
 QList<WBStoreObject*> WBManagedObjectContext::executeFetchRequest(const WBFetchRequest& request,
                                                                   WBStoreError* error)
 {
+    assertOwnThread();
     const WBEntityDescription* entity =
         mCoordinator->managedObjectModel()->entity(request.entityName);
     WBAssert(entity != nullptr, QStringLiteral("no entity named %1").arg(request.entityName));
@@ -371,9 +382,26 @@ QList<WBStoreObject*> WBManagedObjectContext::executeFetchRequest(const WBFetchR
     }
     materialize(store);
     QList<WBStoreObject*> result;
-    for (WBStoreObject* object : std::as_const(mObjectsByEntity[entity]))
+    auto consider = [&](WBStoreObject* object) {
         if (!object->mDeleted && request.predicate.evaluate(*object))
             result.append(object);
+    };
+    // A predicate that pins a to-one relationship needs only the inverse set of its object.
+    const WBStoreObject* pinned = request.predicate.relationshipHintObject();
+    const int toOne = pinned ? entity->toOneIndex(request.predicate.relationshipHintKey()) : -1;
+    const int inverse =
+        toOne >= 0
+            ? pinned->mEntity->toManyIndex(entity->toOneRelationships()[size_t(toOne)].inverse)
+            : -1;
+    if (inverse >= 0 && pinned->mContext == this &&
+        pinned->mEntity->name() == entity->toOneRelationships()[size_t(toOne)].destination) {
+        for (WBStoreObject* object : pinned->mToMany[size_t(inverse)])
+            if (object->mEntity == entity)
+                consider(object);
+    } else {
+        for (WBStoreObject* object : std::as_const(mObjectsByEntity[entity]))
+            consider(object);
+    }
     if (!request.sortDescriptors.isEmpty())
         std::stable_sort(result.begin(), result.end(), [&](WBStoreObject* a, WBStoreObject* b) {
             for (const auto& sort : request.sortDescriptors)
@@ -405,6 +433,7 @@ WBStoreObject* WBManagedObjectContext::objectWithURI(const QString& uri)
 
 bool WBManagedObjectContext::save(WBStoreError* error)
 {
+    assertOwnThread();
     processPendingChanges();
     const QList<WBStoreObject*> deleted(mDeleted.begin(), mDeleted.end());
     for (WBStoreObject* object : deleted) {

@@ -96,6 +96,7 @@ private:
     };
     using KeyIndex = QHash<qint64, WBStoreObject*>;
 
+    void assertOwnThread() const;
     void setAttribute(WBStoreObject* object, int index, const QVariant& value);
     void setToOne(WBStoreObject* object, int index, WBStoreObject* destination);
     void mutateToMany(WBStoreObject* object, int index, WBSetMutation mutation,

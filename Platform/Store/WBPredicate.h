@@ -23,6 +23,10 @@ public:
     static WBPredicate keyIsObject(const QString& key, const WBStoreObject* object);
 
     bool isEmpty() const { return !mFunction; }
+    // When every match must point at this object through the to-one key, a fetch may look at
+    // the object's inverse set only.
+    QString relationshipHintKey() const { return mHintKey; }
+    const WBStoreObject* relationshipHintObject() const { return mHintObject; }
     bool evaluate(const WBStoreObject& object) const { return !mFunction || mFunction(object); }
 
     WBPredicate operator&&(const WBPredicate& other) const;
@@ -31,4 +35,6 @@ public:
 
 private:
     Function mFunction;
+    QString mHintKey;
+    const WBStoreObject* mHintObject = nullptr;
 };

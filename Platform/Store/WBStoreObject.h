@@ -58,6 +58,9 @@ public:
     void removeObjects(const QString& key, const QList<WBStoreObject*>& objects);
     void intersectObjects(const QString& key, const QList<WBStoreObject*>& objects);
 
+    // The attribute at its index in the entity (see WBEntityDescription::attributeIndex).
+    const QVariant& primitiveValue(int index) const { return mValues[size_t(index)]; }
+
     // Tells observers that a key outside the model changed, and the keys depending on it.
     void didChangeValueForKey(const QString& key);
 

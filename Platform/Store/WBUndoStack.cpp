@@ -47,15 +47,18 @@ void WBUndoStack::openEventGroupIfNeeded()
         return;
     mLevel = 1;
     mEventGroupOpen = true;
+    mEventPassEnded = false;
     QTimer::singleShot(0, this, [this] { closeEventGroup(); });
 }
 
 void WBUndoStack::closeEventGroup()
 {
-    if (mEventGroupOpen && mLevel == 1 && mState == State::Normal)
+    if (!mEventGroupOpen)
+        return;
+    // A group still open at the end of the pass closes the event group when it ends.
+    mEventPassEnded = true;
+    if (mLevel == 1 && mState == State::Normal)
         endUndoGrouping();
-    else if (mEventGroupOpen)
-        QTimer::singleShot(0, this, [this] { closeEventGroup(); });
 }
 
 void WBUndoStack::beginUndoGrouping()
@@ -69,9 +72,12 @@ void WBUndoStack::endUndoGrouping()
 {
     WBAssert(mLevel > 0, QStringLiteral("endUndoGrouping without beginUndoGrouping"));
     checkpoint();
-    if (--mLevel > 0)
+    if (--mLevel == 1 && mEventGroupOpen && mEventPassEnded && mState == State::Normal)
+        --mLevel;
+    if (mLevel > 0)
         return;
     mEventGroupOpen = false;
+    mEventPassEnded = false;
     Group group = std::move(mOpen);
     mOpen = Group();
     if (group.actions.empty())

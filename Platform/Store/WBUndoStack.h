@@ -76,6 +76,7 @@ private:
     Group mOpen;
     int mLevel = 0;
     bool mEventGroupOpen = false;
+    bool mEventPassEnded = false;
     bool mGroupsByEvent = true;
     int mDisableCount = 0;
     State mState = State::Normal;

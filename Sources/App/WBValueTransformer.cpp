@@ -1,5 +1,7 @@
 #include "WBValueTransformer.h"
 
+#include "WBLocalizedString.h"
+
 #include <QHash>
 
 namespace {
@@ -27,4 +29,14 @@ std::shared_ptr<const WBValueTransformer>
 WBValueTransformer::valueTransformerForName(const QString& name)
 {
     return registry().value(name);
+}
+
+QString WBValueTransformer::countPhrase(const QVariant& value, const char* one, const char* many)
+{
+    const int n = value.toInt();
+    if (n == 0)
+        return QString::fromLatin1("");
+    if (n == 1)
+        return WBLocalizedString(one);
+    return WBLocalizedString(many).arg(n);
 }

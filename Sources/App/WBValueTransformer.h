@@ -19,4 +19,8 @@ public:
     static void setValueTransformerForName(std::shared_ptr<const WBValueTransformer> transformer,
                                            const QString& name);
     static std::shared_ptr<const WBValueTransformer> valueTransformerForName(const QString& name);
+
+protected:
+    // "" for 0, the localized one for 1, else the localized many (with %1) filled with the count.
+    static QString countPhrase(const QVariant& value, const char* one, const char* many);
 };

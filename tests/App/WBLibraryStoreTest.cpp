@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(EachStore, DamagedStoreTest,
 TEST_P(DamagedStoreTest, GarbageIsPresentedLeftAloneAndTheOtherStoreWorks)
 {
     const QString damaged = GetParam().mainStoreDamaged ? mainStore() : notesStore();
-    const QByteArray garbage =
-        QByteArray("<?xml garbage \x01\x02\x03 SQLite format 3", 38).repeated(100);
+    static const char bytes[] = "<?xml garbage \x01\x02\x03 SQLite format 3";
+    const QByteArray garbage = QByteArray(bytes, sizeof bytes - 1).repeated(100);
     writeAll(damaged, garbage);
     launch();
     ASSERT_EQ(alerts.size(), 1u);

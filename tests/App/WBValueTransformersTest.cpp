@@ -1,3 +1,4 @@
+#include "WBValueTransformer.h"
 #include "WBValueTransformers.h"
 
 #include <clocale>

@@ -398,6 +398,36 @@ TEST_F(NotesTest, DeletingAFolderSoftDeletesItsNotesAtTheSave)
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+TEST_F(NotesTest, UndoingAFolderDeleteBringsBackItsNotes)
+{
+    WBFolder* folder = makeFolder();
+    WBNote* note = makeNote(folder, QStringLiteral("a.mov"));
+    settle();
+    WBUndoStack* undo = WBUndoManager();
+    undo->beginUndoGrouping();
+    context()->deleteObject(folder);
+    context()->processPendingChanges();
+    undo->endUndoGrouping();
+    undo->setActionName(QStringLiteral("Delete Folder"));
+    ASSERT_TRUE(WBSaveMOC());
+    EXPECT_TRUE(note->deleted());
+    runEventPass();
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Folder"));
+    undo->undo();
+    EXPECT_FALSE(folder->isDeleted());
+    EXPECT_FALSE(note->deleted());
+    EXPECT_EQ(note->folder(), folder);
+    EXPECT_EQ(folder->undeletedNotes(), QList<WBNote*>{note});
+    ASSERT_TRUE(WBSaveMOC());
+    const QString uri = note->stringFromObjectID();
+    launch();
+    auto* read = static_cast<WBNote*>(context()->objectWithURI(uri));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->deleted());
+    ASSERT_NE(read->folder(), nullptr);
+    EXPECT_EQ(read->folder()->filename(), QStringLiteral("New Folder"));
+}
+
 TEST_F(NotesTest, NoteStateStaysOutOfTheStoreAndTheUndoStack)
 {
     WBNote* note = makeNote(system, QStringLiteral("a.mov"));

@@ -233,6 +233,22 @@ TEST(StoreTest, FetchSortsAndLimits)
               QStringList({QStringLiteral("31"), QStringLiteral("23"), QStringLiteral("12")}));
 }
 
+TEST(StoreTest, CommitEditingAsksEveryLiveEditor)
+{
+    QTemporaryDir dir;
+    Stack stack(WBStoreType::XML, dir.filePath(QStringLiteral("s.xml")));
+    EXPECT_TRUE(stack.context.commitEditing());
+    bool refuse = true;
+    auto editor = std::make_unique<QObject>();
+    stack.context.addEditor(editor.get(), [&] { return !refuse; });
+    EXPECT_FALSE(stack.context.commitEditing());
+    refuse = false;
+    EXPECT_TRUE(stack.context.commitEditing());
+    refuse = true;
+    editor.reset();
+    EXPECT_TRUE(stack.context.commitEditing());
+}
+
 TEST(StoreTest, TemplatesAreCopies)
 {
     auto model = WBMakeTestModel();

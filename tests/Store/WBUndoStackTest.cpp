@@ -81,6 +81,24 @@ TEST_F(UndoTest, NestedGroupsUndoAsOneNamedAction)
     EXPECT_EQ(undo->redoActionName(), QStringLiteral("Rename Item"));
 }
 
+TEST_F(UndoTest, AGroupOpenAcrossEventPassesStaysOneStep)
+{
+    QStringList log;
+    undo->beginUndoGrouping();
+    undo->registerUndo([&] { log << QStringLiteral("first"); });
+    WBRunEventPass();
+    undo->registerUndo([&] { log << QStringLiteral("second"); });
+    undo->endUndoGrouping();
+    EXPECT_EQ(undo->groupingLevel(), 0);
+    item->setValue(QStringLiteral("filename"), QStringLiteral("later"));
+    WBRunEventPass();
+    undo->undo();
+    EXPECT_EQ(filename(), QStringLiteral("old"));
+    EXPECT_TRUE(log.isEmpty());
+    undo->undo();
+    EXPECT_EQ(log, QStringList({QStringLiteral("second"), QStringLiteral("first")}));
+}
+
 TEST_F(UndoTest, EachEventPassIsOneStep)
 {
     item->setValue(QStringLiteral("filename"), QStringLiteral("one"));
