@@ -1,0 +1,529 @@
+// Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD) into a
+// folder as PNG files. Usage: wbimagegen <folder>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+QString gFolder;
+bool gFailed = false;
+
+QImage canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void save(const QString& name, const QImage& image)
+{
+    const QString path = gFolder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "wbimagegen: cannot write %s\n", qPrintable(path));
+        gFailed = true;
+    }
+}
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+// A fixed pseudo-random sequence, so that every build draws the same grain.
+class Grain
+{
+public:
+    explicit Grain(unsigned seed) : mState(seed) {}
+    double next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return double(mState >> 8) / double(1u << 24);
+    }
+
+private:
+    unsigned mState;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Window bands: graphite with horizontal brushed grain; every column alike except the outer ones,
+// so that the stretched column and the ends match.
+
+void drawBand(QImage& image, const QColor& top, const QColor& bottom, unsigned seed,
+              int firstColumn, int lastColumn)
+{
+    Grain grain(seed);
+    const int h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const double t = h > 1 ? double(y) / (h - 1) : 0.0;
+        QColor row = mix(top, bottom, t);
+        const double jitter = (grain.next() - 0.5) * 0.035;
+        row = QColor::fromRgbF(float(qBound(0.0, row.redF() + jitter, 1.0)),
+                               float(qBound(0.0, row.greenF() + jitter, 1.0)),
+                               float(qBound(0.0, row.blueF() + jitter * 1.1, 1.0)));
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, row);
+        // Outer edges a shade darker, as the rim of a metal plate.
+        image.setPixelColor(firstColumn, y, row.darker(118));
+        image.setPixelColor(lastColumn, y, row.darker(118));
+    }
+}
+
+QImage windowTop()
+{
+    QImage image = canvas(10, 60);
+    drawBand(image, QColor(0x6c, 0x71, 0x79), QColor(0x3c, 0x40, 0x46), 7, 0, 9);
+    for (int x = 0; x < 10; ++x) {
+        image.setPixelColor(x, 0, QColor(0x8d, 0x93, 0x9c));
+        image.setPixelColor(x, 59, QColor(0x1d, 0x1f, 0x23));
+        image.setPixelColor(x, 58, QColor(0x50, 0x55, 0x5c));
+    }
+    return image;
+}
+
+QImage windowBottom()
+{
+    // Drawn one row low: row 0 meets the face above, the last row is never shown.
+    QImage image = canvas(10, 24);
+    drawBand(image, QColor(0x4b, 0x4f, 0x56), QColor(0x30, 0x33, 0x38), 11, 1, 8);
+    for (int x = 0; x < 10; ++x) {
+        image.setPixelColor(x, 0, QColor(0x1d, 0x1f, 0x23));
+        image.setPixelColor(x, 1, QColor(0x6a, 0x6f, 0x77));
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grooves and wells.
+
+void drawGroove(QPainter& painter, const QRectF& r, double radius, const QColor& fillTop,
+                const QColor& fillBottom, const QColor& rim)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A light lip under the groove makes it look cut in.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 46));
+    painter.drawRoundedRect(r.adjusted(0, 1, 0, 0), radius, radius);
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0.0, fillTop);
+    fill.setColorAt(1.0, fillBottom);
+    painter.setBrush(fill);
+    painter.setPen(QPen(rim, 1.0));
+    painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -1.5), radius - 0.5, radius - 0.5);
+    // Inner shadow along the top.
+    painter.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
+    painter.drawLine(QPointF(r.left() + radius, r.top() + 1.5),
+                     QPointF(r.right() - radius, r.top() + 1.5));
+}
+
+QImage movieSlider()
+{
+    QImage image = canvas(14, 10);
+    QPainter painter(&image);
+    drawGroove(painter, QRectF(0, 0, 14, 10), 4.5, QColor(0x14, 0x16, 0x19),
+               QColor(0x2a, 0x2d, 0x32), QColor(0x0c, 0x0d, 0x0f));
+    return image;
+}
+
+QImage movieSliderKnob()
+{
+    QImage image = canvas(6, 6);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient face(QPointF(2.3, 2.0), 3.6);
+    face.setColorAt(0.0, QColor(0xff, 0xff, 0xff));
+    face.setColorAt(0.6, QColor(0xcf, 0xe9, 0xff));
+    face.setColorAt(1.0, QColor(0x5f, 0xb8, 0xf0));
+    painter.setBrush(face);
+    painter.setPen(QPen(QColor(0x06, 0x2c, 0x4a, 200), 0.8));
+    painter.drawEllipse(QRectF(0.4, 0.4, 5.2, 5.2));
+    return image;
+}
+
+QImage progressBack()
+{
+    // A dark display well; each row is uniform, as the views stretch one column of it.
+    QImage image = canvas(4, 26);
+    const QColor top(0x23, 0x26, 0x2a);
+    const QColor bottom(0x31, 0x34, 0x3a);
+    for (int y = 0; y < image.height(); ++y) {
+        QColor row = mix(top, bottom, double(y) / (image.height() - 1));
+        if (y == 0)
+            row = QColor(0x12, 0x13, 0x15);
+        else if (y == 1)
+            row = QColor(0x1a, 0x1c, 0x1f);
+        else if (y == image.height() - 1)
+            row = QColor(0x6e, 0x73, 0x7b);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, row);
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level meter: segments 4 points wide (3 lit, 1 gap), 6 points high, tiled along the bar.
+
+QImage meterSegment(const QColor& light, const QColor& dark)
+{
+    QImage image = canvas(4, 6);
+    for (int y = 0; y < 6; ++y) {
+        const double t = y / 5.0;
+        const QColor c = t < 0.35 ? mix(light.lighter(135), light, t / 0.35)
+                                  : mix(light, dark, (t - 0.35) / 0.65);
+        for (int x = 0; x < 3; ++x)
+            image.setPixelColor(x, y, c);
+        image.setPixelColor(3, y, QColor(dark.red() / 3, dark.green() / 3, dark.blue() / 3, 200));
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round buttons with a glyph.
+
+enum class Glyph
+{
+    Record,
+    Stop,
+    Pause,
+    Play,
+    Previous,
+    Next
+};
+
+struct ButtonLook
+{
+    QColor faceTop;
+    QColor faceBottom;
+    QColor rim;
+    QColor glyph;
+    double glyphAlpha;
+    bool pressed;
+};
+
+void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& colour)
+{
+    const double cx = box.center().x();
+    const double cy = box.center().y();
+    const double s = box.width();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    switch (glyph) {
+    case Glyph::Record: {
+        QRadialGradient dot(QPointF(cx - s * 0.07, cy - s * 0.09), s * 0.26);
+        dot.setColorAt(0.0, colour.lighter(145));
+        dot.setColorAt(1.0, colour);
+        painter.setBrush(dot);
+        painter.drawEllipse(QPointF(cx, cy), s * 0.21, s * 0.21);
+        break;
+    }
+    case Glyph::Stop:
+        painter.drawRoundedRect(QRectF(cx - s * 0.16, cy - s * 0.16, s * 0.32, s * 0.32), 1.5, 1.5);
+        break;
+    case Glyph::Pause:
+        painter.drawRoundedRect(QRectF(cx - s * 0.17, cy - s * 0.18, s * 0.12, s * 0.36), 1, 1);
+        painter.drawRoundedRect(QRectF(cx + s * 0.05, cy - s * 0.18, s * 0.12, s * 0.36), 1, 1);
+        break;
+    case Glyph::Play: {
+        QPainterPath path;
+        path.moveTo(cx - s * 0.12, cy - s * 0.20);
+        path.lineTo(cx + s * 0.21, cy);
+        path.lineTo(cx - s * 0.12, cy + s * 0.20);
+        path.closeSubpath();
+        painter.drawPath(path);
+        break;
+    }
+    case Glyph::Previous:
+    case Glyph::Next: {
+        const double dir = glyph == Glyph::Next ? 1.0 : -1.0;
+        QPainterPath path;
+        for (int i = 0; i < 2; ++i) {
+            const double x0 = cx + dir * (-s * 0.20 + i * s * 0.15);
+            path.moveTo(x0, cy - s * 0.15);
+            path.lineTo(x0 + dir * s * 0.16, cy);
+            path.lineTo(x0, cy + s * 0.15);
+            path.closeSubpath();
+        }
+        painter.drawPath(path);
+        const double bar = cx + dir * s * 0.13;
+        painter.drawRect(
+            QRectF(qMin(bar, bar + dir * s * 0.06), cy - s * 0.15, s * 0.06, s * 0.30));
+        break;
+    }
+    }
+}
+
+QImage roundButton(int size, Glyph glyph, const ButtonLook& look)
+{
+    QImage image = canvas(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer(0.5, 0.5, size - 1.0, size - 1.0);
+    // Lip below, as if set into the plate.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 40));
+    painter.drawEllipse(outer.adjusted(0, 1, 0, 0.5));
+    painter.setBrush(QColor(0, 0, 0, 110));
+    painter.drawEllipse(outer.adjusted(0, 0, 0, -0.5));
+    const QRectF face = outer.adjusted(1.2, 1.0, -1.2, -1.4);
+    QLinearGradient fill(face.topLeft(), face.bottomLeft());
+    fill.setColorAt(0.0, look.pressed ? look.faceBottom : look.faceTop);
+    fill.setColorAt(1.0, look.pressed ? look.faceTop : look.faceBottom);
+    painter.setBrush(fill);
+    painter.setPen(QPen(look.rim, 1.0));
+    painter.drawEllipse(face);
+    if (!look.pressed) {
+        // Gloss on the upper half.
+        QLinearGradient gloss(face.topLeft(), QPointF(face.left(), face.center().y()));
+        gloss.setColorAt(0.0, QColor(255, 255, 255, 70));
+        gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gloss);
+        painter.drawEllipse(face.adjusted(2.5, 1.0, -2.5, -face.height() * 0.45));
+    }
+    QColor glyphColour = look.glyph;
+    glyphColour.setAlphaF(float(look.glyphAlpha));
+    const QRectF box = face.translated(0, look.pressed ? 0.5 : 0.0);
+    // A soft shadow keeps the glyph readable on the glossy face.
+    drawGlyph(painter, glyph, box.translated(0, 1), QColor(0, 0, 0, int(90 * look.glyphAlpha)));
+    drawGlyph(painter, glyph, box, glyphColour);
+    return image;
+}
+
+void recorderButtons()
+{
+    const ButtonLook normal{QColor(0x5a, 0x5f, 0x67),
+                            QColor(0x2b, 0x2e, 0x33),
+                            QColor(0x16, 0x17, 0x1a),
+                            QColor(0xf2, 0xf4, 0xf7),
+                            1.0,
+                            false};
+    ButtonLook pressed = normal;
+    pressed.faceTop = QColor(0x3e, 0x42, 0x48);
+    pressed.faceBottom = QColor(0x1f, 0x21, 0x25);
+    pressed.glyph = QColor(0xd0, 0xd4, 0xda);
+    pressed.pressed = true;
+    ButtonLook inactive = normal;
+    inactive.faceTop = QColor(0x63, 0x67, 0x6d);
+    inactive.faceBottom = QColor(0x41, 0x44, 0x49);
+    inactive.glyph = QColor(0xb5, 0xb9, 0xbf);
+    inactive.glyphAlpha = 0.75;
+
+    const QColor red(0xe4, 0x35, 0x2b);
+    ButtonLook recordNormal = normal;
+    recordNormal.glyph = red;
+    ButtonLook recordPressed = pressed;
+    recordPressed.glyph = red.darker(125);
+    save(QStringLiteral("record_n"), roundButton(34, Glyph::Record, recordNormal));
+    save(QStringLiteral("record_p"), roundButton(34, Glyph::Record, recordPressed));
+
+    const struct
+    {
+        const char* name;
+        Glyph glyph;
+    } groups[] = {{"stop", Glyph::Stop}, {"pause", Glyph::Pause}, {"play", Glyph::Play}};
+    for (const auto& group : groups) {
+        const QString name = QString::fromLatin1(group.name);
+        save(name + QStringLiteral("_n"), roundButton(34, group.glyph, normal));
+        save(name + QStringLiteral("_p"), roundButton(34, group.glyph, pressed));
+        save(name + QStringLiteral("_i"), roundButton(34, group.glyph, inactive));
+    }
+}
+
+void playerButtons()
+{
+    // "_l" while the window is key: full contrast; the plain images are the quieter look of a
+    // window in the background. "_i" is for an inactive application.
+    const ButtonLook keyNormal{QColor(0x5a, 0x5f, 0x67),
+                               QColor(0x2b, 0x2e, 0x33),
+                               QColor(0x16, 0x17, 0x1a),
+                               QColor(0xf2, 0xf4, 0xf7),
+                               1.0,
+                               false};
+    ButtonLook keyPressed = keyNormal;
+    keyPressed.faceTop = QColor(0x3e, 0x42, 0x48);
+    keyPressed.faceBottom = QColor(0x1f, 0x21, 0x25);
+    keyPressed.glyph = QColor(0x7f, 0xcf, 0xff);
+    keyPressed.pressed = true;
+    ButtonLook quiet = keyNormal;
+    quiet.faceTop = QColor(0x74, 0x78, 0x7e);
+    quiet.faceBottom = QColor(0x4e, 0x51, 0x56);
+    quiet.rim = QColor(0x33, 0x35, 0x39);
+    quiet.glyph = QColor(0xdd, 0xe0, 0xe4);
+    quiet.glyphAlpha = 0.85;
+    ButtonLook quietPressed = keyPressed;
+    quietPressed.faceTop = QColor(0x55, 0x58, 0x5d);
+    quietPressed.faceBottom = QColor(0x3a, 0x3c, 0x40);
+    quietPressed.glyph = QColor(0xcf, 0xd3, 0xd8);
+    ButtonLook inactive = quiet;
+    inactive.glyph = QColor(0xb8, 0xbc, 0xc1);
+    inactive.glyphAlpha = 0.7;
+
+    const struct
+    {
+        const char* name;
+        Glyph glyph;
+    } groups[] = {{"nplay", Glyph::Play},
+                  {"npause", Glyph::Pause},
+                  {"nprev", Glyph::Previous},
+                  {"nnext", Glyph::Next}};
+    for (const auto& group : groups) {
+        const QString name = QString::fromLatin1(group.name);
+        save(name + QStringLiteral("_n"), roundButton(26, group.glyph, quiet));
+        save(name + QStringLiteral("_i"), roundButton(26, group.glyph, inactive));
+        save(name + QStringLiteral("_p"), roundButton(26, group.glyph, quietPressed));
+        save(name + QStringLiteral("_l_n"), roundButton(26, group.glyph, keyNormal));
+        save(name + QStringLiteral("_l_i"), roundButton(26, group.glyph, inactive));
+        save(name + QStringLiteral("_l_p"), roundButton(26, group.glyph, keyPressed));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// LCD time display: three slices, caps 6 wide, the column at x 10 stretched.
+
+QImage timeLcd(bool keyWindow)
+{
+    QImage image = canvas(17, 24);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, 17, 24);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 50));
+    painter.drawRoundedRect(r.adjusted(0, 1, 0, 0), 4, 4);
+    painter.setBrush(QColor(0x10, 0x11, 0x13));
+    painter.drawRoundedRect(r.adjusted(0, 0, 0, -1), 4, 4);
+    QLinearGradient glass(0, 1, 0, 22);
+    if (keyWindow) {
+        glass.setColorAt(0.0, QColor(0xc4, 0xd3, 0xa9));
+        glass.setColorAt(0.5, QColor(0xd6, 0xe3, 0xb8));
+        glass.setColorAt(1.0, QColor(0xb0, 0xc1, 0x94));
+    } else {
+        glass.setColorAt(0.0, QColor(0xb9, 0xbf, 0xae));
+        glass.setColorAt(0.5, QColor(0xc8, 0xcd, 0xbc));
+        glass.setColorAt(1.0, QColor(0xa9, 0xb0, 0x9d));
+    }
+    painter.setBrush(glass);
+    painter.drawRoundedRect(r.adjusted(1, 1, -1, -2), 3, 3);
+    // Shadow of the bezel on the glass.
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 1.0));
+    painter.drawLine(QPointF(3, 2.5), QPointF(14, 2.5));
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed knob (copied, not blended, so it is opaque) and the volume slider.
+
+QImage speedKnob()
+{
+    QImage image = canvas(8, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const double t = y / 6.0;
+            QColor c = mix(QColor(0xf4, 0xf6, 0xf8), QColor(0xa6, 0xac, 0xb4), t);
+            if (x == 0 || x == 7 || y == 6)
+                c = QColor(0x3a, 0x3d, 0x42);
+            else if (y == 0)
+                c = QColor(0x5a, 0x5e, 0x64);
+            image.setPixelColor(x, y, c);
+        }
+    // A grip line down the middle.
+    for (int y = 2; y < 5; ++y) {
+        image.setPixelColor(3, y, QColor(0x70, 0x76, 0x7e));
+        image.setPixelColor(4, y, QColor(0xff, 0xff, 0xff));
+    }
+    return image;
+}
+
+QImage volumeBar(bool keyWindow, bool disabled)
+{
+    QImage image = canvas(11, 6);
+    QPainter painter(&image);
+    const QColor top = keyWindow ? QColor(0x11, 0x12, 0x14) : QColor(0x3a, 0x3d, 0x42);
+    const QColor bottom = keyWindow ? QColor(0x2c, 0x2f, 0x34) : QColor(0x55, 0x59, 0x5f);
+    if (disabled)
+        painter.setOpacity(0.45);
+    drawGroove(painter, QRectF(0, 0, 11, 6), 2.5, top, bottom,
+               keyWindow ? QColor(0x08, 0x09, 0x0a) : QColor(0x2a, 0x2c, 0x30));
+    return image;
+}
+
+QImage volumeKnob(bool keyWindow, bool pressed, bool disabled)
+{
+    QImage image = canvas(11, 11);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (disabled)
+        painter.setOpacity(0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 70));
+    painter.drawEllipse(QRectF(0.5, 1.2, 10, 9.8));
+    QRadialGradient face(QPointF(4.2, 3.6), 7.0);
+    if (pressed) {
+        face.setColorAt(0.0, QColor(0xd6, 0xec, 0xff));
+        face.setColorAt(1.0, QColor(0x4c, 0x9f, 0xdb));
+    } else if (keyWindow) {
+        face.setColorAt(0.0, QColor(0xff, 0xff, 0xff));
+        face.setColorAt(1.0, QColor(0x9a, 0xa2, 0xad));
+    } else {
+        face.setColorAt(0.0, QColor(0xf3, 0xf4, 0xf6));
+        face.setColorAt(1.0, QColor(0xb4, 0xb9, 0xc0));
+    }
+    painter.setBrush(face);
+    painter.setPen(
+        QPen(keyWindow || pressed ? QColor(0x26, 0x29, 0x2e) : QColor(0x5c, 0x60, 0x66), 0.9));
+    painter.drawEllipse(QRectF(1.0, 0.8, 9.0, 9.0));
+    return image;
+}
+
+void volumeSlider()
+{
+    for (bool key : {false, true}) {
+        const QString suffix = key ? QStringLiteral("_l") : QString();
+        save(QStringLiteral("vslider") + suffix, volumeBar(key, false));
+        save(QStringLiteral("vslider") + suffix + QStringLiteral("-D"), volumeBar(key, true));
+        save(QStringLiteral("vknob") + suffix, volumeKnob(key, false, false));
+        save(QStringLiteral("vknob") + suffix + QStringLiteral("-P"), volumeKnob(key, true, false));
+        save(QStringLiteral("vknob") + suffix + QStringLiteral("-D"), volumeKnob(key, false, true));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wbimagegen <folder>\n");
+        return 2;
+    }
+    gFolder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(gFolder)) {
+        std::fprintf(stderr, "wbimagegen: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    save(QStringLiteral("windowTop"), windowTop());
+    save(QStringLiteral("windowBottom"), windowBottom());
+    save(QStringLiteral("movieSlider"), movieSlider());
+    save(QStringLiteral("movieSliderKnob"), movieSliderKnob());
+    save(QStringLiteral("progress_back"), progressBack());
+    save(QStringLiteral("meterbar"),
+         meterSegment(QColor(0x2c, 0xc4, 0xff), QColor(0x0a, 0x5c, 0xa8)));
+    save(QStringLiteral("meterbar_red"),
+         meterSegment(QColor(0xff, 0x4a, 0x3a), QColor(0x9c, 0x12, 0x0c)));
+    recorderButtons();
+    playerButtons();
+    save(QStringLiteral("time_lcd"), timeLcd(false));
+    save(QStringLiteral("time_lcd_l"), timeLcd(true));
+    save(QStringLiteral("speed_knob"), speedKnob());
+    volumeSlider();
+    return gFailed ? 1 : 0;
+}
