@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The status item of the menu-bar mode: a tray icon showing the status menu.
+class WBStatusItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    // True when the desktop shows tray icons (a status-notifier host or an XEmbed tray).
+    static bool isSystemTrayAvailable();
+
+    // The icon is the image "menuIcon", or the application's icon when that is missing.
+    explicit WBStatusItem(QMenu* menu, QObject* parent = nullptr);
+    ~WBStatusItem() override;
+
+    QSystemTrayIcon* trayIcon() const { return mTrayIcon; }
+
+private:
+    QSystemTrayIcon* mTrayIcon;
+};

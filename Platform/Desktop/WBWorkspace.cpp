@@ -1,0 +1,12 @@
+#include "WBWorkspace.h"
+
+#include <QDesktopServices>
+
+namespace WBWorkspace {
+
+bool openURL(const QUrl& url)
+{
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+} // namespace WBWorkspace

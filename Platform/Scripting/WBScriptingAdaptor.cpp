@@ -1,0 +1,61 @@
+#include "WBScriptingAdaptor.h"
+
+#include "WBHFSPath.h"
+#include "WBScriptingTarget.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+WBScriptingAdaptor::WBScriptingAdaptor(QObject* parent, WBScriptingTarget& target)
+    : QDBusAbstractAdaptor(parent), mTarget(target)
+{
+}
+
+QString WBScriptingAdaptor::currentFilepath() const
+{
+    return mTarget.currentFilepath();
+}
+
+QString WBScriptingAdaptor::currentFileURL() const
+{
+    const QString path = mTarget.currentFilepath();
+    if (path.isEmpty())
+        return QString();
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString WBScriptingAdaptor::currentFile() const
+{
+    return WBHFSPath::forPath(mTarget.currentFilepath());
+}
+
+void WBScriptingAdaptor::StartOrStopRecording()
+{
+    mTarget.startStopRecording();
+}
+
+void WBScriptingAdaptor::PlayOrPause()
+{
+    mTarget.playOrPause();
+}
+
+void WBScriptingAdaptor::Quit()
+{
+    mTarget.setSkipReminderExistsMsg(true);
+    QPointer<WBScriptingAdaptor> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->mTarget.quitApplication();
+    });
+}
+
+void WBScriptingAdaptor::Activate()
+{
+    mTarget.openRecorderWindow();
+}
+
+void WBScriptingAdaptor::OpenURL(const QString& url)
+{
+    mTarget.handleGetURL(url);
+}

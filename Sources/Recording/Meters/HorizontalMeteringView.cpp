@@ -1,0 +1,6 @@
+#include "HorizontalMeteringView.h"
+
+HorizontalMeteringView::HorizontalMeteringView(QWidget* parent)
+    : MeteringView(WBMeterModel::Orientation::Horizontal, parent)
+{
+}
