@@ -426,7 +426,7 @@ void WBRecordWindowController::p_startRecording()
         // Nothing was recorded: the window stays as it was.
         if (delegate)
             delegate->setCurrentFilepath(previousPath);
-        WBTemporaryRecordingPath::removeEmptyFolder(path);
+        WBTemporaryRecordingPath::removeUnrecorded(path);
         p_updateUIElements();
         return;
     }

@@ -29,7 +29,8 @@ bool WBTemporaryRecordingPath::createFolder(const QString& path)
     return ::mkdir(folder.constData(), S_IRWXU) == 0 && ::chmod(folder.constData(), S_IRWXU) == 0;
 }
 
-void WBTemporaryRecordingPath::removeEmptyFolder(const QString& path)
+void WBTemporaryRecordingPath::removeUnrecorded(const QString& path)
 {
+    QFile::remove(path);
     QDir().rmdir(QFileInfo(path).path());
 }

@@ -12,6 +12,7 @@ QString pathFor(const QString& temporaryFolder, const QString& uuid, const QDate
 QString newPath();
 // Creates the path's folder with mode 0700; false when it cannot be made or exists already.
 bool createFolder(const QString& path);
-// Removes the path's folder when it is empty (after a start that recorded nothing).
-void removeEmptyFolder(const QString& path);
+// Removes what a start that recorded nothing left at the path, and then its folder when it is
+// empty.
+void removeUnrecorded(const QString& path);
 } // namespace WBTemporaryRecordingPath
