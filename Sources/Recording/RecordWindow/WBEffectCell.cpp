@@ -1,6 +1,7 @@
 #include "WBEffectCell.h"
 
 #include "WBBezierPathAdditions.h"
+#include "WBImageCache.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -63,9 +64,10 @@ void WBEffectCell::paintEvent(QPaintEvent*)
     if (selected && state.recording) {
         const QPainterPath border = WBBezierPathAdditions::bezierPathWithRoundedRectCornerRadius(
             body.adjusted(1, 1, -1, -1), 10);
-        painter.strokePath(border, QPen(QColor::fromRgbF(0, 0.7f, 1.0f, 0.5f), kBorderWidth));
+        painter.strokePath(border, QPen(QColor::fromRgbF(0, 0.7f, 1.0f, 0.5f), kBorderWidth,
+                                        Qt::SolidLine, Qt::FlatCap));
         // Qt counts dashes in pen widths.
-        QPen dashes(QColor::fromRgbF(1, 1, 1, 0.6f), kBorderWidth);
+        QPen dashes(QColor::fromRgbF(1, 1, 1, 0.6f), kBorderWidth, Qt::CustomDashLine, Qt::FlatCap);
         dashes.setDashPattern({kDashLength / kBorderWidth, kGapLength / kBorderWidth});
         dashes.setDashOffset(gPhase / kBorderWidth);
         painter.strokePath(border, dashes);
@@ -76,6 +78,17 @@ void WBEffectCell::paintEvent(QPaintEvent*)
         }
     }
 
-    painter.setPen(QColor::fromRgbF(0.8f, 0.8f, 0.8f, isEnabled() ? 1.0f : 0.55f));
-    painter.drawText(rect().translated(0, 3), Qt::AlignCenter | Qt::TextWordWrap, text());
+    // The effect's picture above its title, when there is one.
+    const QImage picture = WBImageCache::image(mTag < 0 ? QStringLiteral("effect_none")
+                                                        : QStringLiteral("effect_%1").arg(mTag));
+    QRect titleRect = rect().translated(0, 3);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.55);
+    if (!picture.isNull()) {
+        const int lineHeight = fontMetrics().height();
+        const int top = (height() - picture.height() - 4 - lineHeight) / 2;
+        painter.drawImage(QPoint((width() - picture.width()) / 2, top), picture);
+        titleRect = QRect(0, top + picture.height() + 4 + 3, width(), lineHeight);
+    }
+    painter.setPen(QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1.0f));
+    painter.drawText(titleRect, Qt::AlignCenter | Qt::TextWordWrap, text());
 }

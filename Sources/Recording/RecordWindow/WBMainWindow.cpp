@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QScreen>
 
 namespace {
@@ -122,6 +123,9 @@ void WBMainWindow::toggleEffects()
                              : WBLocalizedString("Show Effects"));
     if (mEffectsArea)
         mEffectsArea->setVisible(hidden);
+    // The window's minimum size follows the area at once, so the new height is not clamped.
+    if (layout())
+        layout()->activate();
     setFrame(frame);
 }
 
