@@ -497,6 +497,156 @@ void volumeSlider()
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Effect glyphs of the recorder's effect cells: light line drawings on a transparent 28 x 28
+// canvas, named "effect_none" and "effect_<index>" after the effect's place in effects.plist.
+
+QPainter& effectPainter(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xd4, 0xd8, 0xde), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    return painter;
+}
+
+QImage effectGlyph(int index)
+{
+    QImage image = canvas(28, 28);
+    QPainter painter(&image);
+    effectPainter(painter);
+    const QColor light(0xd4, 0xd8, 0xde);
+    switch (index) {
+    case -1: // no effect: a crossed-out ring
+        painter.drawEllipse(QRectF(5, 5, 18, 18));
+        painter.drawLine(QPointF(8.5, 19.5), QPointF(19.5, 8.5));
+        break;
+    case 0: { // gender swap: two linked rings with their signs
+        painter.drawEllipse(QRectF(3, 9, 11, 11));
+        painter.drawEllipse(QRectF(14, 4, 11, 11));
+        painter.drawLine(QPointF(8.5, 20), QPointF(8.5, 26));
+        painter.drawLine(QPointF(6, 23.5), QPointF(11, 23.5));
+        painter.drawLine(QPointF(23.5, 5.5), QPointF(26.5, 2.5));
+        painter.drawLine(QPointF(23.5, 2.5), QPointF(26.5, 2.5));
+        painter.drawLine(QPointF(26.5, 2.5), QPointF(26.5, 5.5));
+        break;
+    }
+    case 1: { // helium: a balloon on its string
+        painter.drawEllipse(QRectF(7, 2, 14, 17));
+        QPainterPath string;
+        string.moveTo(14, 19);
+        string.cubicTo(11, 22, 17, 24, 13, 27);
+        painter.drawPath(string);
+        painter.setPen(QPen(QColor(255, 255, 255, 150), 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(10, 5, 6, 7), 100 * 16, 70 * 16);
+        break;
+    }
+    case 2: // robot: a square head with antenna and eyes
+        painter.drawRoundedRect(QRectF(6, 8, 16, 14), 2.5, 2.5);
+        painter.drawLine(QPointF(14, 8), QPointF(14, 4));
+        painter.setBrush(light);
+        painter.drawEllipse(QPointF(14, 3.5), 1.4, 1.4);
+        painter.drawRect(QRectF(9.5, 12, 2.5, 2.5));
+        painter.drawRect(QRectF(16, 12, 2.5, 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(10, 18.5), QPointF(18, 18.5));
+        break;
+    case 3: // echo: a source and fading arcs
+        painter.setBrush(light);
+        painter.drawEllipse(QPointF(6, 14), 2, 2);
+        painter.setBrush(Qt::NoBrush);
+        for (int i = 0; i < 3; ++i) {
+            QColor arc = light;
+            arc.setAlphaF(1.0f - 0.28f * float(i));
+            painter.setPen(QPen(arc, 1.8, Qt::SolidLine, Qt::RoundCap));
+            const double r = 6.0 + 5.0 * i;
+            painter.drawArc(QRectF(6 - r, 14 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+        }
+        break;
+    case 4: { // cathedral: a pointed arch with its window
+        QPainterPath arch;
+        arch.moveTo(6, 25);
+        arch.lineTo(6, 13);
+        arch.quadTo(6, 6, 14, 2);
+        arch.quadTo(22, 6, 22, 13);
+        arch.lineTo(22, 25);
+        arch.closeSubpath();
+        painter.drawPath(arch);
+        QPainterPath window;
+        window.moveTo(11, 25);
+        window.lineTo(11, 15);
+        window.quadTo(11, 11, 14, 9);
+        window.quadTo(17, 11, 17, 15);
+        window.lineTo(17, 25);
+        painter.drawPath(window);
+        break;
+    }
+    case 5: { // telephone: an old handset
+        QPainterPath handset;
+        handset.moveTo(5, 9);
+        handset.cubicTo(5, 4, 23, 4, 23, 9);
+        painter.setPen(QPen(light, 3.2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(handset);
+        painter.setPen(QPen(light, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawRoundedRect(QRectF(7, 13, 14, 11), 3, 3);
+        painter.drawEllipse(QPointF(14, 18.5), 2.6, 2.6);
+        painter.drawLine(QPointF(10, 13), QPointF(10, 10));
+        painter.drawLine(QPointF(18, 13), QPointF(18, 10));
+        break;
+    }
+    case 6: { // alien: a tapering head with large eyes
+        QPainterPath head;
+        head.moveTo(14, 26);
+        head.cubicTo(4, 20, 2, 3, 14, 3);
+        head.cubicTo(26, 3, 24, 20, 14, 26);
+        painter.drawPath(head);
+        painter.setBrush(light);
+        painter.save();
+        painter.translate(9.5, 13);
+        painter.rotate(30);
+        painter.drawEllipse(QPointF(0, 0), 3.4, 1.9);
+        painter.restore();
+        painter.save();
+        painter.translate(18.5, 13);
+        painter.rotate(-30);
+        painter.drawEllipse(QPointF(0, 0), 3.4, 1.9);
+        painter.restore();
+        break;
+    }
+    case 7: { // monster: horns, eyes and teeth
+        painter.drawEllipse(QRectF(4, 7, 20, 18));
+        QPainterPath horns;
+        horns.moveTo(7, 10);
+        horns.lineTo(5, 3);
+        horns.lineTo(11, 8);
+        horns.moveTo(21, 10);
+        horns.lineTo(23, 3);
+        horns.lineTo(17, 8);
+        painter.drawPath(horns);
+        painter.setBrush(light);
+        painter.drawEllipse(QPointF(10.5, 14), 1.6, 1.6);
+        painter.drawEllipse(QPointF(17.5, 14), 1.6, 1.6);
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath teeth;
+        teeth.moveTo(9, 19);
+        for (int i = 0; i < 5; ++i)
+            teeth.lineTo(10 + 2 * i, i % 2 ? 19 : 21.5);
+        teeth.lineTo(19, 19);
+        painter.drawPath(teeth);
+        break;
+    }
+    default:
+        break;
+    }
+    return image;
+}
+
+void effectGlyphs()
+{
+    save(QStringLiteral("effect_none"), effectGlyph(-1));
+    for (int index = 0; index < 8; ++index)
+        save(QStringLiteral("effect_%1").arg(index), effectGlyph(index));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -525,5 +675,6 @@ int main(int argc, char** argv)
     save(QStringLiteral("time_lcd_l"), timeLcd(true));
     save(QStringLiteral("speed_knob"), speedKnob());
     volumeSlider();
+    effectGlyphs();
     return gFailed ? 1 : 0;
 }

@@ -1,0 +1,157 @@
+#include "WBMainWindow.h"
+
+#include "WBLocalizedString.h"
+#include "WBMainMenu.h"
+#include "WBRecordWindowActions.h"
+#include "WBUserDefaults.h"
+#include "WBWindowFrameAutosave.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QScreen>
+
+namespace {
+const QString kHideEffectsKey = QStringLiteral("hideEffects");
+}
+
+WBMainWindow::WBMainWindow(WBUserDefaults& defaults, QWidget* parent)
+    : WBPolishedWindow(parent, Qt::Window), mDefaults(defaults)
+{
+    setWindowTitle(QStringLiteral("Warblet"));
+}
+
+QRect WBMainWindow::toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame)
+{
+    const int difference = kShownHeight - kHiddenHeight;
+    // Desktop coordinates grow downwards: the bottom edge moves by the difference and the
+    // height is set.
+    int bottom = frame.y() + frame.height();
+    int height = kHiddenHeight;
+    if (effectsHidden) {
+        bottom += difference;
+        const int visibleBottom = visibleFrame.y() + visibleFrame.height();
+        if (visibleFrame.isValid() && bottom > visibleBottom)
+            bottom = visibleBottom;
+        height = kShownHeight;
+    } else {
+        bottom -= difference;
+    }
+    return QRect(frame.x(), bottom - height, frame.width(), height);
+}
+
+bool WBMainWindow::effectsHidden() const
+{
+    return mDefaults.boolForKey(kHideEffectsKey);
+}
+
+QRect WBMainWindow::visibleFrame() const
+{
+    const QScreen* screen = this->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void WBMainWindow::setFrame(const QRect& frame)
+{
+    const QRect client = geometry();
+    const QRect outer = frameGeometry();
+    setGeometry(frame.adjusted(client.left() - outer.left(), client.top() - outer.top(),
+                               client.right() - outer.right(), client.bottom() - outer.bottom()));
+}
+
+void WBMainWindow::setUp(WBMainMenu* mainMenu)
+{
+    mMainMenu = mainMenu;
+    if (mainMenu) {
+        WBMainMenu::Responder responder;
+        responder.perform = [this](const QString& selector, QAction* item) {
+            WBRecordWindowActions* actions = WBRecordWindowActions::sharedController();
+            if (selector == QLatin1String("toggleEffects")) {
+                toggleEffects();
+                return true;
+            }
+            if (selector == QLatin1String("performActionWithMenuItem")) {
+                if (actions)
+                    actions->performActionWithMenuItem(item);
+                return true;
+            }
+            if (selector == QLatin1String("showActionsMenu")) {
+                if (actions)
+                    actions->showActionsMenu(this);
+                return true;
+            }
+            return false;
+        };
+        responder.validate = [](const QString& selector, QAction* item) -> std::optional<bool> {
+            if (selector == QLatin1String("toggleEffects"))
+                return true;
+            if (selector == QLatin1String("performActionWithMenuItem") ||
+                selector == QLatin1String("showActionsMenu")) {
+                WBRecordWindowActions* actions = WBRecordWindowActions::sharedController();
+                return actions && actions->validateMenuItem(item);
+            }
+            return std::nullopt;
+        };
+        mainMenu->addResponder(this, responder);
+    }
+
+    // The toggle inverts the flag again, so the stored state survives.
+    mDefaults.setObject(kHideEffectsKey, !effectsHidden());
+    toggleEffects();
+
+    const QString name = QString::fromLatin1(kAutosaveName);
+    if (const std::optional<QRect> stored = WBWindowFrameAutosave::storedFrame(mDefaults, name)) {
+        setFrame(*stored);
+    } else {
+        const QRect visible = visibleFrame();
+        QRect centred = frame();
+        centred.moveCenter(visible.center());
+        setFrame(centred);
+    }
+    mAutosave = true;
+}
+
+void WBMainWindow::toggleEffects()
+{
+    QAction* item =
+        mMainMenu ? mMainMenu->recorderItemAt(WBMainMenu::kEffectsToggleItemIndex) : nullptr;
+    const bool hidden = effectsHidden();
+    const QRect frame = toggledFrame(this->frame(), hidden, visibleFrame());
+    mDefaults.setObject(kHideEffectsKey, !hidden);
+    if (item)
+        item->setText(hidden ? WBLocalizedString("Hide Effects")
+                             : WBLocalizedString("Show Effects"));
+    if (mEffectsArea)
+        mEffectsArea->setVisible(hidden);
+    // The window's minimum size follows the area at once, so the new height is not clamped.
+    if (layout())
+        layout()->activate();
+    setFrame(frame);
+}
+
+void WBMainWindow::saveFrame()
+{
+    if (!mAutosave || !isVisible())
+        return;
+    WBWindowFrameAutosave::storeFrame(mDefaults, QString::fromLatin1(kAutosaveName), frame(),
+                                      visibleFrame());
+}
+
+void WBMainWindow::moveEvent(QMoveEvent* event)
+{
+    WBPolishedWindow::moveEvent(event);
+    saveFrame();
+}
+
+void WBMainWindow::resizeEvent(QResizeEvent* event)
+{
+    WBPolishedWindow::resizeEvent(event);
+    saveFrame();
+}
+
+void WBMainWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    emit windowWillClose();
+    event->accept();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "WBPolishedWindow.h"
+
+#include <QPointer>
+#include <QRect>
+
+class QAction;
+class WBMainMenu;
+class WBUserDefaults;
+
+// The recorder window: a polished window whose effects area can be shown and hidden, whose
+// frame is kept under the autosave name "recordWindow", and which passes the main menu's
+// Actions items to the actions controller.
+class WBMainWindow : public WBPolishedWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kShownHeight = 332;
+    static constexpr int kHiddenHeight = 106;
+    static constexpr const char* kAutosaveName = "recordWindow";
+
+    explicit WBMainWindow(WBUserDefaults& defaults, QWidget* parent = nullptr);
+
+    // The frame after a toggle of the effects area from the state effectsHidden, with its
+    // decoration, in desktop coordinates: the heights are absolute, the top edge stays, but
+    // showing the area never puts the bottom below the visible frame's bottom.
+    static QRect toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame);
+
+    // The part of the window that the toggle shows and hides.
+    void setEffectsArea(QWidget* area) { mEffectsArea = area; }
+    // Applies the stored effects-area state and the saved (or centred) frame; joins the main
+    // menu's responders.
+    void setUp(WBMainMenu* mainMenu);
+
+    bool effectsHidden() const;
+    // The frame with the window manager's decoration.
+    QRect frame() const { return frameGeometry(); }
+    void setFrame(const QRect& frame);
+    QRect visibleFrame() const;
+
+public slots:
+    void toggleEffects();
+
+signals:
+    void windowWillClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void saveFrame();
+
+    WBUserDefaults& mDefaults;
+    QPointer<WBMainMenu> mMainMenu;
+    QPointer<QWidget> mEffectsArea;
+    bool mAutosave = false;
+};
