@@ -1,24 +1,32 @@
 #pragma once
 
 #include "WBFetchRequest.h"
+#include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class QMenu;
 class WBFolder;
+class WBMainMenu;
 class WBManagedObjectContext;
+class WBStatusItem;
 class WBManagedObjectModel;
 class WBPersistentStore;
+class WBRecordWindowController;
 class WBPersistentStoreCoordinator;
 class WBUndoStack;
 
-// The application's delegate. Its library-store role: the two folders, the model, the
-// coordinator with both stores, the shared context, saving and the new-recordings folder.
-class AppDelegate : public QObject
+// The application's delegate: brings the application up in the menu-bar or Dock mode, opens
+// its windows, answers scripts and the support URL scheme, holds the current recording and
+// quits through one path. Its library-store role: the two folders, the model, the coordinator
+// with both stores, the shared context, saving and the new-recordings folder.
+class AppDelegate : public QObject, public WBScriptingTarget
 {
     Q_OBJECT
 
@@ -29,8 +37,39 @@ public:
     // The delegate of the running application (the most recently made one).
     static AppDelegate* sharedDelegate();
 
+    // Launch, in this order. init answers false when the application must end at once (no
+    // audio channel, no recording device): the reason has been shown.
+    bool init();
+    void awakeFromNib();
+    void applicationDidFinishLaunching();
+
+    // Window openers and menu actions.
+    void openRecorderWindow() override;
+    void openAboutWindow();
+    void gotoWebsite();
+    void sendFeedback();
+    void performHotKeyAction();
+    // Tells open sheets to close, then asks the application to terminate.
+    void quitApplication() override;
+    // Whether the quit may go on: the store is saved (or the user quits anyway).
+    bool applicationShouldTerminate();
+    void activateIfNeeded();
+
+    bool isMenuApp() const { return mIsMenuApp; }
+    bool skipReminderExistsMsg() const { return mSkipReminderExistsMsg; }
+    void setSkipReminderExistsMsg(bool skip) override { mSkipReminderExistsMsg = skip; }
+    QStringList deleteFolderCandidates() const { return mDeleteFolderCandidates; }
+    void setDeleteFolderCandidates(const QStringList& paths) { mDeleteFolderCandidates = paths; }
+    WBMainMenu* mainMenu() const { return mMainMenu; }
+    WBStatusItem* menuIcon() const { return mMenuIcon; }
+
+    // Scripting.
+    void startStopRecording() override;
+    void playOrPause() override;
+    void handleGetURL(const QString& url) override;
+
     // POSIX path of the current recording, which actions and scripts work on.
-    QString currentFilepath() const { return mCurrentFilepath; }
+    QString currentFilepath() const override { return mCurrentFilepath; }
     void setCurrentFilepath(const QString& path);
 
     // Library store. Both folders are computed anew at every call and not created here.
@@ -56,13 +95,31 @@ signals:
     void currentFilepathChanged(const QString& path);
 
 private:
+    void openRecorderWindowFor(WBRecordWindowController* recorder);
+    void p_buildMainMenu();
+    void p_buildStatusMenu();
+    void p_buildHelpMenu();
+    void p_performMenuItem(const QString& selector);
+    void p_sendSupportEmailTo(const QString& recipient);
+    void p_terminate();
+
     QString mCurrentFilepath;
+    WBMainMenu* mMainMenu = nullptr;
+    QMenu* oStatusMenu = nullptr;
+    WBStatusItem* mMenuIcon = nullptr;
+    QStringList mDeleteFolderCandidates;
+    bool mIsMenuApp = false;
+    bool mSkipReminderExistsMsg = false;
+    bool mTerminating = false;
 
     // Library store
     std::shared_ptr<WBManagedObjectModel> mManagedObjectModel;
     std::unique_ptr<WBPersistentStoreCoordinator> mPersistentStoreCoordinator;
     std::unique_ptr<WBManagedObjectContext> mManagedObjectContext;
 };
+
+// "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.
+extern const char* const kWBApplicationWillTerminateNotification;
 
 // Saves the shared context through the delegate (failures are presented).
 bool WBSaveMOC();

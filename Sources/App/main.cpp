@@ -1,11 +1,53 @@
+#include "AppDelegate.h"
 #include "WBApplication.h"
 #include "WBCommandLine.h"
+#include "WBScriptingService.h"
+#include "WBSingleInstance.h"
+#include "WBTerminationSignals.h"
 #include "WBUserDefaultsController.h"
+
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// Arguments after the options: URLs handed to the application (the support scheme).
+QStringList urlArguments(const QStringList& arguments)
+{
+    QStringList urls;
+    for (const QString& argument : arguments.mid(1))
+        if (!argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char(':')))
+            urls << argument;
+    return urls;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     WBUserDefaultsController::registerDefaults();
     WBParseCommandLine(argc, argv);
     WBApplication application(argc, argv);
+    const QStringList urls = urlArguments(QCoreApplication::arguments());
+
+    AppDelegate delegate;
+    WBScriptingService scripting(delegate);
+    // One instance per user: a second launch hands its request to the first and ends.
+    if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)
+        return WBSingleInstance::handOff(urls) ? 0 : 1;
+
+    if (!delegate.init())
+        return 1;
+    delegate.awakeFromNib();
+    WBTerminationSignals termination([&delegate](int) {
+        delegate.setSkipReminderExistsMsg(true);
+        delegate.quitApplication();
+    });
+    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+        delegate.applicationDidFinishLaunching();
+        for (const QString& url : urls)
+            delegate.handleGetURL(url);
+    });
     return application.run();
 }

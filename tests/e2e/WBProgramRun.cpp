@@ -1,0 +1,95 @@
+#include "WBProgramRun.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace {
+const QString kService = QStringLiteral("org.warblet.Warblet");
+const QString kPath = QStringLiteral("/org/warblet/Warblet");
+const QString kInterface = QStringLiteral("org.warblet.Warblet");
+} // namespace
+
+WBProgramRun::WBProgramRun()
+{
+    mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+WBProgramRun::~WBProgramRun()
+{
+    if (mProcess.state() != QProcess::NotRunning) {
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000)) {
+            mProcess.kill();
+            mProcess.waitForFinished();
+        }
+    }
+}
+
+QString WBProgramRun::program()
+{
+    return QStringLiteral(WB_TEST_BINARY_DIR "/bin/warblet");
+}
+
+bool WBProgramRun::nameIsOwned()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService);
+}
+
+bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
+{
+    mProcess.start(program(), arguments);
+    if (!mProcess.waitForStarted())
+        return false;
+    return QTest::qWaitFor([&] { return mProcess.state() != QProcess::Running || nameIsOwned(); },
+                           timeoutMs) &&
+           mProcess.state() == QProcess::Running;
+}
+
+int WBProgramRun::runToEnd(const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program(), arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool WBProgramRun::waitForExit(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return mProcess.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+QDBusMessage WBProgramRun::call(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+}
+
+QVariant WBProgramRun::property(const QString& name)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message.setArguments({kInterface, name});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+bool WBProgramRun::hasMappedWindow(const QString& title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), title});
+    search.waitForFinished(5000);
+    return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+}

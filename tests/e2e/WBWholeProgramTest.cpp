@@ -1,0 +1,117 @@
+// The whole program: start-up, single instance, recording and quitting through the session bus.
+
+#include "WBMediaProbe.h"
+#include "WBProgramRun.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countRows(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+class WBWholeProgramTest : public testing::Test
+{
+protected:
+    WBTestHome home;
+    WBProgramRun run;
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+    }
+
+    void quit()
+    {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
+{
+    ASSERT_TRUE(run.start());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_TRUE(readFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
+                    .contains("INFO -- Starting"));
+    EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
+    const QString library = home.file("Music/Warblet/Warblet Library.dat");
+    ASSERT_TRUE(QFileInfo::exists(library));
+    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'"), 1);
+    quit();
+}
+
+TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
+{
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    QTest::qWait(1500);
+    EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")));
+    EXPECT_EQ(WBProgramRun::runToEnd({}), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_EQ(run.process().state(), QProcess::Running);
+    quit();
+}
+
+TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
+{
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const QString before = run.property(QStringLiteral("currentFilepath")).toString();
+    EXPECT_TRUE(before.endsWith(QStringLiteral("alarm-clock-elapsed.oga"))) << before.toStdString();
+
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(2500);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+
+    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    EXPECT_TRUE(take.startsWith(QDir::tempPath() + QStringLiteral("/WL-"))) << take.toStdString();
+    EXPECT_TRUE(take.endsWith(QStringLiteral(".mov")));
+    EXPECT_EQ(run.property(QStringLiteral("currentFileURL")).toString(),
+              QUrl::fromLocalFile(take).toString(QUrl::FullyEncoded));
+    const WBMediaProbe probe = WBMediaProbe::probe(take);
+    ASSERT_TRUE(probe.opened) << take.toStdString();
+    EXPECT_EQ(probe.streamCount, 1);
+    EXPECT_EQ(probe.codecName, QStringLiteral("aac"));
+    EXPECT_EQ(probe.sampleRate, 22050);
+    EXPECT_EQ(probe.channels, 1);
+    EXPECT_GT(probe.durationSeconds, 0.5);
+    quit();
+}
