@@ -168,12 +168,13 @@ void WBRecordWindowController::p_buildInterface()
     WBMainWindow* window = mWindow.get();
     window->setObjectName(QStringLiteral("recordWindow"));
     window->setFixedWidth(kWindowWidth);
-    auto* layout = new QVBoxLayout(window);
+    QWidget* content = window->contentView();
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     // Top band: the two buttons, the well of the level bar and slider, the time.
-    auto* top = new QWidget(window);
+    auto* top = new QWidget(content);
     top->setFixedHeight(kTopBandHeight);
     auto* controls = new QHBoxLayout(top);
     controls->setContentsMargins(12, 0, 12, 0);
@@ -222,7 +223,7 @@ void WBRecordWindowController::p_buildInterface()
     oRecordingLevelView->hide();
 
     // Effects area.
-    auto* effectsView = new WBEffectsView(window);
+    auto* effectsView = new WBEffectsView(content);
     effectsView->setObjectName(QStringLiteral("effectsView"));
     auto* effectsLayout = new QVBoxLayout(effectsView);
     effectsLayout->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +241,7 @@ void WBRecordWindowController::p_buildInterface()
     layout->addStretch(0);
 
     // Bottom band: the effects toggle, the action button and its menu.
-    auto* bottom = new QWidget(window);
+    auto* bottom = new QWidget(content);
     bottom->setFixedHeight(kBottomBandHeight);
     auto* band = new QHBoxLayout(bottom);
     band->setContentsMargins(8, 0, 8, 2);
