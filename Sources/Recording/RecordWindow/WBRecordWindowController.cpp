@@ -159,6 +159,9 @@ void WBRecordWindowController::p_loadWindow()
     WBNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(WBPowerLevelDidUpdateNotification), nullptr,
         [this](const WBNotification&) { p_powerLevelDidUpdate(); });
+    WBNotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kWBDidStopRecordingNotification), nullptr,
+        [this](const WBNotification&) { p_recordingDidStop(); });
     selectEffectWithTag(tag);
     p_updateUIElements();
 }
@@ -432,6 +435,7 @@ void WBRecordWindowController::p_startRecording()
         return;
     }
     mRecordingPath = path;
+    mTakeRecording = true;
     oPlayButton->setEnabled(true);
     mHasRecording = true;
     mIntervals.start();
@@ -446,6 +450,15 @@ void WBRecordWindowController::p_stopRecording()
     if (!mEngine.isRecording())
         return;
     mEngine.stopRecording();
+    p_recordingDidStop();
+}
+
+void WBRecordWindowController::p_recordingDidStop()
+{
+    // Also reached when the engine ends a take on its own, after a write failure.
+    if (!mTakeRecording || mEngine.isRecording())
+        return;
+    mTakeRecording = false;
     mCurrentMovie.reset();
     QString error;
     mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
