@@ -9,14 +9,10 @@
 namespace {
 // The names of the shipped effects, by index: what each preset list does to a voice.
 const char* const kTitles[] = {
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Gender Swap"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Helium"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Robot"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Echo"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Cathedral"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Telephone"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Alien"),
-    QT_TRANSLATE_NOOP("WBLocalizedString", "Monster"),
+    QT_TRANSLATE_NOOP("Localizable", "Gender Swap"), QT_TRANSLATE_NOOP("Localizable", "Helium"),
+    QT_TRANSLATE_NOOP("Localizable", "Robot"),       QT_TRANSLATE_NOOP("Localizable", "Echo"),
+    QT_TRANSLATE_NOOP("Localizable", "Cathedral"),   QT_TRANSLATE_NOOP("Localizable", "Telephone"),
+    QT_TRANSLATE_NOOP("Localizable", "Alien"),       QT_TRANSLATE_NOOP("Localizable", "Monster"),
 };
 constexpr int kTitleCount = int(sizeof(kTitles) / sizeof(kTitles[0]));
 } // namespace

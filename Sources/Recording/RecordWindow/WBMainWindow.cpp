@@ -8,32 +8,58 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLayout>
+#include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 const QString kHideEffectsKey = QStringLiteral("hideEffects");
 }
 
 WBMainWindow::WBMainWindow(WBUserDefaults& defaults, QWidget* parent)
-    : WBPolishedWindow(parent, Qt::Window), mDefaults(defaults)
+    : WBPolishedWindow(parent, Qt::Window), mDefaults(defaults),
+      mContent(new WBPolishedWindow(this))
 {
     setWindowTitle(QStringLiteral("Warblet"));
+    mContent->setObjectName(QStringLiteral("contentView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(mContent);
 }
 
-QRect WBMainWindow::toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame)
+void WBMainWindow::setMenuBar(QMenuBar* menuBar)
+{
+    const int before = menuBarHeight();
+    mMenuBar = menuBar;
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(menuBar);
+    QRect frame = this->frame();
+    frame.setHeight(frame.height() - before + menuBarHeight());
+    layout()->activate();
+    setFrame(frame);
+}
+
+int WBMainWindow::menuBarHeight() const
+{
+    if (!mMenuBar || mMenuBar->isNativeMenuBar())
+        return 0;
+    return mMenuBar->sizeHint().height();
+}
+
+QRect WBMainWindow::toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame,
+                                 int menuBarHeight)
 {
     const int difference = kShownHeight - kHiddenHeight;
     // Desktop coordinates grow downwards: the bottom edge moves by the difference and the
     // height is set.
     int bottom = frame.y() + frame.height();
-    int height = kHiddenHeight;
+    int height = kHiddenHeight + menuBarHeight;
     if (effectsHidden) {
         bottom += difference;
         const int visibleBottom = visibleFrame.y() + visibleFrame.height();
         if (visibleFrame.isValid() && bottom > visibleBottom)
             bottom = visibleBottom;
-        height = kShownHeight;
+        height = kShownHeight + menuBarHeight;
     } else {
         bottom -= difference;
     }
@@ -116,7 +142,7 @@ void WBMainWindow::toggleEffects()
     QAction* item =
         mMainMenu ? mMainMenu->recorderItemAt(WBMainMenu::kEffectsToggleItemIndex) : nullptr;
     const bool hidden = effectsHidden();
-    const QRect frame = toggledFrame(this->frame(), hidden, visibleFrame());
+    const QRect frame = toggledFrame(this->frame(), hidden, visibleFrame(), menuBarHeight());
     mDefaults.setObject(kHideEffectsKey, !hidden);
     if (item)
         item->setText(hidden ? WBLocalizedString("Hide Effects")
@@ -124,8 +150,9 @@ void WBMainWindow::toggleEffects()
     if (mEffectsArea)
         mEffectsArea->setVisible(hidden);
     // The window's minimum size follows the area at once, so the new height is not clamped.
-    if (layout())
-        layout()->activate();
+    if (mContent->layout())
+        mContent->layout()->activate();
+    layout()->activate();
     setFrame(frame);
 }
 

@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QAction;
+class QMenuBar;
 class WBMainMenu;
 class WBUserDefaults;
 
@@ -26,7 +27,15 @@ public:
     // The frame after a toggle of the effects area from the state effectsHidden, with its
     // decoration, in desktop coordinates: the heights are absolute, the top edge stays, but
     // showing the area never puts the bottom below the visible frame's bottom.
-    static QRect toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame);
+    // A menu bar in the window adds its height to both heights.
+    static QRect toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame,
+                              int menuBarHeight = 0);
+
+    // The polished face that holds the window's content, below the menu bar if there is one.
+    QWidget* contentView() const { return mContent; }
+    // Shows the main menu's bar at the top of the window; the window grows by its height.
+    void setMenuBar(QMenuBar* menuBar);
+    int menuBarHeight() const;
 
     // The part of the window that the toggle shows and hides.
     void setEffectsArea(QWidget* area) { mEffectsArea = area; }
@@ -57,5 +66,7 @@ private:
     WBUserDefaults& mDefaults;
     QPointer<WBMainMenu> mMainMenu;
     QPointer<QWidget> mEffectsArea;
+    WBPolishedWindow* mContent;
+    QPointer<QMenuBar> mMenuBar;
     bool mAutosave = false;
 };

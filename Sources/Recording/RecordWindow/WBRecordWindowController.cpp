@@ -159,6 +159,9 @@ void WBRecordWindowController::p_loadWindow()
     WBNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(WBPowerLevelDidUpdateNotification), nullptr,
         [this](const WBNotification&) { p_powerLevelDidUpdate(); });
+    WBNotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kWBDidStopRecordingNotification), nullptr,
+        [this](const WBNotification&) { p_recordingDidStop(); });
     selectEffectWithTag(tag);
     p_updateUIElements();
 }
@@ -168,12 +171,13 @@ void WBRecordWindowController::p_buildInterface()
     WBMainWindow* window = mWindow.get();
     window->setObjectName(QStringLiteral("recordWindow"));
     window->setFixedWidth(kWindowWidth);
-    auto* layout = new QVBoxLayout(window);
+    QWidget* content = window->contentView();
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     // Top band: the two buttons, the well of the level bar and slider, the time.
-    auto* top = new QWidget(window);
+    auto* top = new QWidget(content);
     top->setFixedHeight(kTopBandHeight);
     auto* controls = new QHBoxLayout(top);
     controls->setContentsMargins(12, 0, 12, 0);
@@ -222,7 +226,7 @@ void WBRecordWindowController::p_buildInterface()
     oRecordingLevelView->hide();
 
     // Effects area.
-    auto* effectsView = new WBEffectsView(window);
+    auto* effectsView = new WBEffectsView(content);
     effectsView->setObjectName(QStringLiteral("effectsView"));
     auto* effectsLayout = new QVBoxLayout(effectsView);
     effectsLayout->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +244,7 @@ void WBRecordWindowController::p_buildInterface()
     layout->addStretch(0);
 
     // Bottom band: the effects toggle, the action button and its menu.
-    auto* bottom = new QWidget(window);
+    auto* bottom = new QWidget(content);
     bottom->setFixedHeight(kBottomBandHeight);
     auto* band = new QHBoxLayout(bottom);
     band->setContentsMargins(8, 0, 8, 2);
@@ -431,6 +435,7 @@ void WBRecordWindowController::p_startRecording()
         return;
     }
     mRecordingPath = path;
+    mTakeRecording = true;
     oPlayButton->setEnabled(true);
     mHasRecording = true;
     mIntervals.start();
@@ -445,6 +450,15 @@ void WBRecordWindowController::p_stopRecording()
     if (!mEngine.isRecording())
         return;
     mEngine.stopRecording();
+    p_recordingDidStop();
+}
+
+void WBRecordWindowController::p_recordingDidStop()
+{
+    // Also reached when the engine ends a take on its own, after a write failure.
+    if (!mTakeRecording || mEngine.isRecording())
+        return;
+    mTakeRecording = false;
     mCurrentMovie.reset();
     QString error;
     mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);

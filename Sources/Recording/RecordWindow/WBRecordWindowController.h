@@ -122,6 +122,7 @@ private:
     void p_joinMainMenu();
     void p_startRecording();
     void p_stopRecording();
+    void p_recordingDidStop();
     void p_checkGender(int tag);
     void p_setImageGroupToButton(const QString& group, WBImageGroupButton* button);
     void p_updateUIElements();
@@ -156,6 +157,7 @@ private:
     bool mActive = false;
     bool mHasRecording = false;
     bool mClosing = false;
+    bool mTakeRecording = false; // a recording started here has not been taken in yet
     bool mRedrawEffect = false;
     WBRecordingIntervals mIntervals;
     QString mRecordingPath;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"HideAfterClamp", QRect(100, 692, 320, 332), false, QRect(100, 692, 320, 106)}),
     [](const testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
 
+TEST(WBEffectsToggleMenuBar, BothHeightsGrowByTheBar)
+{
+    EXPECT_EQ(WBMainWindow::toggledFrame(QRect(0, 100, 320, 131), true, kVisible, 25),
+              QRect(0, 100, 320, 357));
+    EXPECT_EQ(WBMainWindow::toggledFrame(QRect(0, 100, 320, 357), false, kVisible, 25),
+              QRect(0, 100, 320, 131));
+}
+
 TEST(WBEffectsToggleTwice, ReturnsToTheFrame)
 {
     const QRect frame(40, 60, 320, 332);
@@ -68,7 +77,7 @@ protected:
     std::unique_ptr<WBMainWindow> makeWindow()
     {
         auto window = std::make_unique<WBMainWindow>(defaults);
-        auto* layout = new QVBoxLayout(window.get());
+        auto* layout = new QVBoxLayout(window->contentView());
         layout->setContentsMargins(0, 0, 0, 0);
         auto* top = new QWidget;
         top->setFixedHeight(60);
@@ -118,6 +127,21 @@ TEST_F(WBMainWindowSetUp, KeepsTheStoredHiddenStateAndToggles)
     EXPECT_EQ(window->frame().top(), top);
     EXPECT_FALSE(defaults.boolForKey("hideEffects"));
     EXPECT_EQ(toggleTitle(), "Hide Effects");
+}
+
+TEST_F(WBMainWindowSetUp, AMenuBarSitsAboveTheContentAndAddsItsHeight)
+{
+    auto window = makeWindow();
+    QMenuBar* bar = menu.createMenuBar();
+    bar->setNativeMenuBar(false);
+    window->setMenuBar(bar);
+    const int barHeight = bar->sizeHint().height();
+    EXPECT_GT(barHeight, 0);
+    EXPECT_EQ(window->frame().height(), WBMainWindow::kShownHeight + barHeight);
+    window->show();
+    EXPECT_EQ(window->contentView()->geometry().top(), barHeight);
+    window->toggleEffects();
+    EXPECT_EQ(window->frame().height(), WBMainWindow::kHiddenHeight + barHeight);
 }
 
 TEST_F(WBMainWindowSetUp, RestoresTheSavedFrameAndSavesMoves)

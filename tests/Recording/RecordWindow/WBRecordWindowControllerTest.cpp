@@ -321,6 +321,20 @@ TEST_F(WBRecordWindow, PlayOrPauseDuringARecordingStopsItAndPlaysTheTake)
     EXPECT_FALSE(WBMovieAdditions::isPlaying(*controller->currentMovie()));
 }
 
+TEST_F(WBRecordWindow, ATakeTheEngineEndsOnItsOwnIsTakenIn)
+{
+    defaults().setObject("alwaysOnTopWhileRecording", true);
+    load();
+    controller->firstButtonPressed(nullptr);
+    backend.deliverSine(440, 0.5f, 22050);
+    // What the engine does when the take cannot be written on.
+    engine->stopRecording();
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_EQ(controller->recordButton()->imageName(), "record_n");
+    EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
+    EXPECT_FALSE(controller->isAlwaysOnTop());
+}
+
 TEST_F(WBRecordWindow, StaysOnTopOnlyWhileRecordingWhenAsked)
 {
     defaults().setObject("alwaysOnTopWhileRecording", true);

@@ -18,6 +18,7 @@
 #include "WBUserDefaultsController.h"
 
 #include <QDir>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,16 @@ TEST_F(WBRecordWindowOnPulse, RecordsATakeAndShowsTheWindowWhileRecording)
     QTest::qWait(100);
     EXPECT_EQ(controller->window()->frame().height(), WBMainWindow::kHiddenHeight);
     controller->window()->grab().save(folder + QStringLiteral("/recorder-window-hidden.png"));
+
+    // In the Dock mode the main menu's bar sits at the window's top.
+    QMenuBar* bar = menu->createMenuBar();
+    bar->setNativeMenuBar(false);
+    controller->window()->setMenuBar(bar);
+    controller->window()->toggleEffects();
+    QTest::qWait(100);
+    EXPECT_EQ(controller->window()->frame().height(),
+              WBMainWindow::kShownHeight + bar->sizeHint().height());
+    controller->window()->grab().save(folder + QStringLiteral("/recorder-window-menubar.png"));
 }
 
 } // namespace
