@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -120,8 +119,8 @@ void AppDelegate::openRecorderWindowFor(WBRecordWindowController* recorder)
 {
     WBMainWindow* window = recorder->window();
     // In the Dock mode the main menu is the recorder window's menu bar.
-    if (!mIsMenuApp && mMainMenu && window->layout() && !window->layout()->menuBar())
-        window->layout()->setMenuBar(mMainMenu->createMenuBar(window));
+    if (!mIsMenuApp && mMainMenu && window->menuBarHeight() == 0)
+        window->setMenuBar(mMainMenu->createMenuBar(window));
     recorder->showWindow();
     window->raise();
     window->activateWindow();
