@@ -1,0 +1,143 @@
+// Start-up: time from exec to the main window mapped on the X server, for warblet and for a
+// minimal Qt Widgets program, and warblet's resident memory once idle. Run it inside
+// scripts/test-env (it needs the X server, the sound server and the session bus).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+struct Launch
+{
+    double mappedMs = -1;
+    long residentKb = -1;
+};
+
+long residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Whether a top-level window with exactly that title is mapped.
+bool isMapped(xcb_connection_t* connection, xcb_window_t root, const QByteArray& title)
+{
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return false;
+    bool found = false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (!viewable)
+            continue;
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr);
+        if (name) {
+            const int length = xcb_get_property_value_length(name);
+            found = length == title.size() && std::memcmp(xcb_get_property_value(name),
+                                                          title.constData(), size_t(length)) == 0;
+        }
+        free(name);
+    }
+    free(tree);
+    return found;
+}
+
+// Starts the program with a fresh home folder and polls the X server for its window.
+Launch launch(const QString& program, const QString& title, bool measureMemory)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    Launch result;
+    while (clock.elapsed() < 20000) {
+        if (isMapped(connection, root, title.toUtf8())) {
+            result.mappedMs = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+        QThread::msleep(2);
+    }
+    xcb_disconnect(connection);
+    if (measureMemory) {
+        QThread::msleep(3000);
+        result.residentKb = residentKilobytes(process.processId());
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished();
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString warblet = QDir::cleanPath(folder + QStringLiteral("/../bin/warblet"));
+    const QString minimal = folder + QStringLiteral("/MinimalWindow");
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    std::vector<double> warbletTimes;
+    std::vector<double> minimalTimes;
+    long resident = -1;
+    for (int i = 0; i < runs; ++i) {
+        minimalTimes.push_back(launch(minimal, QStringLiteral("MinimalWindow"), false).mappedMs);
+        const Launch run = launch(warblet, QStringLiteral("Warblet"), i == 0);
+        warbletTimes.push_back(run.mappedMs);
+        if (i == 0)
+            resident = run.residentKb;
+    }
+    const double w = median(warbletTimes);
+    const double m = median(minimalTimes);
+    std::printf("start-up to window mapped (median of %d): warblet %.1f ms, minimal Qt program "
+                "%.1f ms, ratio %.2f (target at most 2)\n",
+                runs, w, m, m > 0 ? w / m : -1.0);
+    std::printf("warblet resident memory while idle: %.1f MB (target under 80 MB)\n",
+                resident / 1024.0);
+    return w > 0 && m > 0 ? 0 : 1;
+}
