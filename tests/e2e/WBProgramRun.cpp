@@ -93,3 +93,25 @@ bool WBProgramRun::hasMappedWindow(const QString& title)
     search.waitForFinished(5000);
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
+
+QString WBProgramRun::windowId(const QString& titlePattern)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), titlePattern});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput())
+        .split(QLatin1Char('\n'))
+        .first()
+        .trimmed();
+}
+
+bool WBProgramRun::click(const QString& window, int x, int y)
+{
+    QProcess click;
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                            window, QString::number(x), QString::number(y),
+                                            QStringLiteral("click"), QStringLiteral("1")});
+    return click.waitForFinished(5000) && click.exitCode() == 0;
+}

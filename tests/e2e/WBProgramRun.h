@@ -28,6 +28,11 @@ public:
     // Whether a window whose title holds the text is mapped on the X server.
     static bool hasMappedWindow(const QString& title);
 
+    // The first mapped window whose title matches the pattern; empty when there is none.
+    static QString windowId(const QString& titlePattern);
+    // Clicks the left button at a point of the window.
+    static bool click(const QString& window, int x, int y);
+
     static QString program();
     static bool nameIsOwned();
 

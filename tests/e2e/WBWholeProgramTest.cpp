@@ -115,3 +115,32 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
     EXPECT_GT(probe.durationSeconds, 0.5);
     quit();
 }
+
+TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
+{
+    ASSERT_TRUE(run.start());
+    QString window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
+            return !window.isEmpty();
+        },
+        5000));
+    // The record button: the first control of the band below the menu bar.
+    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return run.property(QStringLiteral("currentFilepath"))
+                .toString()
+                .endsWith(QStringLiteral(".mov"));
+        },
+        5000));
+    QTest::qWait(2000);
+    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
+    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000))
+        << take.toStdString();
+    EXPECT_EQ(WBMediaProbe::probe(take).codecName, QStringLiteral("aac"));
+    quit();
+}
