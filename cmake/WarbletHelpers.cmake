@@ -16,8 +16,9 @@ endfunction()
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
 #             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
-# program gets a main that makes a QApplication. Cases that hold a RESOURCE_LOCK (a name on the
-# shared test bus) run one at a time.
+# program gets a main that makes a QApplication. Cases that hold a RESOURCE_LOCK run one at a
+# time: "desktop-session" is for every test that owns a name on the shared session bus or puts
+# windows on the shared X display.
 function(wb_add_test name)
     cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})

@@ -126,6 +126,8 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
             return !window.isEmpty();
         },
         5000));
+    // Mapped is not yet laid out and painted: give the window a moment before the click.
+    QTest::qWait(1000);
     // The record button: the first control of the band below the menu bar.
     ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
     ASSERT_TRUE(QTest::qWaitFor(
