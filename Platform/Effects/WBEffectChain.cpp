@@ -1,0 +1,30 @@
+#include "WBEffectChain.h"
+
+bool WBEffectChain::append(std::unique_ptr<WBEffectUnit> unit)
+{
+    if (!unit || mUnits.size() >= kMaxUnits)
+        return false;
+    mUnits.push_back(std::move(unit));
+    return true;
+}
+
+void WBEffectChain::process(float* samples, std::size_t frames)
+{
+    for (auto& unit : mUnits)
+        unit->process(samples, samples, frames);
+}
+
+std::unique_ptr<WBEffectChain> WBEffectChain::build(const QVariantList& presets,
+                                                    WBEffectUnitFactory& factory)
+{
+    auto chain = std::make_unique<WBEffectChain>();
+    for (const QVariant& entry : presets) {
+        if (chain->size() >= kMaxUnits)
+            break;
+        const WBEffectPreset preset = WBEffectPreset::fromVariant(entry.toMap());
+        if (preset.type != WBEffectPreset::kEffectType)
+            continue;
+        chain->append(factory.create(preset));
+    }
+    return chain;
+}

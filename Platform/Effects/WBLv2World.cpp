@@ -1,0 +1,35 @@
+#include "WBLv2World.h"
+
+#include <lv2/core/lv2.h>
+
+#include <dlfcn.h>
+#include <initializer_list>
+
+WBLv2World& WBLv2World::shared()
+{
+    static WBLv2World world;
+    return world;
+}
+
+WBLv2World::WBLv2World()
+{
+    // Some packaged plugins use FFTW without linking it: make its symbols global first.
+    dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_GLOBAL);
+    mWorld = lilv_world_new();
+    lilv_world_load_all(mWorld);
+    mPlugins = lilv_world_get_all_plugins(mWorld);
+    audioPort = lilv_new_uri(mWorld, LV2_CORE__AudioPort);
+    controlPort = lilv_new_uri(mWorld, LV2_CORE__ControlPort);
+    inputPort = lilv_new_uri(mWorld, LV2_CORE__InputPort);
+    outputPort = lilv_new_uri(mWorld, LV2_CORE__OutputPort);
+    sampleRate = lilv_new_uri(mWorld, LV2_CORE__sampleRate);
+    connectionOptional = lilv_new_uri(mWorld, LV2_CORE__connectionOptional);
+}
+
+WBLv2World::~WBLv2World()
+{
+    for (LilvNode* node :
+         {audioPort, controlPort, inputPort, outputPort, sampleRate, connectionOptional})
+        lilv_node_free(node);
+    lilv_world_free(mWorld);
+}

@@ -1,0 +1,524 @@
+#include "WBRecordingManager.h"
+
+#include "WBAlertPresenter.h"
+#include "WBLocalizedString.h"
+#include "WBLv2EffectUnit.h"
+#include "WBMovieWriter.h"
+#include "WBNotificationCenter.h"
+#include "WBPropertyList.h"
+#include "WBPulseBackend.h"
+#include "WBResources.h"
+#include "WBUserDefaults.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kNone = QStringLiteral("None");
+const QString kRecordDeviceKey = QStringLiteral("selectedRecordingDeviceUID");
+const QString kPreviewDeviceKey = QStringLiteral("selectedPreviewDeviceUID");
+const QString kFeedbackVolumeKey = QStringLiteral("feedbackVolume");
+const QString kGenderKey = QStringLiteral("gender");
+constexpr int kTickMilliseconds = 50;
+// The error a device that cannot serve the asked role gives when it is set.
+constexpr long kErrorWrongDevice = -50;
+
+void logError(int line, const char* function, long error)
+{
+    std::fprintf(stderr, "%s:%d:%s ### Err %ld\n", "WBRecordingManager.cpp", line, function, error);
+    std::fflush(stderr);
+}
+
+void post(const char* name)
+{
+    WBNotificationCenter::defaultCenter().post(QString::fromLatin1(name));
+}
+
+void showAlert(const QString& title, const QString& message)
+{
+    WBAlert alert;
+    alert.title = title;
+    alert.message = message;
+    alert.critical = true;
+    WBAlertPresenter::runModal(alert);
+}
+
+} // namespace
+
+WBRecordingManager* WBRecordingManager::defaultManager()
+{
+    static WBLv2EffectUnitFactory factory(WBCaptureSession::kSampleRate);
+    static WBRecordingManager* manager = new WBRecordingManager(
+        WBPulseBackend::shared(), factory, WBUserDefaults::standardUserDefaults(),
+        WBResources::path(QStringLiteral("effects.plist")));
+    return manager;
+}
+
+WBRecordingManager::WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
+                                       WBUserDefaults& defaults, const QString& effectsPath,
+                                       QObject* parent)
+    : QObject(parent), mBackend(backend), mFactory(factory), mDefaults(defaults)
+{
+    mServiceTimer.setInterval(kTickMilliseconds);
+    connect(&mServiceTimer, &QTimer::timeout, this, &WBRecordingManager::p_serviceTick);
+    p_addAudioTrack();
+    mSelectedEffect = -1;
+    if (!effectsPath.isEmpty()) {
+        const QVariant list = WBPropertyList::readFile(effectsPath);
+        if (list.typeId() == QMetaType::QVariantList) {
+            mEffects = list.toList();
+            mHasEffects = true;
+        }
+    }
+}
+
+WBRecordingManager::~WBRecordingManager()
+{
+    p_stopGrabber();
+    stopPreview();
+}
+
+void WBRecordingManager::p_addAudioTrack()
+{
+    if (!mBackend) {
+        showAlert(WBLocalizedString("Could Not Create Audio Channel"),
+                  WBLocalizedString("Check your audio device connections and try again"));
+        return;
+    }
+    mSession = std::make_unique<WBCaptureSession>(*mBackend);
+    mRecordDevice = mBackend->defaultSourceUid();
+    mPreviewDevice = mBackend->defaultSinkUid();
+    selectRecordDeviceWithUID(mDefaults.stringForKey(kRecordDeviceKey));
+    selectPreviewDeviceWithUID(mDefaults.stringForKey(kPreviewDeviceKey));
+    startPreview();
+}
+
+// Preview
+
+void WBRecordingManager::startPreview()
+{
+    if (mPreviewTimer || !mSession)
+        return;
+    mPreviewTimer = new QTimer(this);
+    mPreviewTimer->setInterval(kTickMilliseconds);
+    connect(mPreviewTimer, &QTimer::timeout, this, &WBRecordingManager::p_idleTimer);
+    if (int error = mSession->start(mRecordDevice))
+        logError(__LINE__, __func__, error);
+    p_updateMonitor();
+    mPreviewTimer->start();
+    QTimer::singleShot(0, mPreviewTimer, [this] { p_idleTimer(); });
+}
+
+void WBRecordingManager::stopPreview()
+{
+    if (!mPreviewTimer)
+        return;
+    delete mPreviewTimer;
+    mPreviewTimer = nullptr;
+    mSession->stop();
+}
+
+void WBRecordingManager::p_idleTimer()
+{
+    post(WBPowerLevelDidUpdateNotification);
+}
+
+// Recording
+
+bool WBRecordingManager::p_createDirectories(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QStringList components = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& component : components) {
+        path += QLatin1Char('/') + component;
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isDir())
+                return false;
+            continue;
+        }
+        if (!QDir().mkdir(path))
+            return false;
+    }
+    return true;
+}
+
+bool WBRecordingManager::startNewRecordingToFilePath(const QString& path)
+{
+    if (!mSession)
+        return false;
+    stopPreview();
+    p_stopGrabber();
+    p_setEffect(mSelectedEffect);
+
+    const QString folder = QFileInfo(path).path();
+    if (!p_createDirectories(folder)) {
+        showAlert(WBLocalizedString("Problem Creating Directory"),
+                  WBLocalizedString("Could not create the directory: %1\nPlease check your "
+                                    "permissions and try again.")
+                      .arg(folder));
+        return false;
+    }
+
+    QString reason;
+    std::unique_ptr<WBMovieWriter> writer = WBMovieWriter::create(path, &reason);
+    int error = 0;
+    if (writer && (error = mSession->start(mRecordDevice)) != 0)
+        reason = mBackend->errorString(error);
+    if (!writer || error) {
+        mSession->stop();
+        showAlert(WBLocalizedString("Could Not Start Recording"), reason);
+        return false;
+    }
+    p_updateMonitor();
+    mPaused = false;
+    mSession->setPaused(false);
+    mSession->beginWriting(std::move(writer));
+    mRecording = true;
+    mServiceTimer.start();
+    post(kWBDidStartRecordingNotification);
+    return true;
+}
+
+void WBRecordingManager::p_stopGrabber()
+{
+    if (!mRecording)
+        return;
+    mRecording = false;
+    mPaused = false;
+    mServiceTimer.stop();
+    const int error = mSession->endWriting();
+    const QString reason = mSession->writerErrorText();
+    mSession->stop();
+    if (error)
+        showAlert(WBLocalizedString("Problem Recording"), reason);
+}
+
+void WBRecordingManager::stopRecording()
+{
+    p_stopGrabber();
+    post(kWBDidStopRecordingNotification);
+}
+
+void WBRecordingManager::pauseRecording()
+{
+    if (!mRecording)
+        return;
+    mPaused = true;
+    mSession->setPaused(true);
+}
+
+void WBRecordingManager::unpauseRecording()
+{
+    if (!mRecording)
+        return;
+    mPaused = false;
+    mSession->setPaused(false);
+}
+
+void WBRecordingManager::p_serviceTick()
+{
+    if (!mRecording)
+        return;
+    mSession->effects().collect();
+    if (mSession->writerError() != 0) {
+        // The take cannot be written on: end it the way a stop does, so that the window
+        // goes back to its idle state.
+        stopRecording();
+        return;
+    }
+    post(WBPowerLevelDidUpdateNotification);
+}
+
+// Effects
+
+void WBRecordingManager::p_removeAudioUnits()
+{
+    mUnitCount = 0;
+    if (mSession)
+        mSession->effects().install(nullptr);
+}
+
+void WBRecordingManager::p_setEffect(int index)
+{
+    p_removeAudioUnits();
+    if (index < 0 || index >= mEffects.size() || !mSession)
+        return;
+    const QVariantMap effect = mEffects.at(index).toMap();
+    const qlonglong gender = mDefaults.integerForKey(kGenderKey);
+    QString key = QStringLiteral("presets");
+    if (gender == 1 && effect.contains(QStringLiteral("malePresets")))
+        key = QStringLiteral("malePresets");
+    else if (gender == 2 && effect.contains(QStringLiteral("femalePresets")))
+        key = QStringLiteral("femalePresets");
+    std::unique_ptr<WBEffectChain> chain =
+        WBEffectChain::build(effect.value(key).toList(), mFactory);
+    mUnitCount = int(chain->size());
+    mSession->effects().install(std::move(chain));
+}
+
+void WBRecordingManager::selectEffect(int index)
+{
+    if (index == mSelectedEffect)
+        return;
+    mSelectedEffect = index;
+    if (mRecording)
+        p_setEffect(index);
+}
+
+// Level
+
+WBPowerLevel WBRecordingManager::powerLevel()
+{
+    std::lock_guard<std::mutex> guard(mMutex);
+    WBPowerLevel level;
+    if (!mSession || !mSession->isRunning())
+        return level;
+    float average = 0, peak = 0;
+    if (mSession->meter().read(&average, &peak)) {
+        level.average = average;
+        level.peak = peak;
+    }
+    return level;
+}
+
+// Devices
+
+bool WBRecordingManager::p_findDevice(const QString& uid, WBAudioDevice* found)
+{
+    std::vector<WBAudioDevice> devices;
+    if (!mBackend || mBackend->deviceList(&devices) != 0 || devices.empty())
+        return false;
+    for (const WBAudioDevice& device : devices) {
+        if (device.uid == uid) {
+            *found = device;
+            return true;
+        }
+    }
+    return false;
+}
+
+int WBRecordingManager::recordingDevicesCount()
+{
+    std::vector<WBAudioDevice> devices;
+    if (!mBackend || mBackend->deviceList(&devices) != 0)
+        return 0;
+    int count = 0;
+    for (const WBAudioDevice& device : devices)
+        count += device.canRecord ? 1 : 0;
+    return count;
+}
+
+bool WBRecordingManager::isAudioFeedbackEnabled() const
+{
+    return mDefaults.stringForKey(kPreviewDeviceKey) != kNone;
+}
+
+void WBRecordingManager::selectRecordDeviceWithUID(const QString& uid)
+{
+    const QString current = mRecordDevice;
+    WBAudioDevice device;
+    if (mSession && current != uid && p_findDevice(uid, &device)) {
+        const bool wasPreviewing = isPreviewing();
+        stopPreview();
+        if (!device.canRecord) {
+            logError(__LINE__, __func__, kErrorWrongDevice);
+            // The old device goes on being previewed.
+            if (wasPreviewing)
+                startPreview();
+        } else {
+            mRecordDevice = device.uid;
+            startPreview();
+            p_removeAudioUnits();
+            mDefaults.setObject(kRecordDeviceKey, device.uid);
+            return;
+        }
+    }
+    if (!current.isEmpty())
+        mDefaults.setObject(kRecordDeviceKey, current);
+}
+
+void WBRecordingManager::selectPreviewDeviceWithUID(const QString& uid)
+{
+    const QString current = mPreviewDevice;
+    if (!mSession)
+        return;
+    if (current == uid) {
+        mDefaults.setObject(kPreviewDeviceKey, uid);
+        setFeedbackVolume(mDefaults.objectForKey(kFeedbackVolumeKey));
+        return;
+    }
+    WBAudioDevice device;
+    if (uid != kNone && p_findDevice(uid, &device)) {
+        const bool wasPreviewing = isPreviewing();
+        stopPreview();
+        if (device.canPreview) {
+            mPreviewDevice = device.uid;
+            startPreview();
+            mDefaults.setObject(kPreviewDeviceKey, device.uid);
+            setFeedbackVolume(mDefaults.objectForKey(kFeedbackVolumeKey));
+            return;
+        }
+        logError(__LINE__, __func__, kErrorWrongDevice);
+        if (wasPreviewing)
+            startPreview();
+    }
+    mDefaults.setObject(kPreviewDeviceKey, kNone);
+    setFeedbackVolume(mDefaults.objectForKey(kFeedbackVolumeKey));
+}
+
+void WBRecordingManager::setFeedbackVolume(const QVariant& volume)
+{
+    if (!mSession)
+        return;
+    float gain = volume.isValid() ? volume.toFloat() : 0.0f;
+    if (isAudioFeedbackEnabled()) {
+        const QString stored = mDefaults.stringForKey(kPreviewDeviceKey);
+        WBAudioDevice device;
+        if (p_findDevice(stored, &device))
+            mPreviewDevice = device.uid;
+    } else {
+        gain = 0;
+    }
+    mSession->setMonitorGain(gain);
+    p_updateMonitor();
+}
+
+void WBRecordingManager::p_updateMonitor()
+{
+    if (!mSession || !mSession->isRunning())
+        return;
+    const bool wanted = isAudioFeedbackEnabled() &&
+                        mDefaults.stringForKey(kPreviewDeviceKey) == mPreviewDevice &&
+                        !mPreviewDevice.isEmpty();
+    const QString sink = wanted ? mPreviewDevice : QString();
+    if (sink == mSession->monitorDevice())
+        return;
+    if (int error = mSession->setMonitorDevice(sink))
+        logError(__LINE__, __func__, error);
+}
+
+bool WBRecordingManager::recordDeviceItems(std::vector<WBDeviceMenuItem>* items)
+{
+    items->clear();
+    std::vector<WBAudioDevice> devices;
+    const int error = mBackend ? mBackend->deviceList(&devices) : -1;
+    if (error != 0) {
+        logError(__LINE__, __func__, error);
+        showAlert(WBLocalizedString("Could Not Get Device List"),
+                  WBLocalizedString("Trouble updating device list (Error %1)").arg(error));
+        return false;
+    }
+    const QString selected = mDefaults.stringForKey(kRecordDeviceKey);
+    const qint64 self = qint64(getpid());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const WBAudioDevice& device = devices[i];
+        if (!device.canRecord)
+            continue;
+        WBDeviceMenuItem item;
+        item.title = device.name;
+        item.enabled = device.isAlive;
+        if (device.isAlive && device.hogPid != -1 && device.hogPid != self)
+            item.title = WBLocalizedString("%1 [hogged by %2]")
+                             .arg(device.name, QString::number(device.hogPid));
+        item.uid = device.uid;
+        item.tag = int(i);
+        item.selected = device.uid == selected;
+        items->push_back(item);
+    }
+    return true;
+}
+
+std::vector<WBDeviceMenuItem> WBRecordingManager::previewDeviceItems()
+{
+    std::vector<WBDeviceMenuItem> items;
+    WBDeviceMenuItem none;
+    none.title = kNone;
+    none.uid = kNone;
+    items.push_back(none);
+    WBDeviceMenuItem separator;
+    separator.separator = true;
+    separator.enabled = false;
+    items.push_back(separator);
+    std::vector<WBAudioDevice> devices;
+    if (!mSession || mBackend->deviceList(&devices) != 0)
+        return items;
+    const QString selected = mDefaults.stringForKey(kPreviewDeviceKey);
+    bool anySelected = false;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const WBAudioDevice& device = devices[i];
+        if (!device.canPreview)
+            continue;
+        WBDeviceMenuItem item;
+        item.title = device.name;
+        item.uid = device.uid;
+        item.tag = int(i);
+        item.selected = device.uid == selected;
+        anySelected = anySelected || item.selected;
+        items.push_back(item);
+    }
+    items.front().selected = !anySelected;
+    return items;
+}
+
+namespace {
+void fillPopUp(QComboBox* popUp, const std::vector<WBDeviceMenuItem>& items)
+{
+    popUp->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
+    for (const WBDeviceMenuItem& item : items) {
+        if (item.separator) {
+            popUp->insertSeparator(popUp->count());
+            continue;
+        }
+        popUp->addItem(item.title, item.uid);
+        const int row = popUp->count() - 1;
+        popUp->setItemData(row, item.tag, Qt::UserRole + 1);
+        if (model && !item.enabled)
+            model->item(row)->setEnabled(false);
+        if (item.selected)
+            popUp->setCurrentIndex(row);
+    }
+}
+} // namespace
+
+void WBRecordingManager::updateDevicesPopUp(QComboBox* popUp)
+{
+    std::vector<WBDeviceMenuItem> items;
+    if (!recordDeviceItems(&items))
+        return;
+    const QSignalBlocker blocker(popUp);
+    popUp->setCurrentIndex(-1);
+    fillPopUp(popUp, items);
+}
+
+void WBRecordingManager::updatePreviewDevicesPopUp(QComboBox* popUp)
+{
+    const QSignalBlocker blocker(popUp);
+    fillPopUp(popUp, previewDeviceItems());
+}
+
+void WBRecordingManager::openSoundPreferencePanel()
+{
+    const QList<QStringList> panels = {
+        {QStringLiteral("pavucontrol")},
+        {QStringLiteral("gnome-control-center"), QStringLiteral("sound")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_pulseaudio")}};
+    for (const QStringList& panel : panels) {
+        const QString program = QStandardPaths::findExecutable(panel.front());
+        if (!program.isEmpty()) {
+            QProcess::startDetached(program, panel.mid(1));
+            return;
+        }
+    }
+}

@@ -1,0 +1,94 @@
+#include "WBMediaProbe.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <fftw3.h>
+
+#include <QFile>
+
+#include <cmath>
+
+WBMediaProbe WBMediaProbe::probe(const QString& path)
+{
+    WBMediaProbe result;
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* format = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0)
+        return result;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
+        return result;
+    }
+    result.opened = true;
+    result.streamCount = int(format->nb_streams);
+    result.durationSeconds =
+        format->duration == AV_NOPTS_VALUE ? 0 : double(format->duration) / AV_TIME_BASE;
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (index >= 0) {
+        const AVCodecParameters* parameters = format->streams[index]->codecpar;
+        result.codecName = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+        result.profile = parameters->profile;
+        result.sampleRate = parameters->sample_rate;
+        result.channels = parameters->ch_layout.nb_channels;
+        AVCodecContext* codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, parameters);
+        avcodec_open2(codec, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto drain = [&] {
+            while (avcodec_receive_frame(codec, frame) == 0) {
+                // The native AAC decoder gives planar float: channel 0 is enough here.
+                if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
+                    const auto* data = reinterpret_cast<const float*>(frame->data[0]);
+                    const int step =
+                        frame->format == AV_SAMPLE_FMT_FLT ? frame->ch_layout.nb_channels : 1;
+                    for (int i = 0; i < frame->nb_samples; ++i)
+                        result.samples.push_back(data[i * step]);
+                }
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
+                drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(codec, nullptr);
+        drain();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+    }
+    avformat_close_input(&format);
+    return result;
+}
+
+double WBMediaProbe::dominantFrequency(std::size_t from, std::size_t count) const
+{
+    if (from + count > samples.size() || count < 16 || sampleRate <= 0)
+        return 0;
+    float* input = fftwf_alloc_real(count);
+    fftwf_complex* output = fftwf_alloc_complex(count / 2 + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(int(count), input, output, FFTW_ESTIMATE);
+    for (std::size_t i = 0; i < count; ++i)
+        input[i] = samples[from + i] *
+                   float(0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(count - 1)));
+    fftwf_execute(plan);
+    std::size_t best = 1;
+    float bestMagnitude = 0;
+    for (std::size_t bin = 1; bin <= count / 2; ++bin) {
+        const float magnitude = std::hypot(output[bin][0], output[bin][1]);
+        if (magnitude > bestMagnitude) {
+            bestMagnitude = magnitude;
+            best = bin;
+        }
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(input);
+    fftwf_free(output);
+    return double(best) * sampleRate / double(count);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// What libavformat finds in a media file, and its first audio stream decoded to mono float.
+struct WBMediaProbe
+{
+    bool opened = false;
+    int streamCount = 0;
+    QString codecName;
+    int profile = -1;
+    int sampleRate = 0;
+    int channels = 0;
+    double durationSeconds = 0;
+    std::vector<float> samples;
+
+    static WBMediaProbe probe(const QString& path);
+    // Frequency of the strongest component of samples [from, from + count).
+    double dominantFrequency(std::size_t from, std::size_t count) const;
+};

@@ -1,0 +1,92 @@
+// Movie files written by the recorder, checked with libavformat.
+
+#include "WBMovieWriter.h"
+#include "WBMediaProbe.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+std::vector<float> sine(double frequency, std::size_t frames)
+{
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        samples[i] = 0.5f * float(std::sin(2 * M_PI * frequency * double(i) / 22050));
+    return samples;
+}
+} // namespace
+
+TEST(WBMovieWriter, WritesOneAacLowComplexityTrackAt22050HzMono)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr) << error.toStdString();
+    const std::vector<float> samples = sine(440, 2 * 22050);
+    // Written in uneven pieces, as the encoder thread hands them over.
+    for (std::size_t at = 0; at < samples.size(); at += 777)
+        ASSERT_EQ(
+            writer->write(samples.data() + at, std::min<std::size_t>(777, samples.size() - at)), 0);
+    ASSERT_EQ(writer->finish(), 0);
+
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.streamCount, 1);
+    EXPECT_EQ(probe.codecName, "aac");
+    EXPECT_EQ(probe.profile, FF_PROFILE_AAC_LOW);
+    EXPECT_EQ(probe.sampleRate, 22050);
+    EXPECT_EQ(probe.channels, 1);
+    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.1);
+    EXPECT_NEAR(probe.dominantFrequency(22050, 8192), 440, 5);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(12).mid(4), QByteArray("ftypqt  "));
+}
+
+TEST(WBMovieWriter, FileLeftUnfinishedPlaysUpToItsLastFragment)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr);
+    const std::vector<float> samples = sine(440, 3 * 22050 + 5000);
+    ASSERT_EQ(writer->write(samples.data(), samples.size()), 0);
+    // Read while the writer still holds the file open, as after a crash.
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.codecName, "aac");
+    EXPECT_GE(double(probe.samples.size()) / 22050, 2.0);
+    writer->finish();
+}
+
+TEST(WBMovieWriter, FolderThatDoesNotExistIsReported)
+{
+    QString error;
+    EXPECT_EQ(WBMovieWriter::create("/nonexistent-folder/take.mov", &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(WBMovieWriter, FullDiskIsReportedAsAnError)
+{
+    QString error;
+    auto writer = WBMovieWriter::create("/dev/full", &error);
+    if (!writer) {
+        EXPECT_FALSE(error.isEmpty());
+        return;
+    }
+    const std::vector<float> samples = sine(440, 3 * 22050);
+    int result = writer->write(samples.data(), samples.size());
+    if (result == 0)
+        result = writer->finish();
+    EXPECT_LT(result, 0);
+}

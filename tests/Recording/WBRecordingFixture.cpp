@@ -1,0 +1,42 @@
+#include "WBRecordingFixture.h"
+
+namespace {
+class PassThrough : public WBEffectUnit
+{
+public:
+    void process(const float* in, float* out, std::size_t frames) override
+    {
+        std::copy(in, in + frames, out);
+    }
+};
+} // namespace
+
+std::unique_ptr<WBEffectUnit> WBRecordingTestFactory::create(const WBEffectPreset& preset)
+{
+    created << preset.plugin;
+    if (!preset.plugin.startsWith(QLatin1String("test:")) ||
+        preset.plugin == QLatin1String("test:missing"))
+        return nullptr;
+    return std::make_unique<PassThrough>();
+}
+
+void WBRecordingFixture::SetUp()
+{
+    defaults =
+        std::make_unique<WBUserDefaults>(home.file(".config/Warblet/org.warblet.Warblet.plist"));
+    defaults->registerDefaults(
+        {{"gender", 1}, {"selectedPreviewDeviceUID", "None"}, {"selectedEffect", -1}});
+    WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+        alerts << alert;
+        return 0;
+    });
+    WBNotificationCenter::defaultCenter().addObserver(
+        &observer, QString(), nullptr,
+        [this](const WBNotification& notification) { mPosted << notification.name; });
+}
+
+void WBRecordingFixture::TearDown()
+{
+    WBNotificationCenter::defaultCenter().removeObserver(&observer);
+    WBAlertPresenter::setPresenter({});
+}

@@ -1,0 +1,161 @@
+// Recordings through the test environment's PulseAudio server, checked with libavformat.
+
+#include "WBLv2EffectUnit.h"
+#include "WBMediaProbe.h"
+#include "WBPropertyList.h"
+#include "WBPulseBackend.h"
+#include "WBRecordingFixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+const QString kEffects = QStringLiteral(WB_TEST_SOURCE_DIR "/Resources/effects.plist");
+
+class WBRecordingIntegrationTest : public WBRecordingFixture
+{
+protected:
+    void SetUp() override
+    {
+        WBRecordingFixture::SetUp();
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER")) << "run inside scripts/test-env";
+        backend = WBPulseBackend::connect();
+        ASSERT_NE(backend, nullptr);
+        defaults->setObject("selectedRecordingDeviceUID", "mic");
+        manager = std::make_unique<WBRecordingManager>(backend.get(), lv2, *defaults, kEffects);
+        path = home.file("Recordings/take.mov");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        WBRecordingFixture::TearDown();
+    }
+
+    // Records for the time, in the running event loop, then stops.
+    void record(int milliseconds)
+    {
+        ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+        QTest::qWait(milliseconds);
+        manager->stopRecording();
+    }
+
+    std::unique_ptr<WBPulseBackend> backend;
+    WBLv2EffectUnitFactory lv2{22050};
+    std::unique_ptr<WBRecordingManager> manager;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(WBRecordingIntegrationTest, TwoSecondsWithoutEffectGiveAnAacTakeOfTwoSeconds)
+{
+    record(2000);
+    EXPECT_EQ(manager->overflowCount(), 0u);
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.streamCount, 1);
+    EXPECT_EQ(probe.codecName, "aac");
+    EXPECT_EQ(probe.profile, FF_PROFILE_AAC_LOW);
+    EXPECT_EQ(probe.sampleRate, 22050);
+    EXPECT_EQ(probe.channels, 1);
+    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.25);
+    EXPECT_NEAR(double(probe.samples.size()) / 22050, 2.0, 0.25);
+    EXPECT_NEAR(probe.dominantFrequency(11025, 8192), 1000, 10);
+}
+
+TEST_F(WBRecordingIntegrationTest, PitchEffectMovesTheToneAsThePresetSays)
+{
+    const QVariantMap helium = WBPropertyList::readFile(kEffects).toList().at(1).toMap();
+    const double semitones =
+        helium["malePresets"].toList().at(0).toMap()["controls"].toMap()["semitones"].toDouble();
+    defaults->setObject("gender", 1);
+    manager->selectEffect(1);
+    record(1800);
+    EXPECT_EQ(manager->effectUnitCount(), 1);
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    ASSERT_GT(probe.samples.size(), 22050u);
+    EXPECT_NEAR(probe.dominantFrequency(probe.samples.size() - 8192 - 2000, 8192),
+                1000 * std::pow(2.0, semitones / 12), 25);
+}
+
+TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
+{
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    QTest::qWait(800);
+    manager->pauseRecording();
+    QTest::qWait(1000);
+    manager->unpauseRecording();
+    QTest::qWait(800);
+    manager->stopRecording();
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 1.6, 0.3);
+}
+
+TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio)
+{
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    for (int effect : {3, 4, -1, 2, 5}) {
+        QTest::qWait(300);
+        manager->selectEffect(effect);
+    }
+    QTest::qWait(300);
+    manager->stopRecording();
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 1.8, 0.3);
+}
+
+TEST_F(WBRecordingIntegrationTest, PowerLevelOfTheSineSource)
+{
+    manager->selectRecordDeviceWithUID("sine");
+    ASSERT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "sine");
+    WBPowerLevel level;
+    QElapsedTimer clock;
+    clock.start();
+    // The sine source delivers in bursts of up to 2 s.
+    while (level.average == WBPowerLevel::kUnreadable && clock.elapsed() < 3000) {
+        QTest::qWait(20);
+        level = manager->powerLevel();
+    }
+    EXPECT_NEAR(level.average, -9.03, 0.3);
+    EXPECT_NEAR(level.peak, -6.02, 0.3);
+}
+
+TEST_F(WBRecordingIntegrationTest, MonitoringPlaysTheInputOnThePreviewDevice)
+{
+    defaults->setObject("feedbackVolume", 1.0);
+    manager->selectPreviewDeviceWithUID("nullsink");
+    EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "nullsink");
+    EXPECT_FLOAT_EQ(manager->feedbackGain(), 1.0f);
+    record(500);
+    EXPECT_EQ(manager->overflowCount(), 0u);
+}
+
+TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastSecond)
+{
+    manager.reset();
+    QProcess helper;
+    helper.start(QStringLiteral(WB_KILL_HELPER), {path});
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(helper.waitForReadyRead(5000)) << helper.readAllStandardError().toStdString();
+    ASSERT_EQ(helper.readLine().trimmed(), "recording");
+    QTest::qWait(2600);
+    helper.kill();
+    ASSERT_TRUE(helper.waitForFinished(5000));
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.codecName, "aac");
+    const double kept = double(probe.samples.size()) / 22050;
+    EXPECT_GE(kept, 1.4);
+    EXPECT_LE(kept, 2.8);
+}
