@@ -74,6 +74,8 @@ public:
     bool recordDeviceItems(std::vector<WBDeviceMenuItem>* items);
     // "None", a separator and the preview-capable devices.
     std::vector<WBDeviceMenuItem> previewDeviceItems();
+    // Fill the pop-up with those items: each item's data is the device UID (Qt::UserRole) and
+    // its tag (Qt::UserRole + 1); disabled devices are disabled items.
     void updateDevicesPopUp(QComboBox* popUp);
     void updatePreviewDevicesPopUp(QComboBox* popUp);
     void openSoundPreferencePanel();
