@@ -97,13 +97,15 @@ QStringList WBiTunesSheetController::playlistTitles() const
 
 void WBiTunesSheetController::theSheetOK()
 {
-    if (oNewPlaylistPanel && oNewPlaylistPanel->isVisible())
+    if (!isVisible() || (oNewPlaylistPanel && oNewPlaylistPanel->isVisible()))
         return;
     done(QDialog::Accepted);
 }
 
 void WBiTunesSheetController::theSheetCancel()
 {
+    if (!isVisible())
+        return;
     if (oNewPlaylistPanel && oNewPlaylistPanel->isVisible())
         oNewPlaylistPanel->reject();
     done(QDialog::Rejected);
