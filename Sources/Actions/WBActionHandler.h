@@ -79,5 +79,3 @@ protected:
 private:
     bool mKeptAlive = false;
 };
-
-Q_DECLARE_METATYPE(WBActionHandler*)

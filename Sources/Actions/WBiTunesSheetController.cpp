@@ -136,8 +136,3 @@ void WBiTunesSheetController::closeNewPlaylistPanel(bool confirmed)
     oPlaylistPopUpButton->setCurrentIndex(oPlaylistPopUpButton->count() - 1);
     oNewPlaylistPanel->done(QDialog::Accepted);
 }
-
-bool WBiTunesSheetController::p_playlistExistWithName(const QString& name) const
-{
-    return playlistTitles().contains(name);
-}

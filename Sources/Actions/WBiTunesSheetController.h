@@ -33,7 +33,6 @@ public:
 
 private:
     void p_fillPopUp();
-    bool p_playlistExistWithName(const QString& name) const;
 
     QComboBox* oPlaylistPopUpButton = nullptr;
     QPointer<QDialog> oNewPlaylistPanel;
