@@ -354,6 +354,31 @@ TEST_F(WBActionHandlersTest, SendMailStartsXdgEmailDetachedWithExactlyTheAttachm
         QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000));
 }
 
+TEST_F(WBActionHandlersTest, SendMailThroughTheRealXdgEmailHandsTheMailerTheAttachment)
+{
+    const QString record = home.file(QStringLiteral("mailer.uri"));
+    const QString mailer = home.file(QStringLiteral("mailer"));
+    writeAll(mailer,
+             "#!/bin/sh\necho $PPID > \"$0.pid\"\nprintf '%s' \"$1\" > \"$0.tmp\"\n"
+             "mv \"$0.tmp\" " +
+                 QFile::encodeName(record) + "\n",
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.setVariable("MAILER", mailer);
+    perform(QStringLiteral("WBMailActionHandler"), {{WBActionHandler::kPathKey, take}});
+    EXPECT_EQ(endNotices, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 10000));
+    const QString uri = QString::fromUtf8(readAll(record));
+    const qsizetype attach = uri.indexOf(QStringLiteral("attach="));
+    ASSERT_TRUE(uri.startsWith(QStringLiteral("mailto:")) && attach > 0) << uri.toStdString();
+    EXPECT_EQ(QUrl::fromPercentEncoding(uri.mid(attach + 7).toUtf8()),
+              QFileInfo(take).canonicalFilePath());
+    // xdg-email, the mailer's parent, ends once the mailer has answered.
+    const QString parent = QString::fromUtf8(readAll(mailer + QStringLiteral(".pid"))).trimmed();
+    ASSERT_FALSE(parent.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(QStringLiteral("/proc/") + parent); }, 10000));
+}
+
 TEST_F(WBActionHandlersTest, SendToMusicLibraryWithANewPlaylistMakesIt)
 {
     perform(QStringLiteral("WBiTunesActionHandler"), {{WBActionHandler::kPathKey, take}});

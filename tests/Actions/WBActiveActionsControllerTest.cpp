@@ -288,6 +288,27 @@ TEST_F(WBActiveActionsControllerTest, MainMenuItemsPerformWithoutChangingTheCurr
     EXPECT_TRUE(QFileInfo::exists(delegate->notesFolder() + QStringLiteral("/Recording.mov")));
 }
 
+TEST_F(WBActiveActionsControllerTest, TenActiveActionsGetTheDigitKeysAndAnEleventhNone)
+{
+    writeList({});
+    for (int i = 0; i < 11; ++i)
+        insertAction(QStringLiteral("custom %1").arg(i),
+                     QStringLiteral("WBAppleScriptActionHandler"), true, i);
+    insertAction(QStringLiteral("off"), QStringLiteral("WBAppleScriptActionHandler"), false, 3.5);
+    wake();
+    const QList<QAction*> items = mainActions.actions();
+    ASSERT_EQ(items.size(), 11);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(items[i]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_1 + i)));
+    EXPECT_EQ(items[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
+    EXPECT_TRUE(items[10]->shortcut().isEmpty());
+    EXPECT_EQ(items[10]->text(), QStringLiteral("custom 10"));
+    // A custom action without a script runs nothing and ends.
+    controller->performActionWithMenuItem(items[0]);
+    EXPECT_EQ(endNotices, 1);
+    EXPECT_TRUE(alerts.empty());
+}
+
 TEST_F(WBActiveActionsControllerTest, ANoteGetsItsOwnPathAndTheRecordingStillStops)
 {
     wake();
