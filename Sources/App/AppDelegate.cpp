@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "WBAboutPanelWindowController.h"
+#include "WBActionButton.h"
+#include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
 #include "WBCommandLine.h"
 #include "WBCrashReporter.h"
@@ -88,6 +90,14 @@ bool AppDelegate::init()
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     mDeleteFolderCandidates.clear();
     p_buildMainMenu();
+    mActionsController = new WBActiveActionsController(
+        managedObjectContext(), WBUserDefaults::standardUserDefaults(), this);
+    mActionsController->setMainActionsMenu(mMainMenu->submenuWithTag(WBMainMenu::kActionsMenuTag));
+    mActionsController->setCurrentActionItem(
+        mMainMenu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex));
+    mActionsController->setRecorder(this);
+    WBRecordWindowController::setActionButtonFactory(
+        [](QWidget* parent) { return new WBActionButton(parent); });
     return true;
 }
 
@@ -98,6 +108,7 @@ void AppDelegate::awakeFromNib()
         mMenuIcon = new WBStatusItem(oStatusMenu, this);
     }
     newRecordingsFolder();
+    mActionsController->awakeFromNib();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -188,6 +199,18 @@ void AppDelegate::activateIfNeeded()
     }
 }
 
+void AppDelegate::stopRecordingAndPlayback()
+{
+    if (WBRecordWindowController* recorder = WBRecordWindowController::existingController())
+        recorder->stopRecordingAndPlayback();
+}
+
+bool AppDelegate::hasRecording() const
+{
+    const WBRecordWindowController* recorder = WBRecordWindowController::existingController();
+    return recorder && recorder->hasRecording();
+}
+
 void AppDelegate::startStopRecording()
 {
     WBRecordWindowController::sharedController()->startStopRecording(this);
@@ -214,7 +237,15 @@ void AppDelegate::p_buildMainMenu()
     connect(mMainMenu, &WBMainMenu::unhandled, this,
             [this](const QString& selector, QAction*) { p_performMenuItem(selector); });
     WBMainMenu::Responder responder;
-    responder.validate = [](const QString& selector, QAction*) -> std::optional<bool> {
+    responder.perform = [this](const QString& selector, QAction* item) {
+        if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))
+            return false;
+        mActionsController->performActionWithMenuItem(item);
+        return true;
+    };
+    responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
+        if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
+            return mActionsController->validateMenuItem(item);
         // Windows of later work are not offered yet.
         if (selector == QLatin1String("openPreferencesWindow") ||
             selector == QLatin1String("openNotesWindow") ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WBActionsRecorder.h"
 #include "WBFetchRequest.h"
 #include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QMenu;
+class WBActiveActionsController;
 class WBFolder;
 class WBMainMenu;
 class WBManagedObjectContext;
@@ -26,7 +28,7 @@ class WBUndoStack;
 // its windows, answers scripts and the support URL scheme, holds the current recording and
 // quits through one path. Its library-store role: the two folders, the model, the coordinator
 // with both stores, the shared context, saving and the new-recordings folder.
-class AppDelegate : public QObject, public WBScriptingTarget
+class AppDelegate : public QObject, public WBScriptingTarget, public WBActionsRecorder
 {
     Q_OBJECT
 
@@ -62,6 +64,11 @@ public:
     void setDeleteFolderCandidates(const QStringList& paths) { mDeleteFolderCandidates = paths; }
     WBMainMenu* mainMenu() const { return mMainMenu; }
     WBStatusItem* menuIcon() const { return mMenuIcon; }
+
+    // The actions controller acts on the recorder window of the moment.
+    void stopRecordingAndPlayback() override;
+    bool hasRecording() const override;
+    WBActiveActionsController* activeActionsController() const { return mActionsController; }
 
     // Scripting.
     void startStopRecording() override;
@@ -105,6 +112,7 @@ private:
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
+    WBActiveActionsController* mActionsController = nullptr;
     QMenu* oStatusMenu = nullptr;
     WBStatusItem* mMenuIcon = nullptr;
     QStringList mDeleteFolderCandidates;

@@ -1,5 +1,6 @@
 #include "WBLibraryModel.h"
 
+#include "WBAction.h"
 #include "WBFolder.h"
 #include "WBManagedObject.h"
 #include "WBNote.h"
@@ -12,7 +13,7 @@ std::shared_ptr<WBManagedObjectModel> make()
     auto model = std::make_shared<WBManagedObjectModel>();
 
     auto& action = model->addEntity(QStringLiteral("Action"), mainConfiguration,
-                                    [] { return std::make_unique<WBManagedObject>(); });
+                                    [] { return std::make_unique<WBAction>(); });
     action.addAttribute(QStringLiteral("name"), T::String);
     action.addAttribute(QStringLiteral("alias"), T::Binary);
     action.addAttribute(QStringLiteral("active"), T::Boolean, false);

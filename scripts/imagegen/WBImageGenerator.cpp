@@ -1,5 +1,5 @@
-// Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD) into a
-// folder as PNG files. Usage: wbimagegen <folder>
+// Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD, action
+// icons) into a folder as PNG files. Usage: wbimagegen <folder>
 
 #include <QColor>
 #include <QDir>
@@ -498,6 +498,132 @@ void volumeSlider()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Action icons: a graphite tile with a light glyph, 32 x 32; playlist icons 16 x 16.
+
+enum class ActionGlyph
+{
+    Script,
+    Mail,
+    Music,
+    Desktop,
+    Note,
+    Remind,
+    Library,
+    Playlist
+};
+
+void drawActionGlyph(QPainter& painter, ActionGlyph glyph, const QRectF& r, const QColor& ink)
+{
+    const double s = r.width();
+    const double x = r.left();
+    const double y = r.top();
+    QPen pen(ink, qMax(1.0, s * 0.07), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case ActionGlyph::Script: {
+        painter.drawRoundedRect(QRectF(x + s * 0.22, y + s * 0.16, s * 0.56, s * 0.68), 2, 2);
+        for (int i = 0; i < 3; ++i) {
+            const double ly = y + s * (0.34 + 0.15 * i);
+            painter.drawLine(QPointF(x + s * 0.32, ly),
+                             QPointF(x + s * (i == 2 ? 0.52 : 0.68), ly));
+        }
+        break;
+    }
+    case ActionGlyph::Mail: {
+        const QRectF box(x + s * 0.16, y + s * 0.28, s * 0.68, s * 0.46);
+        painter.drawRect(box);
+        painter.drawLine(box.topLeft(), QPointF(box.center().x(), box.center().y() + s * 0.04));
+        painter.drawLine(box.topRight(), QPointF(box.center().x(), box.center().y() + s * 0.04));
+        break;
+    }
+    case ActionGlyph::Music:
+    case ActionGlyph::Library: {
+        painter.setBrush(ink);
+        painter.drawEllipse(QPointF(x + s * 0.32, y + s * 0.70), s * 0.09, s * 0.07);
+        painter.drawEllipse(QPointF(x + s * 0.68, y + s * 0.62), s * 0.09, s * 0.07);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(x + s * 0.41, y + s * 0.70), QPointF(x + s * 0.41, y + s * 0.26));
+        painter.drawLine(QPointF(x + s * 0.77, y + s * 0.62), QPointF(x + s * 0.77, y + s * 0.18));
+        painter.drawLine(QPointF(x + s * 0.41, y + s * 0.26), QPointF(x + s * 0.77, y + s * 0.18));
+        break;
+    }
+    case ActionGlyph::Desktop: {
+        painter.drawRoundedRect(QRectF(x + s * 0.16, y + s * 0.22, s * 0.68, s * 0.44), 1.5, 1.5);
+        painter.drawLine(QPointF(x + s * 0.5, y + s * 0.66), QPointF(x + s * 0.5, y + s * 0.78));
+        painter.drawLine(QPointF(x + s * 0.34, y + s * 0.80), QPointF(x + s * 0.66, y + s * 0.80));
+        break;
+    }
+    case ActionGlyph::Note: {
+        QPainterPath page;
+        page.moveTo(x + s * 0.24, y + s * 0.16);
+        page.lineTo(x + s * 0.62, y + s * 0.16);
+        page.lineTo(x + s * 0.76, y + s * 0.30);
+        page.lineTo(x + s * 0.76, y + s * 0.84);
+        page.lineTo(x + s * 0.24, y + s * 0.84);
+        page.closeSubpath();
+        painter.drawPath(page);
+        painter.drawLine(QPointF(x + s * 0.34, y + s * 0.50), QPointF(x + s * 0.66, y + s * 0.50));
+        painter.drawLine(QPointF(x + s * 0.34, y + s * 0.64), QPointF(x + s * 0.60, y + s * 0.64));
+        break;
+    }
+    case ActionGlyph::Remind: {
+        const QPointF c(x + s * 0.5, y + s * 0.52);
+        painter.drawEllipse(c, s * 0.30, s * 0.30);
+        painter.drawLine(c, QPointF(c.x(), c.y() - s * 0.19));
+        painter.drawLine(c, QPointF(c.x() + s * 0.14, c.y() + s * 0.08));
+        break;
+    }
+    case ActionGlyph::Playlist: {
+        for (int i = 0; i < 3; ++i) {
+            const double ly = y + s * (0.28 + 0.22 * i);
+            painter.drawLine(QPointF(x + s * 0.18, ly), QPointF(x + s * 0.82, ly));
+        }
+        break;
+    }
+    }
+}
+
+QImage actionIcon(ActionGlyph glyph, int size)
+{
+    QImage image = canvas(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(0.5, 0.5, size - 1.0, size - 1.5);
+    const double radius = size * 0.22;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 40));
+    painter.drawRoundedRect(tile.adjusted(0, 1, 0, 1), radius, radius);
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0.0, QColor(0x5a, 0x5f, 0x67));
+    fill.setColorAt(1.0, QColor(0x2b, 0x2e, 0x33));
+    painter.setBrush(fill);
+    painter.setPen(QPen(QColor(0x16, 0x17, 0x1a), 1.0));
+    painter.drawRoundedRect(tile, radius, radius);
+    QLinearGradient gloss(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
+    gloss.setColorAt(0.0, QColor(255, 255, 255, 60));
+    gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gloss);
+    painter.drawRoundedRect(tile.adjusted(1.5, 1.0, -1.5, -tile.height() * 0.5), radius, radius);
+    drawActionGlyph(painter, glyph, tile.translated(0, 1), QColor(0, 0, 0, 90));
+    drawActionGlyph(painter, glyph, tile, QColor(0xf2, 0xf4, 0xf7));
+    return image;
+}
+
+void actionIcons()
+{
+    save(QStringLiteral("script"), actionIcon(ActionGlyph::Script, 32));
+    save(QStringLiteral("action_mail"), actionIcon(ActionGlyph::Mail, 32));
+    save(QStringLiteral("action_music"), actionIcon(ActionGlyph::Music, 32));
+    save(QStringLiteral("action_desktop"), actionIcon(ActionGlyph::Desktop, 32));
+    save(QStringLiteral("action_note"), actionIcon(ActionGlyph::Note, 32));
+    save(QStringLiteral("action_remind"), actionIcon(ActionGlyph::Remind, 32));
+    save(QStringLiteral("playlist_library"), actionIcon(ActionGlyph::Library, 16));
+    save(QStringLiteral("playlist_folder"), actionIcon(ActionGlyph::Playlist, 16));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Effect glyphs of the recorder's effect cells: light line drawings on a transparent 28 x 28
 // canvas, named "effect_none" and "effect_<index>" after the effect's place in effects.plist.
 
@@ -676,5 +802,6 @@ int main(int argc, char** argv)
     save(QStringLiteral("speed_knob"), speedKnob());
     volumeSlider();
     effectGlyphs();
+    actionIcons();
     return gFailed ? 1 : 0;
 }

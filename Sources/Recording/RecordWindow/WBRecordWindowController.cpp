@@ -64,9 +64,15 @@ QString defaultSavePanel(QWidget* window, const QString& suggestedName)
 }
 
 // The small flat buttons of the window's bottom band.
-QToolButton* bandButton(const QString& objectName, QWidget* parent)
+WBRecordWindowController::ActionButtonFactory& actionButtonFactory()
 {
-    auto* button = new QToolButton(parent);
+    static WBRecordWindowController::ActionButtonFactory factory;
+    return factory;
+}
+
+QToolButton* bandButton(const QString& objectName, QWidget* parent, QToolButton* made = nullptr)
+{
+    QToolButton* button = made ? made : new QToolButton(parent);
     button->setObjectName(objectName);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
@@ -89,6 +95,11 @@ WBRecordWindowController* WBRecordWindowController::sharedController()
         gSharedController = new WBRecordWindowController(*WBRecordingManager::defaultManager(),
                                                          WBUserDefaults::standardUserDefaults());
     return gSharedController;
+}
+
+void WBRecordWindowController::setActionButtonFactory(ActionButtonFactory factory)
+{
+    actionButtonFactory() = std::move(factory);
 }
 
 WBRecordWindowController* WBRecordWindowController::existingController()
@@ -252,8 +263,11 @@ void WBRecordWindowController::p_buildInterface()
     QToolButton* toggle = bandButton(QStringLiteral("effectsToggle"), bottom);
     toggle->setText(WBLocalizedString("Effects"));
     toggle->setToolTip(WBLocalizedString("Show or hide the effects"));
-    QToolButton* action = bandButton(QStringLiteral("actionButton"), bottom);
-    action->setText(WBLocalizedString("No Action"));
+    QToolButton* action =
+        bandButton(QStringLiteral("actionButton"), bottom,
+                   actionButtonFactory() ? actionButtonFactory()(bottom) : nullptr);
+    if (!actionButtonFactory())
+        action->setText(WBLocalizedString("No Action"));
     action->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action->setIconSize(QSize(14, 14));
     action->setMaximumWidth(170);

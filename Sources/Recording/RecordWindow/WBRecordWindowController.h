@@ -22,6 +22,7 @@
 #include <optional>
 
 class QAction;
+class QToolButton;
 class QTimer;
 class WBAudioBackend;
 class WBMainMenu;
@@ -104,6 +105,10 @@ public:
     // Asks for the name to save the take as; empty when cancelled. The file dialog by default.
     using SavePanel = std::function<QString(QWidget* window, const QString& suggestedName)>;
     void setSavePanel(SavePanel panel) { mSavePanel = std::move(panel); }
+    // Makes the action button of windows loaded from now on (a plain tool button by default).
+    using ActionButtonFactory = std::function<QToolButton*(QWidget* parent)>;
+    static void setActionButtonFactory(ActionButtonFactory factory);
+
     // Where takes play; the shared sound server when null.
     void setMovieBackend(WBAudioBackend* backend) { mMovieBackend = backend; }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class WBActionHandler;
+
+// What a handler class offers without an instance: its name, key, title and sheet flag, its
+// registration, and a new instance for one performance.
+struct WBActionHandlerClass
+{
+    QString className;
+    std::function<QString()> actionKey;
+    std::function<QString()> displayName;
+    std::function<bool()> hasCustomView;
+    std::function<void()> registerAction;
+    std::function<std::unique_ptr<WBActionHandler>()> create;
+
+    template <class T> static const WBActionHandlerClass& of()
+    {
+        static const WBActionHandlerClass handlerClass{QString::fromLatin1(T::kClassName),
+                                                       [] { return T::actionKey(); },
+                                                       [] { return T::displayName(); },
+                                                       [] { return T::hasCustomView(); },
+                                                       [] { T::registerAction(); },
+                                                       [] { return std::unique_ptr<WBActionHandler>(new T); }};
+        return handlerClass;
+    }
+};
+
+// Base of the action handlers: one instance performs one action on the file of its input
+// ("path" always, "note" on a note, "scriptURL" for a script that resolves) and then posts
+// kWBDidEndPerformingActionNotification once. A handler that shows a sheet keeps itself alive
+// (keepAliveUntilDone) until the sheet ends. Also the registry from handler keys to classes.
+class WBActionHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString kWBDidEndPerformingActionNotification;
+    static const QString kPathKey;      // "path"
+    static const QString kNoteKey;      // "note"
+    static const QString kScriptURLKey; // "scriptURL"
+    static constexpr const char* kClassName = "WBActionHandler";
+
+    WBActionHandler() = default;
+    ~WBActionHandler() override = default;
+
+    // The registry, filled with the Mail, Remind and custom-script handlers on first use.
+    static std::unique_ptr<WBActionHandler> actionWithKey(const QString& key);
+    static void registerActionClass(const WBActionHandlerClass& handlerClass, const QString& key);
+    static QList<const WBActionHandlerClass*> registeredActions();
+    static QString displayNameWithKey(const QString& key);
+    static QString actionKeyWithName(const QString& name);
+
+    // The handler class of that class name; null for a name no handler has.
+    static const WBActionHandlerClass* classNamed(const QString& className);
+
+    static bool hasCustomView() { return false; }
+    // Abstract: raise a programming error.
+    static void registerAction();
+    static QString actionKey();
+    static QString displayName();
+    virtual void performAction(const QVariantMap& userInfo);
+
+    // Whether the handler outlives performAction (a sheet is open); it deletes itself later.
+    bool isKeptAlive() const { return mKeptAlive; }
+
+protected:
+    void keepAliveUntilDone() { mKeptAlive = true; }
+    // Ends a kept-alive performance: the handler goes at the next event pass.
+    void releaseSelf();
+    static void postDidEndPerformingAction();
+
+private:
+    bool mKeptAlive = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "WBActionHandler.h"
+
+// Opens a new mail message with the file attached, through xdg-email started detached.
+class WBMailActionHandler : public WBActionHandler
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kClassName = "WBMailActionHandler";
+
+    static QString actionKey() { return QStringLiteral("WBMailActionKey"); }
+    static QString displayName();
+    static bool hasCustomView() { return false; }
+    static void registerAction()
+    {
+        registerActionClass(WBActionHandlerClass::of<WBMailActionHandler>(), actionKey());
+    }
+
+    void performAction(const QVariantMap& userInfo) override;
+};

@@ -1,0 +1,79 @@
+#include "WBSaveAsNoteActionHandler.h"
+
+#include "AppDelegate.h"
+#include "WBAlertPresenter.h"
+#include "WBFolder.h"
+#include "WBFreeName.h"
+#include "WBLocalizedString.h"
+#include "WBManagedObjectContext.h"
+#include "WBMovie.h"
+#include "WBMovieAdditions.h"
+#include "WBNote.h"
+#include "WBUndoStack.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+QString WBSaveAsNoteActionHandler::displayName()
+{
+    return WBLocalizedString("Save as Note");
+}
+
+bool WBSaveAsNoteActionHandler::p_fileExistsAtPath(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() || file.isSymLink())
+        return true;
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    WBFolder* folder = delegate->newRecordingsFolder();
+    if (!folder)
+        return false;
+    const WBFetchRequest request{
+        QStringLiteral("Note"),
+        WBPredicate::keyEquals(QStringLiteral("deleted"), false) &&
+            WBPredicate::keyEquals(QStringLiteral("filename"), file.fileName()) &&
+            WBPredicate::keyIsObject(QStringLiteral("folder"), folder),
+        {},
+        0};
+    return !delegate->managedObjectContext()->executeFetchRequest(request).isEmpty();
+}
+
+double WBSaveAsNoteActionHandler::p_movieDurationWithPath(const QString& path)
+{
+    QString error;
+    const std::unique_ptr<WBMovie> movie = WBMovieAdditions::fullyLoadedMovieAtPath(path, &error);
+    return movie ? WBMovieAdditions::durationInSeconds(*movie) : 0.0;
+}
+
+void WBSaveAsNoteActionHandler::performAction(const QVariantMap& userInfo)
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    const QFileInfo source(userInfo.value(kPathKey).toString());
+    const QString notesFolder = delegate->notesFolder();
+    const WBFreeName::CopyResult copy = WBFreeName::copyToFirstFreeName(
+        source.filePath(), notesFolder, WBLocalizedString("Recording"), source.suffix(),
+        [](const QString& path) { return p_fileExistsAtPath(path); });
+    WBFolder* folder = !copy.copied ? nullptr : delegate->newRecordingsFolder();
+    WBNote* note = folder ? WBNote::insertedNote() : nullptr;
+    if (note) {
+        note->setFilename(QFileInfo(copy.path).fileName());
+        note->setDuration(p_movieDurationWithPath(copy.path));
+        note->setCreationDate(QDateTime::currentDateTimeUtc());
+        folder->addNotesObject(note);
+        folder->didChangeValueForKey(QStringLiteral("name"));
+        WBSaveMOC();
+        WBUndoManager()->removeAllActions();
+    } else {
+        if (copy.copied)
+            QFile::remove(copy.path);
+        WBAlert alert;
+        alert.title = WBLocalizedString("Problem Saving Note");
+        alert.message =
+            WBLocalizedString("There was a problem saving the note because Warblet could not copy "
+                              "the audio file to: %1\n.Please check the permissions and try again.")
+                .arg(copy.path);
+        alert.critical = true;
+        WBAlertPresenter::runModal(alert);
+    }
+    postDidEndPerformingAction();
+}

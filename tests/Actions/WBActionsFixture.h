@@ -1,0 +1,128 @@
+#pragma once
+
+// A fresh library for action tests: a test home with Desktop and Music folders, the delegate's
+// store, the user's settings, a real take (one second of AAC in a .mov) and a count of the
+// end-of-action notices and of the alerts shown.
+
+#include "AppDelegate.h"
+#include "WBAction.h"
+#include "WBActionHandler.h"
+#include "WBAlertPresenter.h"
+#include "WBManagedObjectContext.h"
+#include "WBMovieWriter.h"
+#include "WBNotificationCenter.h"
+#include "WBTestHome.h"
+#include "WBUserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+class WBActionsFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(home.file(QStringLiteral("Desktop")));
+        QDir().mkpath(home.file(QStringLiteral("Music")));
+        QDir().mkpath(home.file(QStringLiteral("tmp/WL-take")));
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts.push_back(alert);
+            return 0;
+        });
+        WBNotificationCenter::defaultCenter().addObserver(
+            &receiver, WBActionHandler::kWBDidEndPerformingActionNotification, nullptr,
+            [this](const WBNotification&) { ++endNotices; });
+        take = home.file(QStringLiteral("tmp/WL-take/2026-12-18 10.00.00.mov"));
+        writeTake(take);
+        launch();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        WBAlertPresenter::setPresenter({});
+    }
+
+    // A new delegate on the same store files, as after a relaunch.
+    void launch()
+    {
+        delegate.reset();
+        delegate = std::make_unique<AppDelegate>();
+        ASSERT_NE(delegate->managedObjectContext(), nullptr);
+        delegate->setCurrentFilepath(take);
+        runEventPass();
+    }
+    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
+
+    static void runEventPass()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    static void writeTake(const QString& path)
+    {
+        QString error;
+        auto writer = WBMovieWriter::create(path, &error);
+        ASSERT_TRUE(writer) << error.toStdString();
+        std::vector<float> samples(WBMovieWriter::kSampleRate);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] =
+                0.5f * float(std::sin(2.0 * M_PI * 440.0 * double(i) / WBMovieWriter::kSampleRate));
+        ASSERT_EQ(writer->write(samples.data(), samples.size()), 0);
+        ASSERT_EQ(writer->finish(), 0);
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeAll(const QString& path, const QByteArray& bytes,
+                         QFile::Permissions permissions = QFile::Permissions())
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        if (permissions)
+            file.setPermissions(permissions);
+    }
+
+    // Performs a handler of that class on the input, the way the actions controller does.
+    void perform(const QString& className, const QVariantMap& input)
+    {
+        const WBActionHandlerClass* handlerClass = WBActionHandler::classNamed(className);
+        ASSERT_NE(handlerClass, nullptr);
+        std::unique_ptr<WBActionHandler> handler = handlerClass->create();
+        handler->performAction(input);
+        if (handler->isKeptAlive())
+            handler.release();
+    }
+
+    WBAction* insertAction(const QString& name, const QString& handler, bool active, double sort)
+    {
+        auto* action = static_cast<WBAction*>(context()->insertNewObject(QStringLiteral("Action")));
+        action->setName(name);
+        action->setHandler(handler);
+        action->setActive(active);
+        action->setSort(sort);
+        return action;
+    }
+
+    WBTestHome home;
+    QObject receiver;
+    std::unique_ptr<AppDelegate> delegate;
+    WBUserDefaults defaults{home.file(QStringLiteral(".config/Warblet/defaults.plist"))};
+    std::vector<WBAlert> alerts;
+    int endNotices = 0;
+    QString take;
+};
