@@ -6,6 +6,7 @@
 #include "WBLogging.h"
 #include "WBPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString WBSaveToDesktopActionHandler::displayName()
@@ -15,7 +16,10 @@ QString WBSaveToDesktopActionHandler::displayName()
 
 QString WBSaveToDesktopActionHandler::p_desktopPath()
 {
-    return WBPaths::desktopFolder();
+    // A new account may have no Desktop folder yet.
+    const QString desktop = WBPaths::desktopFolder();
+    QDir().mkpath(desktop);
+    return desktop;
 }
 
 void WBSaveToDesktopActionHandler::performAction(const QVariantMap& userInfo)

@@ -268,13 +268,21 @@ TEST_F(WBActionHandlersTest, SaveToDesktopOfANoteKeepsItsNameAndShowsAFailure)
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Desktop/Interview \"x\".mov"))));
     EXPECT_EQ(endNotices, 1);
 
+    // A missing Desktop is made; a plain file standing in its place fails.
     ASSERT_TRUE(QDir(home.file(QStringLiteral("Desktop"))).removeRecursively());
+    perform(QStringLiteral("WBSaveToDesktopActionHandler"), {{WBActionHandler::kPathKey, take}});
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Desktop/Recording.mov"))));
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_TRUE(QDir(home.file(QStringLiteral("Desktop"))).removeRecursively());
+    QFile blocker(home.file(QStringLiteral("Desktop")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     perform(QStringLiteral("WBSaveToDesktopActionHandler"), {{WBActionHandler::kPathKey, take}});
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("Save to Desktop Failed"));
-    EXPECT_EQ(alerts[0].message, QStringLiteral("Error code 2\n\nNo such file or directory"));
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Error code 20\n\nNot a directory"));
     EXPECT_TRUE(alerts[0].critical);
-    EXPECT_EQ(endNotices, 2);
+    EXPECT_EQ(endNotices, 3);
 }
 
 TEST_F(WBActionHandlersTest, SaveAsNoteFilesTwoNotesInTheStoreAndTheNotesFolder)

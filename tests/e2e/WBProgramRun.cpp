@@ -115,3 +115,15 @@ bool WBProgramRun::click(const QString& window, int x, int y)
                                             QStringLiteral("click"), QStringLiteral("1")});
     return click.waitForFinished(5000) && click.exitCode() == 0;
 }
+
+bool WBProgramRun::key(const QString& window, const QString& keys)
+{
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    if (!focus.waitForFinished(5000) || focus.exitCode() != 0)
+        return false;
+    QProcess press;
+    press.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    return press.waitForFinished(5000) && press.exitCode() == 0;
+}

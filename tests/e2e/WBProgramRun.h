@@ -32,6 +32,8 @@ public:
     static QString windowId(const QString& titlePattern);
     // Clicks the left button at a point of the window.
     static bool click(const QString& window, int x, int y);
+    // Gives the window the keyboard focus and types the key combination ("ctrl+alt+2").
+    static bool key(const QString& window, const QString& keys);
 
     static QString program();
     static bool nameIsOwned();

@@ -146,3 +146,51 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
     EXPECT_EQ(WBMediaProbe::probe(take).codecName, QStringLiteral("aac"));
     quit();
 }
+
+TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
+{
+    // A stand-in mail program first on PATH records its arguments and takes its time.
+    QDir().mkpath(home.file("bin"));
+    const QString recorder = home.file("bin/xdg-email");
+    QFile script(recorder);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/xdg-email.args\"\nsleep 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+
+    ASSERT_TRUE(run.start());
+    QString window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
+            return !window.isEmpty();
+        },
+        5000));
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(1500);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    ASSERT_TRUE(take.endsWith(QStringLiteral(".mov")));
+
+    // The Actions menu's keys follow the seeded order: Remind, Save as Note, Save to Desktop,
+    // Send Mail, Send to Music Library.
+    const QString notes = home.file("Music/Warblet");
+    const QString desktop = home.file("Desktop");
+    for (const char* key : {"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}) {
+        ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(key)));
+        QTest::qWait(400);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(home.file("xdg-email.args")); }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
+    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording 2.mov")));
+    EXPECT_EQ(
+        countRows(notes + QStringLiteral("/Warblet Library.dat"), "SELECT COUNT(*) FROM Note"), 2);
+    EXPECT_EQ(readFile(desktop + QStringLiteral("/Recording.mov")), readFile(take));
+    EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("/Recording 2.mov")));
+    EXPECT_EQ(readFile(home.file("xdg-email.args")),
+              QByteArray("--attach\n") + take.toUtf8() + "\n");
+    EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
+    quit();
+}
