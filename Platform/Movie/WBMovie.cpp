@@ -10,6 +10,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "WBFFmpegCalls.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -34,7 +36,8 @@ struct Decoded
 
 bool decode(const QString& path, Decoded* out, QString* error)
 {
-    av_log_set_level(AV_LOG_ERROR);
+    if (!WBFFmpeg::load(error))
+        return false;
     const QByteArray file = QFile::encodeName(path);
     AVFormatContext* format = nullptr;
     AVDictionary* options = nullptr;

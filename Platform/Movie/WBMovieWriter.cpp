@@ -6,6 +6,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "WBFFmpegCalls.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,16 +18,6 @@ extern "C" {
 #include <unistd.h>
 
 namespace {
-// The encoder reports its statistics on close; only errors belong in the log.
-void quietLibraries()
-{
-    static const bool once = [] {
-        av_log_set_level(AV_LOG_ERROR);
-        return true;
-    }();
-    (void)once;
-}
-
 QString describe(int error)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -36,7 +28,8 @@ QString describe(int error)
 
 std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QString* error)
 {
-    quietLibraries();
+    if (!WBFFmpeg::load(error))
+        return nullptr;
     std::unique_ptr<WBMovieWriter> writer(new WBMovieWriter);
     const QByteArray file = QFile::encodeName(path);
     auto fail = [&](int code) {

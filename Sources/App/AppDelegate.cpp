@@ -8,6 +8,7 @@
 #include "WBCrashReporter.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
+#include "WBFFmpeg.h"
 #include "WBFolder.h"
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
@@ -119,6 +120,8 @@ void AppDelegate::applicationDidFinishLaunching()
     WBRecordWindowController* recorder = WBRecordWindowController::sharedController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
+    // The movie libraries load on first use; have them ready before the first take.
+    QTimer::singleShot(1000, this, [] { WBFFmpeg::preloadInBackground(); });
 }
 
 void AppDelegate::openRecorderWindow()

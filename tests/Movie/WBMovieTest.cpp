@@ -1,6 +1,7 @@
 // Opening sound files, movie time in seconds, and frequency bands.
 
 #include "WBMovie.h"
+#include "WBFFmpeg.h"
 #include "WBFrequencyAnalyzer.h"
 #include "WBMovieAdditions.h"
 #include "WBProgrammingError.h"
@@ -87,4 +88,15 @@ TEST(WBFrequencyAnalyzer, ToneOfOneKilohertzPeaksInItsBandAtItsAmplitude)
             EXPECT_LT(levels[std::size_t(band)], 0.05) << band;
         }
     }
+}
+
+TEST(WBFFmpeg, LoadsTheLibrariesOnFirstUseAndResolvesEveryFunction)
+{
+    QString error;
+    ASSERT_TRUE(WBFFmpeg::load(&error)) << error.toStdString();
+    const WBFFmpeg& functions = WBFFmpeg::functions();
+#define WB_EXPECT_RESOLVED(name) EXPECT_NE(functions.name, nullptr) << #name;
+    WB_FFMPEG_FUNCTIONS(WB_EXPECT_RESOLVED)
+#undef WB_EXPECT_RESOLVED
+    EXPECT_TRUE(WBFFmpeg::load());
 }

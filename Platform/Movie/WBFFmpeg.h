@@ -1,0 +1,73 @@
+#pragma once
+
+// FFmpeg, loaded on first use: its libraries and their dependencies take about a tenth of a
+// second to load, which the program would otherwise pay at every start.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QString>
+
+#define WB_FFMPEG_FUNCTIONS(X)                                                                     \
+    X(av_channel_layout_copy)                                                                      \
+    X(av_dict_free)                                                                                \
+    X(av_dict_set)                                                                                 \
+    X(av_find_best_stream)                                                                         \
+    X(av_frame_alloc)                                                                              \
+    X(av_frame_free)                                                                               \
+    X(av_frame_get_buffer)                                                                         \
+    X(av_frame_make_writable)                                                                      \
+    X(av_interleaved_write_frame)                                                                  \
+    X(av_log_set_level)                                                                            \
+    X(av_packet_alloc)                                                                             \
+    X(av_packet_free)                                                                              \
+    X(av_packet_rescale_ts)                                                                        \
+    X(av_packet_unref)                                                                             \
+    X(av_read_frame)                                                                               \
+    X(av_rescale)                                                                                  \
+    X(av_rescale_q)                                                                                \
+    X(av_strerror)                                                                                 \
+    X(av_write_trailer)                                                                            \
+    X(avcodec_alloc_context3)                                                                      \
+    X(avcodec_find_encoder_by_name)                                                                \
+    X(avcodec_free_context)                                                                        \
+    X(avcodec_open2)                                                                               \
+    X(avcodec_parameters_from_context)                                                             \
+    X(avcodec_parameters_to_context)                                                               \
+    X(avcodec_receive_frame)                                                                       \
+    X(avcodec_receive_packet)                                                                      \
+    X(avcodec_send_frame)                                                                          \
+    X(avcodec_send_packet)                                                                         \
+    X(avformat_alloc_output_context2)                                                              \
+    X(avformat_close_input)                                                                        \
+    X(avformat_find_stream_info)                                                                   \
+    X(avformat_free_context)                                                                       \
+    X(avformat_new_stream)                                                                         \
+    X(avformat_open_input)                                                                         \
+    X(avformat_write_header)                                                                       \
+    X(avio_closep)                                                                                 \
+    X(avio_flush)                                                                                  \
+    X(avio_open)                                                                                   \
+    X(swr_alloc_set_opts2)                                                                         \
+    X(swr_convert)                                                                                 \
+    X(swr_free)                                                                                    \
+    X(swr_get_out_samples)                                                                         \
+    X(swr_init)
+
+// The FFmpeg functions the program calls, resolved from the loaded libraries.
+struct WBFFmpeg
+{
+#define WB_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
+    WB_FFMPEG_FUNCTIONS(WB_FFMPEG_MEMBER)
+#undef WB_FFMPEG_MEMBER
+
+    // Loads the libraries once (any thread); false with the reason when they cannot be loaded.
+    static bool load(QString* error = nullptr);
+    // Loads them on a thread of its own, so that the first recording or playback finds them.
+    static void preloadInBackground();
+    // The table; only after a successful load.
+    static const WBFFmpeg& functions();
+};
