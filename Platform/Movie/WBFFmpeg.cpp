@@ -55,6 +55,13 @@ void WBFFmpeg::preloadInBackground()
     std::thread([] { load(); }).detach();
 }
 
+QString WBFFmpeg::errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    gFunctions.av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
 const WBFFmpeg& WBFFmpeg::functions()
 {
     return gFunctions;

@@ -68,6 +68,8 @@ struct WBFFmpeg
     static bool load(QString* error = nullptr);
     // Loads them on a thread of its own, so that the first recording or playback finds them.
     static void preloadInBackground();
+    // FFmpeg's text for an error code; only after a successful load.
+    static QString errorText(int code);
     // The table; only after a successful load.
     static const WBFFmpeg& functions();
 };

@@ -19,13 +19,6 @@ extern "C" {
 
 namespace {
 
-QString describe(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 // Decodes the best audio stream to mono float at its own rate.
 struct Decoded
 {
@@ -47,7 +40,7 @@ bool decode(const QString& path, Decoded* out, QString* error)
     int result = avformat_open_input(&format, file.constData(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
-        *error = describe(result);
+        *error = WBFFmpeg::errorText(result);
         return false;
     }
     AVCodecContext* codec = nullptr;
@@ -62,7 +55,7 @@ bool decode(const QString& path, Decoded* out, QString* error)
         avformat_close_input(&format);
     };
     auto fail = [&](int code) {
-        *error = describe(code);
+        *error = WBFFmpeg::errorText(code);
         cleanUp();
         return false;
     };
@@ -130,7 +123,7 @@ bool decode(const QString& path, Decoded* out, QString* error)
         return fail(result);
     cleanUp();
     if (out->samples.empty()) {
-        *error = describe(AVERROR_INVALIDDATA);
+        *error = WBFFmpeg::errorText(AVERROR_INVALIDDATA);
         return false;
     }
     return true;

@@ -17,15 +17,6 @@ extern "C" {
 #include <initializer_list>
 #include <unistd.h>
 
-namespace {
-QString describe(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-} // namespace
-
 std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QString* error)
 {
     if (!WBFFmpeg::load(error))
@@ -33,7 +24,7 @@ std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QStrin
     std::unique_ptr<WBMovieWriter> writer(new WBMovieWriter);
     const QByteArray file = QFile::encodeName(path);
     auto fail = [&](int code) {
-        *error = describe(code);
+        *error = WBFFmpeg::errorText(code);
         return nullptr;
     };
 

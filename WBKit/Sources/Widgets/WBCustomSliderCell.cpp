@@ -1,6 +1,7 @@
 #include "WBCustomSliderCell.h"
 
 #include "WBCellImageSet.h"
+#include "WBSliderStyleOption.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int styleRange = 10000;
 
 } // namespace
 
@@ -226,18 +225,8 @@ void WBCustomSliderCell::changeEvent(QEvent* event)
 
 void WBCustomSliderCell::p_initStyleOption(QStyleOptionSlider& option) const
 {
-    option.initFrom(this);
-    option.orientation = isVertical() ? Qt::Vertical : Qt::Horizontal;
-    option.minimum = 0;
-    option.maximum = styleRange;
-    const double range = maxValue() - minValue();
-    const double t = range > 0.0 ? (doubleValue() - minValue()) / range : 0.0;
-    option.sliderPosition = option.sliderValue = qRound(qBound(0.0, t, 1.0) * styleRange);
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    if (mHighlighted) {
-        option.activeSubControls = QStyle::SC_SliderHandle;
-        option.state |= QStyle::State_Sunken;
-    }
+    option = WBSliderStyleOption(this, isVertical() ? Qt::Vertical : Qt::Horizontal, minValue(),
+                                 maxValue(), doubleValue(), mHighlighted);
 }
 
 QRectF WBCustomSliderCell::p_platformKnobRect() const

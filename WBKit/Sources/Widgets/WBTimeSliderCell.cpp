@@ -1,5 +1,6 @@
 #include "WBTimeSliderCell.h"
 
+#include "WBSliderStyleOption.h"
 #include "WBTimeSliderCellDelegate.h"
 
 #include <QDateTime>
@@ -22,8 +23,6 @@ bool implements(const WBTimeSliderCellDelegate* delegate, WBTimeSliderCellDelega
 {
     return delegate && (delegate->implementedTimeSliderCellMessages() & message);
 }
-
-constexpr int styleRange = 10000;
 
 } // namespace
 
@@ -136,19 +135,8 @@ double WBTimeSliderCell::valueAtPoint(QPointF point) const
 
 void WBTimeSliderCell::paintEvent(QPaintEvent*)
 {
-    QStyleOptionSlider option;
-    option.initFrom(this);
-    option.orientation = Qt::Horizontal;
-    option.minimum = 0;
-    option.maximum = styleRange;
-    const double range = maxValue() - minValue();
-    const double t = range > 0.0 ? (doubleValue() - minValue()) / range : 0.0;
-    option.sliderPosition = option.sliderValue = qRound(qBound(0.0, t, 1.0) * styleRange);
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    if (mBlockUpdate) {
-        option.activeSubControls = QStyle::SC_SliderHandle;
-        option.state |= QStyle::State_Sunken;
-    }
+    const QStyleOptionSlider option = WBSliderStyleOption(this, Qt::Horizontal, minValue(),
+                                                          maxValue(), doubleValue(), mBlockUpdate);
     QPainter painter(this);
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
 }
