@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -151,18 +152,43 @@ pa_proplist* streamProperties(const char* role)
     return properties;
 }
 
+struct SharedConnection
+{
+    ~SharedConnection()
+    {
+        if (ahead.valid())
+            ahead.wait();
+    }
+
+    std::mutex mutex;
+    std::unique_ptr<WBPulseBackend> backend;
+    std::future<void> ahead;
+};
+
+SharedConnection& sharedConnection()
+{
+    static SharedConnection connection;
+    return connection;
+}
+
 } // namespace
 
 WBPulseBackend* WBPulseBackend::shared()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<WBPulseBackend> backend;
-    std::lock_guard<std::mutex> guard(mutex);
-    if (backend && !contextIsGood(backend->mContext))
-        backend.reset();
-    if (!backend)
-        backend = connect();
-    return backend.get();
+    SharedConnection& shared = sharedConnection();
+    std::lock_guard<std::mutex> guard(shared.mutex);
+    if (shared.backend && !contextIsGood(shared.backend->mContext))
+        shared.backend.reset();
+    if (!shared.backend)
+        shared.backend = connect();
+    return shared.backend.get();
+}
+
+void WBPulseBackend::connectAhead()
+{
+    SharedConnection& shared = sharedConnection();
+    if (!shared.ahead.valid())
+        shared.ahead = std::async(std::launch::async, [] { WBPulseBackend::shared(); });
 }
 
 std::unique_ptr<WBPulseBackend> WBPulseBackend::connect()

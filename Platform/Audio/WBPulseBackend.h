@@ -15,6 +15,9 @@ public:
     // The process-wide connection; null while no server can be reached (the next call tries
     // again).
     static WBPulseBackend* shared();
+    // Starts making the process-wide connection on another thread, so that the caller's own
+    // start-up runs meanwhile; shared() then waits for it.
+    static void connectAhead();
     // A new connection; null when no server can be reached.
     static std::unique_ptr<WBPulseBackend> connect();
     ~WBPulseBackend() override;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-WBSampleRing::WBSampleRing(std::size_t capacity) : mBuffer(capacity + 1) {}
+WBSampleRing::WBSampleRing(std::size_t capacity)
+    : mBuffer(new float[capacity + 1]), mSize(capacity + 1)
+{
+}
 
 std::size_t WBSampleRing::write(const float* samples, std::size_t count)
 {
-    const std::size_t size = mBuffer.size();
+    const std::size_t size = mSize;
     const std::size_t head = mHead.load(std::memory_order_relaxed);
     const std::size_t tail = mTail.load(std::memory_order_acquire);
     const std::size_t space = (tail + size - head - 1) % size;
@@ -21,7 +24,7 @@ std::size_t WBSampleRing::write(const float* samples, std::size_t count)
 
 std::size_t WBSampleRing::read(float* samples, std::size_t count)
 {
-    const std::size_t size = mBuffer.size();
+    const std::size_t size = mSize;
     const std::size_t tail = mTail.load(std::memory_order_relaxed);
     const std::size_t head = mHead.load(std::memory_order_acquire);
     count = std::min(count, (head + size - tail) % size);
@@ -34,7 +37,7 @@ std::size_t WBSampleRing::read(float* samples, std::size_t count)
 
 std::size_t WBSampleRing::available() const
 {
-    const std::size_t size = mBuffer.size();
+    const std::size_t size = mSize;
     return (mHead.load(std::memory_order_acquire) + size - mTail.load(std::memory_order_acquire)) %
            size;
 }

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 // A single-producer, single-consumer ring of float samples without locks.
 class WBSampleRing
@@ -15,10 +15,12 @@ public:
     // Consumer: reads up to count samples; returns how many were read.
     std::size_t read(float* samples, std::size_t count);
     std::size_t available() const;
-    std::size_t capacity() const { return mBuffer.size() - 1; }
+    std::size_t capacity() const { return mSize - 1; }
 
 private:
-    std::vector<float> mBuffer;
+    // Not cleared: only written samples are read, and untouched pages cost nothing.
+    std::unique_ptr<float[]> mBuffer;
+    std::size_t mSize;
     std::atomic<std::size_t> mHead{0}; // next write position
     std::atomic<std::size_t> mTail{0}; // next read position
 };

@@ -4,8 +4,11 @@
 #include "WBPaths.h"
 #include "WBPropertyList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -44,6 +47,12 @@ WBUserDefaults::WBUserDefaults(const QString& filePath, QObject* parent)
     : QObject(parent), mFilePath(filePath)
 {
     reload();
+}
+
+WBUserDefaults::~WBUserDefaults()
+{
+    if (hasUnwrittenChanges())
+        synchronize();
 }
 
 void WBUserDefaults::registerDefaults(const QVariantMap& registered)
@@ -144,12 +153,39 @@ void WBUserDefaults::setObject(const QString& key, const QVariant& value)
             return;
         mUser.insert(key, value);
     }
-    synchronize();
+    p_scheduleWrite();
     emit valueChanged(key);
+}
+
+void WBUserDefaults::p_scheduleWrite()
+{
+    // A burst of changes (a window being dragged, the start-up) becomes one write.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != thread()) {
+        synchronize();
+        return;
+    }
+    mWritePending = true;
+    if (!mFlushesAtQuit) {
+        mFlushesAtQuit = true;
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (mWritePending)
+                synchronize();
+        });
+    }
+    if (mWriteScheduled)
+        return;
+    mWriteScheduled = true;
+    QTimer::singleShot(kWriteDelayMs, this, [this] {
+        mWriteScheduled = false;
+        if (mWritePending)
+            synchronize();
+    });
 }
 
 bool WBUserDefaults::reload()
 {
+    mWritePending = false;
     mUser.clear();
     mFileIsReadable = true;
     if (!QFileInfo::exists(mFilePath))
@@ -170,6 +206,7 @@ bool WBUserDefaults::reload()
 
 bool WBUserDefaults::synchronize()
 {
+    mWritePending = false;
     if (!mFileIsReadable)
         return false;
     QString error;

@@ -5,7 +5,9 @@
 #include <QVariant>
 
 // The user's settings: registered values under the user's own, kept in a property-list file.
-// Registered values are never written to the file.
+// Registered values are never written to the file. Changes are written together shortly after
+// they are made (at once when there is no event loop), and at the latest when the program
+// quits or the object goes.
 class WBUserDefaults : public QObject
 {
     Q_OBJECT
@@ -15,6 +17,7 @@ public:
     static WBUserDefaults& standardUserDefaults();
 
     explicit WBUserDefaults(const QString& filePath, QObject* parent = nullptr);
+    ~WBUserDefaults() override;
 
     QString filePath() const { return mFilePath; }
 
@@ -36,10 +39,16 @@ public:
     void setObject(const QString& key, const QVariant& value);
     void removeObject(const QString& key) { setObject(key, QVariant()); }
 
-    // Reads the file again; returns false when it exists but cannot be read.
+    // Reads the file again (unwritten changes are dropped); returns false when it exists but
+    // cannot be read.
     bool reload();
-    // Writes the user's values; returns false (and says why in the log) when that fails.
+    // Writes the user's values now; returns false (and says why in the log) when that fails.
     bool synchronize();
+    // Whether changes wait to be written.
+    bool hasUnwrittenChanges() const { return mWritePending; }
+
+    // How long after a change the file is written.
+    static constexpr int kWriteDelayMs = 250;
 
     static qlonglong integerReading(const QVariant& value);
     static double doubleReading(const QVariant& value);
@@ -49,7 +58,12 @@ signals:
     void valueChanged(const QString& key);
 
 private:
+    void p_scheduleWrite();
+
     QString mFilePath;
+    bool mWritePending = false;
+    bool mWriteScheduled = false;
+    bool mFlushesAtQuit = false;
     QVariantMap mRegistered;
     QVariantMap mUser;
     bool mFileIsReadable = true;

@@ -282,10 +282,19 @@ bool WBSQLiteStore::createOrUpdateSchema(bool fresh, WBStoreError* error)
             return rollback();
         }
         if (existing.isEmpty()) {
-            if (!execute(QStringLiteral("CREATE TABLE %1 (Z_PK INTEGER PRIMARY KEY)")
-                             .arg(quoted(entity->name())),
+            // A new table gets all its columns at once; each added column rereads the schema.
+            QStringList columns{QStringLiteral("Z_PK INTEGER PRIMARY KEY")};
+            for (const auto& attribute : entity->attributes())
+                columns << quoted(attribute.name) + QLatin1Char(' ') +
+                               QLatin1String(columnType(attribute.type));
+            for (const auto& relationship : entity->toOneRelationships())
+                columns << quoted(relationship.name) + QStringLiteral(" INTEGER");
+            if (!execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                             .arg(quoted(entity->name()), columns.join(QLatin1String(", "))),
                          error, notOpened))
                 return rollback();
+            const QStringList names = columnsOf(entity);
+            existing = QSet<QString>(names.cbegin(), names.cend());
             existing.insert(QStringLiteral("Z_PK"));
         }
         auto addColumn = [&](const QString& name, const char* type) {

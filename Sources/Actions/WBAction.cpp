@@ -98,8 +98,7 @@ QImage WBAction::imageFromIconPath() const
         QString resource = WBResources::path(QStringLiteral("images/") + iconPath);
         if (resource.isEmpty())
             resource = WBResources::path(iconPath);
-        if (!resource.isEmpty())
-            image.load(resource);
+        image = WBImageCache::readPNG(resource);
     } else {
         image.load(iconPath);
     }

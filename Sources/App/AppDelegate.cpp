@@ -358,32 +358,53 @@ WBPersistentStoreCoordinator* AppDelegate::persistentStoreCoordinator()
 {
     if (mPersistentStoreCoordinator)
         return mPersistentStoreCoordinator.get();
-
-    // A fresh account has no data folder yet, so the parents are made too.
-    const QString supportFolder = applicationSupportFolder();
-    if (!QFileInfo::exists(supportFolder))
-        QDir().mkpath(supportFolder);
-    mPersistentStoreCoordinator =
-        std::make_unique<WBPersistentStoreCoordinator>(managedObjectModel());
-
-    WBStoreError error;
-    if (!mPersistentStoreCoordinator->addPersistentStore(
-            WBStoreType::XML, WBLibraryModel::mainConfiguration,
-            supportFolder + QLatin1Char('/') + mainStoreFileName, &error))
-        presentError(error);
-
-    const QString notes = notesFolder();
-    if (!QFileInfo::exists(notes)) {
-        const QString parent = QFileInfo(notes).absolutePath();
-        if (!QFileInfo::exists(parent))
-            QDir().mkdir(parent);
-        QDir().mkdir(notes);
-    }
-    if (!mPersistentStoreCoordinator->addPersistentStore(
-            WBStoreType::SQLite, WBLibraryModel::notesConfiguration,
-            notesFolder() + QLatin1Char('/') + notesStoreFileName, &error))
+    OpenedStores opened =
+        mStoresAhead.valid()
+            ? mStoresAhead.get()
+            : p_openStores(managedObjectModel(), applicationSupportFolder(), notesFolder());
+    mPersistentStoreCoordinator = std::move(opened.coordinator);
+    for (const WBStoreError& error : opened.errors)
         presentError(error);
     return mPersistentStoreCoordinator.get();
+}
+
+void AppDelegate::openStoresAhead()
+{
+    if (mPersistentStoreCoordinator || mStoresAhead.valid())
+        return;
+    mStoresAhead = std::async(std::launch::async, &AppDelegate::p_openStores, managedObjectModel(),
+                              applicationSupportFolder(), notesFolder());
+}
+
+// Touches only the files and the objects it makes, so it may run on any thread.
+AppDelegate::OpenedStores
+AppDelegate::p_openStores(std::shared_ptr<const WBManagedObjectModel> model,
+                          const QString& supportFolder, const QString& notesFolder)
+{
+    OpenedStores opened;
+    // A fresh account has no data folder yet, so the parents are made too.
+    if (!QFileInfo::exists(supportFolder))
+        QDir().mkpath(supportFolder);
+    opened.coordinator = std::make_unique<WBPersistentStoreCoordinator>(std::move(model));
+
+    WBStoreError error;
+    if (!opened.coordinator->addPersistentStore(
+            WBStoreType::XML, WBLibraryModel::mainConfiguration,
+            supportFolder + QLatin1Char('/') + mainStoreFileName, &error))
+        opened.errors.push_back(error);
+
+    if (!QFileInfo::exists(notesFolder)) {
+        const QString parent = QFileInfo(notesFolder).absolutePath();
+        if (!QFileInfo::exists(parent))
+            QDir().mkdir(parent);
+        QDir().mkdir(notesFolder);
+    }
+    error = WBStoreError();
+    if (!opened.coordinator->addPersistentStore(
+            WBStoreType::SQLite, WBLibraryModel::notesConfiguration,
+            notesFolder + QLatin1Char('/') + notesStoreFileName, &error))
+        opened.errors.push_back(error);
+    return opened;
 }
 
 WBPersistentStore* AppDelegate::notesPersistentStore()

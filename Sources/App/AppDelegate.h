@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class WBActiveActionsController;
@@ -87,6 +89,8 @@ public:
     std::optional<WBFetchRequest> fetchRequestTemplateForName(const QString& name);
     // Made with both stores on first request; a store that cannot be added is reported.
     WBPersistentStoreCoordinator* persistentStoreCoordinator();
+    // Starts opening both stores on another thread; the first request above takes them.
+    void openStoresAhead();
     WBPersistentStore* notesPersistentStore();
     WBManagedObjectContext* managedObjectContext();
     WBUndoStack* windowWillReturnUndoManager();
@@ -121,7 +125,16 @@ private:
     bool mTerminating = false;
 
     // Library store
+    struct OpenedStores
+    {
+        std::unique_ptr<WBPersistentStoreCoordinator> coordinator;
+        std::vector<WBStoreError> errors;
+    };
+    static OpenedStores p_openStores(std::shared_ptr<const WBManagedObjectModel> model,
+                                     const QString& supportFolder, const QString& notesFolder);
+
     std::shared_ptr<WBManagedObjectModel> mManagedObjectModel;
+    std::future<OpenedStores> mStoresAhead;
     std::unique_ptr<WBPersistentStoreCoordinator> mPersistentStoreCoordinator;
     std::unique_ptr<WBManagedObjectContext> mManagedObjectContext;
 };

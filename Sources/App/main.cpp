@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 #include "WBApplication.h"
 #include "WBCommandLine.h"
+#include "WBFontConfiguration.h"
+#include "WBPulseBackend.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
 #include "WBTerminationSignals.h"
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
 {
     WBUserDefaultsController::registerDefaults();
     WBParseCommandLine(argc, argv);
+    // The sound server answers and the fonts are found while the windowing system is set up.
+    WBPulseBackend::connectAhead();
+    WBFontConfiguration::loadAhead();
     WBApplication application(argc, argv);
     const QStringList urls = urlArguments(QCoreApplication::arguments());
 
@@ -36,6 +41,8 @@ int main(int argc, char** argv)
     // One instance per user: a second launch hands its request to the first and ends.
     if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)
         return WBSingleInstance::handOff(urls) ? 0 : 1;
+    // Only the one instance opens the library, and it does so while the rest starts.
+    delegate.openStoresAhead();
 
     if (!delegate.init())
         return 1;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 class WBUserDefaultsTest : public testing::Test
@@ -104,4 +105,39 @@ TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(WBUserDefaultsTest, ABurstOfChangesIsWrittenOnceShortlyAfter)
+{
+    WBUserDefaults defaults(path());
+    for (int x = 0; x < 50; ++x)
+        defaults.setObject(QStringLiteral("frame"), x);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_TRUE(defaults.hasUnwrittenChanges());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !defaults.hasUnwrittenChanges(); }, 5000));
+    EXPECT_EQ(WBPropertyList::readFile(path()).toMap().value(QStringLiteral("frame")).toInt(), 49);
+}
+
+TEST_F(WBUserDefaultsTest, UnwrittenChangesAreWrittenWhenTheObjectGoes)
+{
+    {
+        WBUserDefaults defaults(path());
+        defaults.setObject(QStringLiteral("gender"), 2);
+        ASSERT_TRUE(defaults.hasUnwrittenChanges());
+    }
+    EXPECT_EQ(WBUserDefaults(path()).integerForKey(QStringLiteral("gender")), 2);
+}
+
+TEST_F(WBUserDefaultsTest, ReloadDropsUnwrittenChanges)
+{
+    WBUserDefaults defaults(path());
+    defaults.setObject(QStringLiteral("gender"), 2);
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.setObject(QStringLiteral("gender"), 1);
+    defaults.reload();
+    EXPECT_FALSE(defaults.hasUnwrittenChanges());
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
+    QTest::qWait(WBUserDefaults::kWriteDelayMs * 2);
+    EXPECT_EQ(WBUserDefaults(path()).integerForKey(QStringLiteral("gender")), 2);
 }

@@ -397,6 +397,66 @@ TEST(StoreTest, SQLiteSavesInOneTransactionWithARollbackJournal)
     EXPECT_EQ(reopened.fetch(QStringLiteral("Item")).size(), 2);
 }
 
+// Column names and declared types of a table, as SQLite reports them, in name order.
+std::string tableColumns(const QString& path, const char* table)
+{
+    sqlite3* database = nullptr;
+    QStringList columns;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &database) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database, "SELECT name, type FROM pragma_table_info(?)", -1, &statement,
+                           nullptr);
+        sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            columns << QStringLiteral("%1 %2").arg(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+                QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(database);
+    columns.sort();
+    return columns.join(QLatin1String(", ")).toStdString();
+}
+
+TEST(StoreTest, AnOlderSQLiteFileGainsTheModelsNewColumnsAndKeepsItsRows)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.dat"));
+    const QString older = dir.filePath(QStringLiteral("older.dat"));
+    {
+        Stack stack(WBStoreType::SQLite, fresh);
+        ASSERT_NE(stack.store, nullptr);
+        stack.context.insertNewObject(QStringLiteral("Item"))
+            ->setValue(QStringLiteral("filename"), QStringLiteral("kept"));
+        ASSERT_TRUE(stack.context.save());
+    }
+    ASSERT_TRUE(QFile::copy(fresh, older));
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(older).constData(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "ALTER TABLE \"Item\" DROP COLUMN \"data\"", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+    ASSERT_EQ(tableColumns(older, "Item").find("data BLOB"), std::string::npos);
+
+    {
+        Stack stack(WBStoreType::SQLite, older);
+        ASSERT_NE(stack.store, nullptr);
+        const QList<WBStoreObject*> items = stack.fetch(QStringLiteral("Item"));
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items.first()->value(QStringLiteral("filename")).toString(),
+                  QStringLiteral("kept"));
+        items.first()->setValue(QStringLiteral("data"), QByteArray("\x00\x01", 2));
+        ASSERT_TRUE(stack.context.save());
+    }
+    EXPECT_EQ(tableColumns(older, "Item"), tableColumns(fresh, "Item"));
+    Stack reopened(WBStoreType::SQLite, older);
+    ASSERT_EQ(reopened.fetch(QStringLiteral("Item")).size(), 1);
+    EXPECT_EQ(reopened.fetch(QStringLiteral("Item")).first()->value(QStringLiteral("data")),
+              QVariant(QByteArray("\x00\x01", 2)));
+}
+
 TEST(StoreTest, AStoreFileInAMissingFolderFails)
 {
     QTemporaryDir dir;

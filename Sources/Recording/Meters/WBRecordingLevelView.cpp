@@ -1,7 +1,7 @@
 #include "WBRecordingLevelView.h"
 
+#include "WBImageCache.h"
 #include "WBNotificationCenter.h"
-#include "WBResources.h"
 
 #include <QPainter>
 
@@ -9,10 +9,8 @@ namespace {
 
 QBrush patternOf(const char* image, const QColor& standIn)
 {
-    const QString path =
-        WBResources::path(QStringLiteral("images/%1.png").arg(QLatin1String(image)));
-    const QPixmap pixmap(path);
-    return pixmap.isNull() ? QBrush(standIn) : QBrush(pixmap);
+    const QImage pattern = WBImageCache::image(QLatin1String(image));
+    return pattern.isNull() ? QBrush(standIn) : QBrush(QPixmap::fromImage(pattern));
 }
 
 } // namespace
@@ -20,7 +18,7 @@ QBrush patternOf(const char* image, const QColor& standIn)
 WBRecordingLevelView::WBRecordingLevelView(QWidget* parent)
     : HorizontalMeteringView(parent), mPatternColor(patternOf("meterbar", QColor(86, 196, 64))),
       mClipPatternColor(patternOf("meterbar_red", QColor(224, 40, 32))),
-      mGroove(WBResources::path(QStringLiteral("images/movieSlider.png")))
+      mGroove(QPixmap::fromImage(WBImageCache::image(QStringLiteral("movieSlider"))))
 {
     // The bar paints only its groove and fills; the progress view behind it shows around them.
     setAttribute(Qt::WA_OpaquePaintEvent, false);

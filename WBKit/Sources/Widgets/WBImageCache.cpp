@@ -3,6 +3,7 @@
 #include "WBResources.h"
 
 #include <QHash>
+#include <QImageReader>
 
 namespace {
 
@@ -26,10 +27,19 @@ QImage image(const QString& name)
         QImage loaded;
         const QString path = WBResources::path(QStringLiteral("images/%1.png").arg(name));
         if (!path.isEmpty())
-            loaded = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            loaded = readPNG(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         it = cache().insert(name, loaded);
     }
     return *it;
+}
+
+QImage readPNG(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 void setImage(const QString& name, const QImage& image)

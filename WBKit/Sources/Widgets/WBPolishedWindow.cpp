@@ -8,20 +8,30 @@
 WBPolishedWindow::WBPolishedWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    mBackground = p_patternedBackgroundColor();
+}
+
+QBrush WBPolishedWindow::backgroundBrush() const
+{
+    if (mBackgroundSize != size()) {
+        mBackground = p_patternedBackgroundColor();
+        mBackgroundSize = size();
+    }
+    return mBackground;
 }
 
 void WBPolishedWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    mBackground = p_patternedBackgroundColor();
-    repaint();
+    if (isVisible()) {
+        backgroundBrush();
+        repaint();
+    }
 }
 
 void WBPolishedWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), mBackground);
+    painter.fillRect(event->rect(), backgroundBrush());
 }
 
 QBrush WBPolishedWindow::p_patternedBackgroundColor() const

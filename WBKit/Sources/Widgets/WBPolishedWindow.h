@@ -13,7 +13,7 @@ public:
     explicit WBPolishedWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     // The current background: a pattern made of one picture exactly as large as the window.
-    QBrush backgroundBrush() const { return mBackground; }
+    QBrush backgroundBrush() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -22,5 +22,7 @@ protected:
 private:
     QBrush p_patternedBackgroundColor() const;
 
-    QBrush mBackground;
+    // Made again at each resize while shown; a hidden window makes it when next needed.
+    mutable QBrush mBackground;
+    mutable QSize mBackgroundSize;
 };

@@ -79,6 +79,7 @@ TEST_F(WBGenderSheet, ChoosingFemaleStoresTheAnswerAndResumesTheRecordingItPause
     EXPECT_TRUE(sheet.isNull());
 
     // The answer is in the user's file.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !defaults().hasUnwrittenChanges(); }, 5000));
     WBUserDefaults reread(defaults().filePath());
     EXPECT_EQ(reread.integerForKey(QStringLiteral("gender")), 2);
     EXPECT_TRUE(reread.boolForKey(QStringLiteral("genderSelected")));
