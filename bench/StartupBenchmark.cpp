@@ -1,5 +1,7 @@
 // Start-up: time from exec to the main window mapped on the X server, for warblet and for a
-// minimal Qt Widgets program, and warblet's resident memory once idle. Run it inside
+// minimal Qt Widgets program, and warblet's resident memory once idle. Warblet is measured on
+// its first launch (a new home folder each time: settings, library and sound-server cookie are
+// made) and on later launches (one home folder that an earlier launch made). Run it inside
 // scripts/test-env (it needs the X server, the sound server and the session bus).
 
 #include <QCoreApplication>
@@ -67,12 +69,11 @@ bool isMapped(xcb_connection_t* connection, xcb_window_t root, const QByteArray&
     return found;
 }
 
-// Starts the program with a fresh home folder and polls the X server for its window.
-Launch launch(const QString& program, const QString& title, bool measureMemory)
+// Starts the program with that home folder and polls the X server for its window.
+Launch launch(const QString& program, const QString& title, const QString& home, bool measureMemory)
 {
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("HOME"), home);
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
         environment.remove(QString::fromLatin1(name));
@@ -112,6 +113,26 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+struct Series
+{
+    std::vector<double> warblet;
+    std::vector<double> minimal;
+};
+
+void print(const char* name, const Series& series)
+{
+    const double w = median(series.warblet);
+    const double m = median(series.minimal);
+    std::printf("%s to window mapped (median of %zu): warblet %.1f ms, minimal Qt program "
+                "%.1f ms, ratio %.2f (target at most 2)\n",
+                name, series.warblet.size(), w, m, m > 0 ? w / m : -1.0);
+}
+
+bool complete(const Series& series)
+{
+    return median(series.warblet) > 0 && median(series.minimal) > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,24 +141,24 @@ int main(int argc, char** argv)
     const QString folder = QCoreApplication::applicationDirPath();
     const QString warblet = QDir::cleanPath(folder + QStringLiteral("/../bin/warblet"));
     const QString minimal = folder + QStringLiteral("/MinimalWindow");
+    const QString title = QStringLiteral("Warblet");
+    const QString minimalTitle = QStringLiteral("MinimalWindow");
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    std::vector<double> warbletTimes;
-    std::vector<double> minimalTimes;
-    long resident = -1;
+    Series first;
+    Series later;
+    QTemporaryDir settled;
+    long resident = launch(warblet, title, settled.path(), true).residentKb;
     for (int i = 0; i < runs; ++i) {
-        minimalTimes.push_back(launch(minimal, QStringLiteral("MinimalWindow"), false).mappedMs);
-        const Launch run = launch(warblet, QStringLiteral("Warblet"), i == 0);
-        warbletTimes.push_back(run.mappedMs);
-        if (i == 0)
-            resident = run.residentKb;
+        QTemporaryDir fresh;
+        first.minimal.push_back(launch(minimal, minimalTitle, fresh.path(), false).mappedMs);
+        first.warblet.push_back(launch(warblet, title, fresh.path(), false).mappedMs);
+        later.minimal.push_back(launch(minimal, minimalTitle, settled.path(), false).mappedMs);
+        later.warblet.push_back(launch(warblet, title, settled.path(), false).mappedMs);
     }
-    const double w = median(warbletTimes);
-    const double m = median(minimalTimes);
-    std::printf("start-up to window mapped (median of %d): warblet %.1f ms, minimal Qt program "
-                "%.1f ms, ratio %.2f (target at most 2)\n",
-                runs, w, m, m > 0 ? w / m : -1.0);
+    print("first launch", first);
+    print("later launch", later);
     std::printf("warblet resident memory while idle: %.1f MB (target under 80 MB)\n",
                 resident / 1024.0);
-    return w > 0 && m > 0 ? 0 : 1;
+    return complete(first) && complete(later) && resident > 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "WBStatusItem.h"
 
 #include "WBResources.h"
+#include "WBSystemTrayProbe.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,7 +10,7 @@
 
 bool WBStatusItem::isSystemTrayAvailable()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return WBSystemTrayProbe::isSystemTrayAvailable();
 }
 
 WBStatusItem::WBStatusItem(QMenu* menu, QObject* parent)

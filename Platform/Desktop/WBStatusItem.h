@@ -11,7 +11,8 @@ class WBStatusItem : public QObject
     Q_OBJECT
 
 public:
-    // True when the desktop shows tray icons (a status-notifier host or an XEmbed tray).
+    // True when the desktop shows tray icons (a status-notifier host or an XEmbed tray); the
+    // answer of WBSystemTrayProbe.
     static bool isSystemTrayAvailable();
 
     // The icon is the image "menuIcon", or the application's icon when that is missing.

@@ -108,7 +108,6 @@ void AppDelegate::awakeFromNib()
         p_buildStatusMenu();
         mMenuIcon = new WBStatusItem(oStatusMenu, this);
     }
-    newRecordingsFolder();
     mActionsController->awakeFromNib();
 }
 
@@ -120,6 +119,8 @@ void AppDelegate::applicationDidFinishLaunching()
     WBRecordWindowController* recorder = WBRecordWindowController::sharedController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
+    // The library's system folder is made once the window is up.
+    QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.
     QTimer::singleShot(1000, this, [] { WBFFmpeg::preloadInBackground(); });
 }

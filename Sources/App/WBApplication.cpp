@@ -32,7 +32,7 @@ WBApplication::WBApplication(int& argc, char** argv) : QApplication(argc, argv)
     WBInstallTranslations(*this);
 }
 
-int WBApplication::run()
+int WBApplication::run(const std::function<void()>& didFinishLaunching)
 {
     WBCrashReporterCheckForCrashEmailMandatory(true);
     WBRedirectStandardErrorToLogFilePath(WBMainLogFilePath());
@@ -40,6 +40,8 @@ int WBApplication::run()
     if (WBLogLevel > 2)
         WBLog(QStringLiteral("%1 -- %2").arg(QStringLiteral("INFO"), QStringLiteral("Starting")));
     seedRandomGenerator();
+    if (didFinishLaunching)
+        didFinishLaunching();
     return exec();
 }
 

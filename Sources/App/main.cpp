@@ -5,10 +5,9 @@
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
+#include "WBSystemTrayProbe.h"
 #include "WBTerminationSignals.h"
 #include "WBUserDefaultsController.h"
-
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -41,8 +40,9 @@ int main(int argc, char** argv)
     // One instance per user: a second launch hands its request to the first and ends.
     if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)
         return WBSingleInstance::handOff(urls) ? 0 : 1;
-    // Only the one instance opens the library, and it does so while the rest starts.
+    // Only the one instance opens the library and looks for a tray, while the rest starts.
     delegate.openStoresAhead();
+    WBSystemTrayProbe::startAhead();
 
     if (!delegate.init())
         return 1;
@@ -51,10 +51,9 @@ int main(int argc, char** argv)
         delegate.setSkipReminderExistsMsg(true);
         delegate.quitApplication();
     });
-    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+    return application.run([&delegate, urls] {
         delegate.applicationDidFinishLaunching();
         for (const QString& url : urls)
             delegate.handleGetURL(url);
     });
-    return application.run();
 }

@@ -3,6 +3,7 @@
 
 #include "WBStatusItem.h"
 #include "WBMenuBarMode.h"
+#include "WBSystemTrayProbe.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +12,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 class WBStatusItemTest : public testing::Test
 {
@@ -52,7 +56,9 @@ protected:
 TEST_F(WBStatusItemTest, WithAWatcherTheIconRegistersWithIt)
 {
     startWatcher();
+    WBSystemTrayProbe::startAhead();
     ASSERT_TRUE(WBStatusItem::isSystemTrayAvailable());
+    EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     EXPECT_TRUE(WBMenuBarMode::runsAsMenuApp(true, WBStatusItem::isSystemTrayAvailable()));
 
     QMenu menu;
@@ -71,6 +77,33 @@ TEST_F(WBStatusItemTest, WithAWatcherTheIconRegistersWithIt)
 
 TEST_F(WBStatusItemTest, WithoutATrayTheApplicationRunsInTheDockMode)
 {
+    WBSystemTrayProbe::startAhead();
     EXPECT_FALSE(WBStatusItem::isSystemTrayAvailable());
+    EXPECT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     EXPECT_FALSE(WBMenuBarMode::runsAsMenuApp(true, WBStatusItem::isSystemTrayAvailable()));
+}
+
+TEST_F(WBStatusItemTest, AnXEmbedTrayCountsAsATray)
+{
+    // A window of this test owns the tray selection, as an XEmbed tray would.
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t tray = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, tray, root->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, 0, nullptr);
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+        nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(connection, tray, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    WBSystemTrayProbe::startAhead();
+    EXPECT_TRUE(WBStatusItem::isSystemTrayAvailable());
+    EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    xcb_disconnect(connection);
 }

@@ -1,0 +1,88 @@
+#include "WBSystemTrayProbe.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <future>
+
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+std::future<bool>& ahead()
+{
+    static std::future<bool> future;
+    return future;
+}
+
+// Messages go through the connection itself, which may be used from any thread.
+QDBusMessage call(const QDBusMessage& message)
+{
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 2000);
+}
+
+bool statusNotifierHostIsRegistered()
+{
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    hasOwner << kWatcher;
+    const QDBusMessage owned = call(hasOwner);
+    if (owned.type() != QDBusMessage::ReplyMessage || owned.arguments().isEmpty() ||
+        !owned.arguments().constFirst().toBool())
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = call(get);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+}
+
+bool xembedTrayIsOwned()
+{
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    bool owned = false;
+    if (!xcb_connection_has_error(connection)) {
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+            nullptr);
+        if (atom) {
+            xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return owned;
+}
+
+} // namespace
+
+void WBSystemTrayProbe::startAhead()
+{
+    if (ahead().valid())
+        return;
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    ahead() = std::async(std::launch::async, [x11] {
+        return statusNotifierHostIsRegistered() || (x11 && xembedTrayIsOwned());
+    });
+}
+
+bool WBSystemTrayProbe::isSystemTrayAvailable()
+{
+    if (ahead().valid())
+        return ahead().get();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
