@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     const QString minimal = folder + QStringLiteral("/MinimalWindow");
     const QString title = QStringLiteral("Warblet");
     const QString minimalTitle = QStringLiteral("MinimalWindow");
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
 
     Series first;
     Series later;

@@ -9,6 +9,9 @@
 #include "WBTerminationSignals.h"
 #include "WBUserDefaultsController.h"
 
+#include <QImageReader>
+
+#include <future>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,9 @@ int main(int argc, char** argv)
     // Only the one instance opens the library and looks for a tray, while the rest starts.
     delegate.openStoresAhead();
     WBSystemTrayProbe::startAhead();
+    // A standard control asks every image-format plugin about its first icon; they load here.
+    const std::future<void> imageFormats =
+        std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
     if (!delegate.init())
         return 1;
