@@ -296,8 +296,9 @@ WBPowerLevel WBRecordingManager::powerLevel()
 
 bool WBRecordingManager::p_findDevice(const QString& uid, WBAudioDevice* found)
 {
+    // No device has an empty identifier (none is stored before the first choice).
     std::vector<WBAudioDevice> devices;
-    if (!mBackend || mBackend->deviceList(&devices) != 0 || devices.empty())
+    if (uid.isEmpty() || !mBackend || mBackend->deviceList(&devices) != 0 || devices.empty())
         return false;
     for (const WBAudioDevice& device : devices) {
         if (device.uid == uid) {
