@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ protected:
     {
         WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
             alerts.push_back(alert);
+            alertsOnMainThread = alertsOnMainThread && QThread::currentThread() == qApp->thread();
             return 0;
         });
     }
@@ -65,6 +67,8 @@ protected:
     {
         delegate.reset();
         delegate = std::make_unique<AppDelegate>();
+        if (openAhead)
+            delegate->openStoresAhead();
         delegate->managedObjectContext();
         return delegate.get();
     }
@@ -77,6 +81,9 @@ protected:
 
     WBTestHome home;
     std::vector<WBAlert> alerts;
+    bool alertsOnMainThread = true;
+    // Whether the stores are opened on another thread ahead of the first request, as at launch.
+    bool openAhead = false;
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -179,6 +186,7 @@ struct Damage
 {
     const char* name;
     bool mainStoreDamaged;
+    bool openAhead;
 };
 
 class DamagedStoreTest : public LibraryStoreTest, public testing::WithParamInterface<Damage>
@@ -186,7 +194,10 @@ class DamagedStoreTest : public LibraryStoreTest, public testing::WithParamInter
 };
 
 INSTANTIATE_TEST_SUITE_P(EachStore, DamagedStoreTest,
-                         testing::Values(Damage{"MainStore", true}, Damage{"NotesStore", false}),
+                         testing::Values(Damage{"MainStore", true, false},
+                                         Damage{"NotesStore", false, false},
+                                         Damage{"MainStoreOpenedAhead", true, true},
+                                         Damage{"NotesStoreOpenedAhead", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DamagedStoreTest, GarbageIsPresentedLeftAloneAndTheOtherStoreWorks)
@@ -195,8 +206,10 @@ TEST_P(DamagedStoreTest, GarbageIsPresentedLeftAloneAndTheOtherStoreWorks)
     static const char bytes[] = "<?xml garbage \x01\x02\x03 SQLite format 3";
     const QByteArray garbage = QByteArray(bytes, sizeof bytes - 1).repeated(100);
     writeAll(damaged, garbage);
+    openAhead = GetParam().openAhead;
     launch();
     ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alertsOnMainThread);
     EXPECT_TRUE(alerts[0].title.contains(QFileInfo(damaged).fileName()))
         << alerts[0].title.toStdString();
     EXPECT_TRUE(alerts[0].critical);
