@@ -103,6 +103,8 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 
 TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio)
 {
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     for (int effect : {3, 4, -1, 2, 5}) {
         QTest::qWait(300);
@@ -110,9 +112,12 @@ TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio
     }
     QTest::qWait(300);
     manager->stopRecording();
+    // Building the effects takes time of its own (more under the sanitizers); the take must
+    // cover all of it.
+    const double recordedSeconds = double(clock.elapsed()) / 1000.0;
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_NEAR(probe.durationSeconds, 1.8, 0.3);
+    EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3);
 }
 
 TEST_F(WBRecordingIntegrationTest, PowerLevelOfTheSineSource)

@@ -75,7 +75,13 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
     EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
     const QString library = home.file("Music/Warblet/Warblet Library.dat");
     ASSERT_TRUE(QFileInfo::exists(library));
-    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'"), 1);
+    // The system folder is made once the window is up.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return countRows(library, "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") ==
+                   1;
+        },
+        5000));
     quit();
 }
 
