@@ -8,6 +8,7 @@ extern "C" {
 #include <fftw3.h>
 
 #include <QFile>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -91,4 +92,13 @@ double WBMediaProbe::dominantFrequency(std::size_t from, std::size_t count) cons
     fftwf_free(input);
     fftwf_free(output);
     return double(best) * sampleRate / double(count);
+}
+
+void WBExpectRecorderFormat(const WBMediaProbe& probe)
+{
+    EXPECT_EQ(probe.streamCount, 1);
+    EXPECT_EQ(probe.codecName, QStringLiteral("aac"));
+    EXPECT_EQ(probe.profile, FF_PROFILE_AAC_LOW);
+    EXPECT_EQ(probe.sampleRate, 22050);
+    EXPECT_EQ(probe.channels, 1);
 }

@@ -20,3 +20,6 @@ struct WBMediaProbe
     // Frequency of the strongest component of samples [from, from + count).
     double dominantFrequency(std::size_t from, std::size_t count) const;
 };
+
+// Expects the recorder's format: one stream of AAC-LC at 22050 Hz, mono.
+void WBExpectRecorderFormat(const WBMediaProbe& probe);

@@ -9,10 +9,6 @@
 #include <cmath>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 namespace {
 std::vector<float> sine(double frequency, std::size_t frames)
 {
@@ -39,11 +35,7 @@ TEST(WBMovieWriter, WritesOneAacLowComplexityTrackAt22050HzMono)
 
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_EQ(probe.streamCount, 1);
-    EXPECT_EQ(probe.codecName, "aac");
-    EXPECT_EQ(probe.profile, FF_PROFILE_AAC_LOW);
-    EXPECT_EQ(probe.sampleRate, 22050);
-    EXPECT_EQ(probe.channels, 1);
+    WBExpectRecorderFormat(probe);
     EXPECT_NEAR(probe.durationSeconds, 2.0, 0.1);
     EXPECT_NEAR(probe.dominantFrequency(22050, 8192), 440, 5);
 

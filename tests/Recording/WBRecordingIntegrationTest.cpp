@@ -12,10 +12,6 @@
 
 #include <cmath>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 namespace {
 
 const QString kEffects = QStringLiteral(WB_TEST_SOURCE_DIR "/Resources/effects.plist");
@@ -61,11 +57,7 @@ TEST_F(WBRecordingIntegrationTest, TwoSecondsWithoutEffectGiveAnAacTakeOfTwoSeco
     EXPECT_EQ(manager->overflowCount(), 0u);
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_EQ(probe.streamCount, 1);
-    EXPECT_EQ(probe.codecName, "aac");
-    EXPECT_EQ(probe.profile, FF_PROFILE_AAC_LOW);
-    EXPECT_EQ(probe.sampleRate, 22050);
-    EXPECT_EQ(probe.channels, 1);
+    WBExpectRecorderFormat(probe);
     EXPECT_NEAR(probe.durationSeconds, 2.0, 0.25);
     EXPECT_NEAR(double(probe.samples.size()) / 22050, 2.0, 0.25);
     EXPECT_NEAR(probe.dominantFrequency(11025, 8192), 1000, 10);

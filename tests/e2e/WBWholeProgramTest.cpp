@@ -53,6 +53,19 @@ protected:
                 readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
+    // The X id of the recorder window once it is mapped; empty when it does not come.
+    QString recorderWindow()
+    {
+        QString window;
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
+                return !window.isEmpty();
+            },
+            5000);
+        return mapped ? window : QString();
+    }
+
     void quit()
     {
         const QDBusMessage reply = run.call(QStringLiteral("Quit"));
@@ -114,10 +127,7 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
               QUrl::fromLocalFile(take).toString(QUrl::FullyEncoded));
     const WBMediaProbe probe = WBMediaProbe::probe(take);
     ASSERT_TRUE(probe.opened) << take.toStdString();
-    EXPECT_EQ(probe.streamCount, 1);
-    EXPECT_EQ(probe.codecName, QStringLiteral("aac"));
-    EXPECT_EQ(probe.sampleRate, 22050);
-    EXPECT_EQ(probe.channels, 1);
+    WBExpectRecorderFormat(probe);
     EXPECT_GT(probe.durationSeconds, 0.5);
     quit();
 }
@@ -125,13 +135,8 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
 TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
 {
     ASSERT_TRUE(run.start());
-    QString window;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-            return !window.isEmpty();
-        },
-        5000));
+    const QString window = recorderWindow();
+    ASSERT_FALSE(window.isEmpty());
     // Mapped is not yet laid out and painted: give the window a moment before the click.
     QTest::qWait(1000);
     // The record button: the first control of the band below the menu bar.
@@ -166,13 +171,8 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
 
     ASSERT_TRUE(run.start());
-    QString window;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-            return !window.isEmpty();
-        },
-        5000));
+    const QString window = recorderWindow();
+    ASSERT_FALSE(window.isEmpty());
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
     QTest::qWait(1500);
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
