@@ -51,8 +51,7 @@ WBUserDefaults::WBUserDefaults(const QString& filePath, QObject* parent)
 
 WBUserDefaults::~WBUserDefaults()
 {
-    if (hasUnwrittenChanges())
-        synchronize();
+    p_writePendingChanges();
 }
 
 void WBUserDefaults::registerDefaults(const QVariantMap& registered)
@@ -168,19 +167,22 @@ void WBUserDefaults::p_scheduleWrite()
     mWritePending = true;
     if (!mFlushesAtQuit) {
         mFlushesAtQuit = true;
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (mWritePending)
-                synchronize();
-        });
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                &WBUserDefaults::p_writePendingChanges);
     }
     if (mWriteScheduled)
         return;
     mWriteScheduled = true;
     QTimer::singleShot(kWriteDelayMs, this, [this] {
         mWriteScheduled = false;
-        if (mWritePending)
-            synchronize();
+        p_writePendingChanges();
     });
+}
+
+void WBUserDefaults::p_writePendingChanges()
+{
+    if (mWritePending)
+        synchronize();
 }
 
 bool WBUserDefaults::reload()

@@ -59,6 +59,7 @@ signals:
 
 private:
     void p_scheduleWrite();
+    void p_writePendingChanges();
 
     QString mFilePath;
     bool mWritePending = false;
