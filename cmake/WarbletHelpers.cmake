@@ -14,17 +14,19 @@ function(wb_add_library name)
 endfunction()
 
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
-#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN]):
+#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN] [CORE]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
-# program gets a main that makes a QApplication. Cases that hold a RESOURCE_LOCK run one at a
+# program gets a main that makes a QApplication, or with CORE a QCoreApplication. Cases that hold a RESOURCE_LOCK run one at a
 # time: "desktop-session" is for every test that owns a name on the shared session bus or puts
 # windows on the shared X display.
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT"
+    cmake_parse_arguments(ARG "OWN_MAIN;CORE" "TIMEOUT"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
-    if(NOT ARG_OWN_MAIN)
+    if(ARG_CORE)
+        target_link_libraries(${name} PRIVATE WBTestCoreMain)
+    elseif(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE WBTestMain)
     endif()
     if(NOT ARG_TIMEOUT)

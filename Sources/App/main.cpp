@@ -2,6 +2,7 @@
 #include "WBApplication.h"
 #include "WBCommandLine.h"
 #include "WBFontConfiguration.h"
+#include "WBMessageBoxes.h"
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     WBPulseBackend::connectAhead();
     WBFontConfiguration::loadAhead();
     WBApplication application(argc, argv);
+    WBMessageBoxes::install();
     const QStringList urls = urlArguments(QCoreApplication::arguments());
 
     AppDelegate delegate;
