@@ -25,6 +25,7 @@
 #include "WBRecordingManager.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
+#include "WBSupportWindowController.h"
 #include "WBUndoStack.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
@@ -115,7 +116,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     p_buildHelpMenu();
     activateIfNeeded();
-    WBCrashReporterCheckForCrashEmailMandatory(false);
+    WBCrashReporterCheckForCrash();
     WBRecordWindowController* recorder = WBRecordWindowController::sharedController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
@@ -306,11 +307,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 {
-    // The support form is not part of this program yet; the user's mail program takes the message.
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(recipient);
-    WBWorkspace::openURL(mail);
+    WBSupportWindowController::sharedController()
+        ->openSupportEmailWindowForRecipientWithAdditionalAttachments(recipient);
 }
 
 void AppDelegate::p_terminate()
