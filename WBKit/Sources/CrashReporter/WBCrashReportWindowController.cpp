@@ -26,9 +26,10 @@ WBCrashReportWindowController::WBCrashReportWindowController(const QUrl& endpoin
     setWindowTitle(WBLocalizedString("Crash Report"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(WBLocalizedString(
-        "Warblet quit unexpectedly the last time it ran. Please send this report so that the "
-        "problem can be found and fixed."));
+    auto* intro = new QLabel(WBLocalizedString("%1 quit unexpectedly the last time it ran. Please "
+                                               "send this report so that the problem can be "
+                                               "found and fixed.")
+                                 .arg(WBBundle::name()));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
