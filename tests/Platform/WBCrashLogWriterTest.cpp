@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,12 +43,13 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-volatile int* gNowhere = nullptr;
 volatile int gDepth = 0;
 
-void writeToNowhere()
+// A page that may not be touched.
+volatile int* forbiddenPage()
 {
-    *gNowhere = 1;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? nullptr : static_cast<volatile int*>(page);
 }
 
 // Deep enough to run out of stack; the volatile depth keeps it from being a loop.
@@ -96,13 +98,16 @@ TEST_F(WBCrashLogWriterTest, SignalSentToTheProcessLeavesAnEntryAndStillEndsIt)
 
 TEST_F(WBCrashLogWriterTest, FaultNamesTheAddressItHit)
 {
+    volatile int* page = forbiddenPage();
+    ASSERT_NE(page, nullptr);
     const int status = inChild([&] {
         if (WBCrashLogWriter::install(folder, QStringLiteral("warblet")))
-            writeToNowhere();
+            *page = 1;
     });
     EXPECT_EQ(terminatingSignal(status), SIGSEGV);
     const QByteArray text = readFile(log());
-    EXPECT_TRUE(text.contains("\nSignal:        SIGSEGV (11)\nFault address: 0x0\n"))
+    EXPECT_TRUE(text.contains("\nSignal:        SIGSEGV (11)\nFault address: 0x" +
+                              QByteArray::number(quintptr(page), 16) + "\n"))
         << text.constData();
 }
 
