@@ -86,7 +86,12 @@ protected:
         return home.file(".local/state/org.warblet.Warblet/CrashReporter/warblet.crash.log");
     }
 
-    void SetUp() override { ASSERT_TRUE(server.listen()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        // The user's card gives no address unless a test sets one.
+        home.setVariable("EMAIL", QString());
+    }
 
     void TearDown() override
     {

@@ -51,6 +51,11 @@ WBSupportWindowController::Context WBSupportWindowController::Context::standard(
     return context;
 }
 
+WBSupportWindowController* WBSupportWindowController::sharedController()
+{
+    return gSharedController ? gSharedController.data() : sharedController(Context::standard());
+}
+
 WBSupportWindowController* WBSupportWindowController::sharedController(const Context& context)
 {
     if (!gSharedController)

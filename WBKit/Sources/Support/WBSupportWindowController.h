@@ -42,9 +42,10 @@ public:
     // caller's extra attachments take the tags from 3.
     static constexpr int kAttachmentCount = 6;
 
-    // The form of the moment, made with the context when there is none.
-    static WBSupportWindowController*
-    sharedController(const Context& context = Context::standard());
+    // The form of the moment, made (with the running program's context, or the one given)
+    // when there is none.
+    static WBSupportWindowController* sharedController();
+    static WBSupportWindowController* sharedController(const Context& context);
     static WBSupportWindowController* existingController();
 
     explicit WBSupportWindowController(Context context, QWidget* parent = nullptr);
