@@ -25,6 +25,7 @@
 #include "WBRecordingManager.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
+#include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
 #include "WBWorkspace.h"
@@ -110,7 +111,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     p_buildHelpMenu();
     activateIfNeeded();
-    WBCrashReporterCheckForCrashEmailMandatory(false);
+    WBCrashReporterCheckForCrash();
     WBRecordWindowController* recorder = recordWindowController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
@@ -326,11 +327,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 {
-    // The support form is not part of this program yet; the user's mail program takes the message.
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(recipient);
-    WBWorkspace::openURL(mail);
+    WBSupportWindowController::sharedController()
+        ->openSupportEmailWindowForRecipientWithAdditionalAttachments(recipient);
 }
 
 void AppDelegate::p_terminate()

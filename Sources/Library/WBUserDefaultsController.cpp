@@ -19,6 +19,7 @@ void registerDefaults()
         {QStringLiteral("WBUpdaterCheckAtLaunch"), false},
         {QStringLiteral("selectedPreviewDeviceUID"), QStringLiteral("None")},
         {QStringLiteral("NSMakeDateFormatters10_4"), true},
+        {QStringLiteral("supportServiceHost"), QStringLiteral("www.warblet.org")},
     });
 }
 
