@@ -3,6 +3,7 @@
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
 #include "WBMovieWriter.h"
+#include "WBPulseBackend.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -31,7 +32,7 @@ protected:
             samples[i] = 0.5f * float(std::sin(2 * M_PI * 1000 * double(i) / 22050));
         ASSERT_EQ(writer->write(samples.data(), samples.size()), 0);
         ASSERT_EQ(writer->finish(), 0);
-        movie = WBMovie::open(mPath, &error);
+        movie = WBMovie::open(mPath, &error, WBPulseBackend::shared());
         ASSERT_NE(movie, nullptr) << error.toStdString();
     }
 
