@@ -114,7 +114,11 @@ bool WBMovie::startPlaying(QString* reason)
         *reason = WBLocalizedString("There is no sound server to play through.");
         return false;
     }
-    mEnded.store(false);
+    // Already at the end it plays towards: it ends at once.
+    const float rate = mPlayhead.rate.load();
+    const double position = mPlayhead.position.load();
+    mEnded.store((rate > 0 && position >= double(mPlayhead.end.load())) ||
+                 (rate < 0 && position <= 0));
     mFramesAfterEnd.store(0);
     if (!mCache)
         mCache = std::make_unique<WBMovieBlockCache>(std::max<qint64>(4096, mTimeScale / 2));
@@ -158,6 +162,15 @@ void WBMovie::reportFailure(const QString& reason)
 
 void WBMovie::poll()
 {
+    if (const int failure = mStream->failure()) {
+        // The stream is dead (the server went away, or its sink): playing stops where it was
+        // heard, and the next play opens a new stream.
+        const QString reason = mBackend->errorString(failure);
+        stopPlaying(heardPosition());
+        emit rateChanged(0);
+        reportFailure(reason);
+        return;
+    }
     if (!mEnded.load() || mPlayhead.seekTo.load() >= 0)
         return;
     const double afterEnd = double(mFramesAfterEnd.load()) / double(mTimeScale);
