@@ -13,7 +13,8 @@ WBMovieDecoder::WBMovieDecoder(WBMovieSource& source, WBMovieBlockCache& cache,
                                WBMoviePlayhead& playhead)
     : mSource(source), mCache(cache), mPlayhead(playhead)
 {
-    fillNext();
+    while (fillNext()) {
+    }
     mThread = std::thread([this] { run(); });
 }
 

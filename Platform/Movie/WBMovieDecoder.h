@@ -18,8 +18,8 @@ public:
     // Blocks decoded ahead of the one playing.
     static constexpr int kAhead = 2;
 
-    // Decodes the block at the play position at once, so that playing starts with sound,
-    // then starts the thread.
+    // Decodes the blocks at the play position and ahead of it at once, so that playing starts
+    // with sound, then starts the thread.
     WBMovieDecoder(WBMovieSource& source, WBMovieBlockCache& cache, WBMoviePlayhead& playhead);
     // Stops the thread.
     ~WBMovieDecoder();
