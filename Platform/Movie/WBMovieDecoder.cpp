@@ -5,7 +5,7 @@
 
 namespace {
 // How often the thread looks at the play position when nothing wakes it: blocks last half a
-// second, a tenth of that at the fastest scan.
+// second, a sixth of that in a scan at triple speed.
 constexpr auto kRound = std::chrono::milliseconds(10);
 } // namespace
 
