@@ -20,6 +20,7 @@
 #include "WBMenuBarMode.h"
 #include "WBNotesModel.h"
 #include "WBNotificationCenter.h"
+#include "WBPulseBackend.h"
 #include "WBPaths.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
@@ -140,6 +141,7 @@ WBRecordWindowController* AppDelegate::recordWindowController()
                 return new WBActionButton(actions, parent);
             })
                     : WBRecordWindowController::ActionButtonFactory()};
+        collaborators.movieBackend = WBPulseBackend::shared();
         mRecordWindowController = new WBRecordWindowController(collaborators, this);
     }
     return mRecordWindowController;

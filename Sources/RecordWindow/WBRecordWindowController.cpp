@@ -86,7 +86,8 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
                                                    QObject* parent)
     : QObject(parent), mEngine(collaborators.engine), mDefaults(collaborators.defaults),
       mCurrentFile(collaborators.currentFile), mActions(collaborators.actions),
-      mActionButtonFactory(collaborators.actionButtonFactory), mMainMenu(collaborators.mainMenu)
+      mActionButtonFactory(collaborators.actionButtonFactory), mMainMenu(collaborators.mainMenu),
+      mMovieBackend(collaborators.movieBackend)
 {
 }
 

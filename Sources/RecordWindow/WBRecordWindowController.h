@@ -59,6 +59,8 @@ public:
         // The main menu, whose recorder menu the window drives; none: no menu.
         WBResponderChain* mainMenu = nullptr;
         ActionButtonFactory actionButtonFactory = {};
+        // Where takes play; without one a take cannot be played.
+        WBAudioBackend* movieBackend = nullptr;
     };
 
     explicit WBRecordWindowController(const Collaborators& collaborators,
@@ -119,7 +121,7 @@ public:
     using SavePanel = std::function<QString(QWidget* window, const QString& suggestedName)>;
     void setSavePanel(SavePanel panel) { mSavePanel = std::move(panel); }
 
-    // Where takes play; the shared sound server when null.
+    // Where takes play from now on.
     void setMovieBackend(WBAudioBackend* backend) { mMovieBackend = backend; }
 
     WBImageGroupButton* recordButton() const { return oRecordButton; }
