@@ -33,6 +33,10 @@ QColor white(double level, double alpha)
 
 } // namespace
 
+ClockControl::ClockControl(QWidget* parent) : ClockControl(WBDateAdditions::systemClock(), parent)
+{
+}
+
 ClockControl::ClockControl(WBDateAdditions::Clock clock, QWidget* parent)
     : QWidget(parent), mCell(new ClockCell(std::move(clock), this))
 {

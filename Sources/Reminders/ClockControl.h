@@ -17,8 +17,9 @@ class ClockControl : public QWidget
     Q_OBJECT
 
 public:
-    explicit ClockControl(WBDateAdditions::Clock clock = WBDateAdditions::systemClock(),
-                          QWidget* parent = nullptr);
+    // Now is the system clock's.
+    explicit ClockControl(QWidget* parent = nullptr);
+    ClockControl(WBDateAdditions::Clock clock, QWidget* parent = nullptr);
 
     ClockCell* cell() const { return mCell; }
     QDateTime time() const { return mCell->time(); }

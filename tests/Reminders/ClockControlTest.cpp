@@ -259,7 +259,7 @@ TEST(ClockControl, TabPassesItByAndADragGivesItTheFocus)
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* first = new QLineEdit(&window);
-    auto* clock = new ClockControl(WBDateAdditions::systemClock(), &window);
+    auto* clock = new ClockControl(&window);
     auto* last = new QLineEdit(&window);
     layout->addWidget(first);
     layout->addWidget(clock);
