@@ -9,6 +9,7 @@
 #include "WBCrashReporter.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
+#include "WBErrorPresenter.h"
 #include "WBFFmpeg.h"
 #include "WBFolder.h"
 #include "WBLibrary.h"
@@ -39,6 +40,17 @@
 
 namespace {
 
+// Store errors reach the user as every other presented error does, with their code.
+void presentStoreError(const WBStoreError& error)
+{
+    WBError presented;
+    presented.domain = QStringLiteral("WBStoreErrorDomain");
+    presented.code = error.code;
+    presented.localizedDescription = error.description;
+    presented.localizedRecoverySuggestion = error.detail;
+    WBErrorPresenter::presentError(presented);
+}
+
 std::shared_ptr<WBManagedObjectModel> libraryModel()
 {
     std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
@@ -55,7 +67,7 @@ const char* const kWBApplicationWillTerminateNotification =
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
-      mLibrary(new WBLibrary(libraryModel(), {}, this))
+      mLibrary(new WBLibrary(libraryModel(), presentStoreError, this))
 {
 }
 

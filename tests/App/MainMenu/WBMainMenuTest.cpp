@@ -52,15 +52,16 @@ TEST(WBMainMenu, ResponderChainPerformsAndValidatesMostRecentFirst)
     QAction* record = menu.itemWithTag(WBMainMenu::kRecordItemTag);
     QAction* play = menu.itemWithTag(WBMainMenu::kPlayItemTag);
     QStringList log;
+    bool playDisabled = false;
     auto older = std::make_unique<QObject>();
     auto newer = std::make_unique<QObject>();
     menu.addResponder(older.get(), {[&](const QString& s, QAction*) {
                                         log << "older " + s;
                                         return true;
                                     },
-                                    [](const QString& s, QAction*) -> std::optional<bool> {
+                                    [&](const QString& s, QAction*) -> std::optional<bool> {
                                         return s == "secondButtonPressed"
-                                                   ? std::optional<bool>(false)
+                                                   ? std::optional<bool>(!playDisabled)
                                                    : std::nullopt;
                                     }});
     menu.addResponder(newer.get(), {[&](const QString& s, QAction*) {
@@ -77,11 +78,19 @@ TEST(WBMainMenu, ResponderChainPerformsAndValidatesMostRecentFirst)
     EXPECT_TRUE(menu.perform(play));
     EXPECT_EQ(log, (QStringList{"newer firstButtonPressed", "older secondButtonPressed"}));
 
+    playDisabled = true;
     record->setEnabled(false);
-    play->setEnabled(true);
-    emit menu.submenuWithTag(WBMainMenu::kRecorderMenuTag)->aboutToShow();
+    QMenu* recorder = menu.submenuWithTag(WBMainMenu::kRecorderMenuTag);
+    emit recorder->aboutToShow();
     EXPECT_TRUE(record->isEnabled());
     EXPECT_FALSE(play->isEnabled());
+    // Closed, the item takes its shortcut again, and the chain is asked when it fires.
+    emit recorder->aboutToHide();
+    EXPECT_TRUE(play->isEnabled());
+    log.clear();
+    EXPECT_FALSE(menu.perform(play));
+    EXPECT_TRUE(log.isEmpty());
+    playDisabled = false;
 
     // A responder that is gone is no longer asked; an item nobody performs is reported.
     older.reset();
