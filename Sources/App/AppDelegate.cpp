@@ -24,6 +24,7 @@
 #include "WBPaths.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBStandardResponder.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
 #include "WBUserDefaults.h"
@@ -121,11 +122,12 @@ void AppDelegate::awakeFromNib()
 void AppDelegate::applicationDidFinishLaunching()
 {
     p_buildHelpMenu();
-    activateIfNeeded();
     WBCrashReporterCheckForCrashEmailMandatory(false);
     WBRecordWindowController* recorder = recordWindowController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
+    // Bringing the application to the front means bringing its window: once it is shown.
+    activateIfNeeded();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.
@@ -151,6 +153,13 @@ WBRecordWindowController* AppDelegate::recordWindowController()
                 return new WBActionButton(actions, parent);
             })
                     : WBRecordWindowController::ActionButtonFactory()};
+        // In the Dock mode the main menu is the recorder window's menu bar.
+        if (!mIsMenuApp && mMainMenu) {
+            WBMainMenu* menu = mMainMenu;
+            collaborators.menuBarFactory = [menu](QWidget* parent) {
+                return menu->createCompactMenuBar(parent);
+            };
+        }
         mRecordWindowController = new WBRecordWindowController(collaborators, this);
     }
     return mRecordWindowController;
@@ -164,9 +173,6 @@ WBRecordWindowController* AppDelegate::existingRecordWindowController() const
 void AppDelegate::openRecorderWindowFor(WBRecordWindowController* recorder)
 {
     WBMainWindow* window = recorder->window();
-    // In the Dock mode the main menu is the recorder window's menu bar.
-    if (!mIsMenuApp && mMainMenu && window->menuBarHeight() == 0)
-        window->setMenuBar(mMainMenu->createMenuBar(window));
     recorder->showWindow();
     window->raise();
     window->activateWindow();
@@ -272,6 +278,12 @@ void AppDelegate::p_buildMainMenu()
     mMainMenu = new WBMainMenu(effects, this);
     connect(mMainMenu, &WBMainMenu::unhandled, this,
             [this](const QString& selector, QAction*) { p_performMenuItem(selector); });
+    // Asked last: the window and editing items for whatever has the focus.
+    mMainMenu->addResponder(this, WBStandardResponder::make([this]() -> WBUndoStack* {
+                                WBManagedObjectContext* context =
+                                    mLibrary->existingManagedObjectContext();
+                                return context ? context->undoManager() : nullptr;
+                            }));
     WBMainMenu::Responder responder;
     responder.perform = [this](const QString& selector, QAction* item) {
         if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))

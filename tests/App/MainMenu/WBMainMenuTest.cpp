@@ -1,8 +1,11 @@
 #include "WBMainMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,3 +120,20 @@ TEST(WBMainMenu, TriggeredItemsGoDownTheChainOnce)
 }
 
 } // namespace
+
+TEST(WBMainMenu, EveryMenuFitsTheRecorderWindowsCompactBar)
+{
+    WBMainMenu menu(effects());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar* bar = menu.createCompactMenuBar(&window);
+    layout->setMenuBar(bar);
+    window.setFixedWidth(320);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar->actions().size(), 7);
+    for (QAction* item : bar->actions()) {
+        const QRect place = bar->actionGeometry(item);
+        EXPECT_TRUE(place.isValid() && bar->rect().contains(place)) << item->text().toStdString();
+    }
+}
