@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <getopt.h>
 #include <pwd.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -42,10 +43,11 @@ bool WBWakeProcessSystem::isSetUserIdRun()
 
 void WBWakeProcessSystem::beginRun()
 {
-    // A descriptor 0, 1 or 2 left closed would be taken by the next file opened.
+    // A descriptor 0, 1 or 2 left closed would be taken by the next file opened, and the
+    // option parser's messages would go into it.
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd)
-            std::_Exit(1);
+            opterr = 0;
     ::umask(077);
     if (::getuid() == 0 && !isSetUserIdRun())
         mAuthorizingUser = parseUid(std::getenv("PKEXEC_UID"));
