@@ -80,9 +80,10 @@ public:
     {
         return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
             const std::optional<std::int64_t> time = eventTime(value);
-            if (!time || !list.removeOne(WBWakeEvent{*time, mSystem.realUid(), mTag}))
-                return kWBWakeCancelFailed;
-            return reprogram(list, now);
+            const bool found = time && list.removeOne(WBWakeEvent{*time, mSystem.realUid(), mTag});
+            // Also when nothing was found: the alarm may have rung for an event now past.
+            const int status = reprogram(list, now);
+            return found ? status : kWBWakeCancelFailed;
         });
     }
 

@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-WBWakeTestFolder::WBWakeTestFolder()
+WBWakeTestFolder::WBWakeTestFolder(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wakeplanner-test-XXXXXX");
+    const std::string folder =
+        parent.empty() ? std::string(std::filesystem::temp_directory_path()) : parent;
+    std::string pattern = folder + "/wakeplanner-test-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");
     mPath = pattern;

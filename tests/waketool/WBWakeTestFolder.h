@@ -6,7 +6,9 @@
 class WBWakeTestFolder
 {
 public:
-    WBWakeTestFolder();
+    // In the parent given, else in the environment's temporary folder; "/tmp" for a folder
+    // another user must reach (the environment's temporary folder may be closed to others).
+    explicit WBWakeTestFolder(const std::string& parent = {});
     ~WBWakeTestFolder();
     WBWakeTestFolder(const WBWakeTestFolder&) = delete;
     WBWakeTestFolder& operator=(const WBWakeTestFolder&) = delete;

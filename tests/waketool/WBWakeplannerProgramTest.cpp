@@ -64,7 +64,8 @@ protected:
             WBWakeTestFiles::read(root.file("var/lib/warblet-wakeplanner/events")));
     }
 
-    WBWakeTestFolder root;
+    // Reachable by "nobody", who runs an installed copy.
+    WBWakeTestFolder root{"/tmp"};
 };
 
 TEST_F(WakeplannerTestHostEmulatedRtcTest, ArgumentsAsTheProgramGetsThem)
@@ -208,7 +209,8 @@ protected:
         return WBWakeTestProcess::run(all, environment);
     }
 
-    WBWakeTestFolder folder;
+    // Reachable by "nobody", who runs the program from it.
+    WBWakeTestFolder folder{"/tmp"};
     const passwd* nobody = nullptr;
 };
 

@@ -23,7 +23,11 @@ constexpr const char* kTag = "org.warblet.Warblet";
 class WakeplannerEmulatedRtcTest : public testing::Test
 {
 protected:
-    WakeplannerEmulatedRtcTest() : system(folder.file("state")) { opterr = 0; }
+    explicit WakeplannerEmulatedRtcTest(const std::string& parent = std::string())
+        : folder(parent), system(folder.file("state"))
+    {
+        opterr = 0;
+    }
 
     int run(const std::vector<std::string>& arguments, const std::string& path = "wakeplanner")
     {
@@ -228,10 +232,18 @@ TEST_F(WakeplannerEmulatedRtcTest, AnotherProgramsAlarmIsNeverCleared)
 
 TEST_F(WakeplannerEmulatedRtcTest, AfterTheAlarmRingsTheNextRunProgramsTheNextEvent)
 {
+    const std::string first = at("-d", 100);
     ASSERT_EQ(runAs(1000, {at("-s", 100)}), kWBWakeOK);
     ASSERT_EQ(runAs(1001, {at("-s", 200)}), kWBWakeOK);
+    ASSERT_EQ(runAs(1001, {at("-s", 300)}), kWBWakeOK);
     system.clock += 150;
     EXPECT_EQ(alarmFromNow(), std::nullopt); // it rang
+    // Cancelling the event that rang finds it gone, and programs the next one.
+    EXPECT_EQ(runAs(1000, {first}), kWBWakeCancelFailed);
+    EXPECT_EQ(alarmFromNow(), 50);
+
+    system.clock += 100;
+    EXPECT_EQ(alarmFromNow(), std::nullopt);
     ASSERT_EQ(runAs(1002, {"-x"}), kWBWakeOK);
     EXPECT_EQ(alarmFromNow(), 50);
     ASSERT_EQ(list().events().size(), 1u);
@@ -310,7 +322,8 @@ TEST_F(WakeplannerEmulatedRtcTest, WritesTheListWholeAndPrivately)
 class WakeplannerInstallEmulatedRtcTest : public WakeplannerEmulatedRtcTest
 {
 protected:
-    WakeplannerInstallEmulatedRtcTest()
+    // The folder is reached by "nobody" in one case.
+    WakeplannerInstallEmulatedRtcTest() : WakeplannerEmulatedRtcTest("/tmp")
     {
         home = folder.file("home");
         WBWakeTestFiles::makeFolders(home + "/.local/share/Warblet");
