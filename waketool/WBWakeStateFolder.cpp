@@ -50,8 +50,7 @@ bool WBWakeStateFolder::open(const std::string& path)
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     WBUniqueFd folder(::open(path.c_str(), flags));
     // Another run may make it at the same time.
-    if (!folder.valid() && errno == ENOENT &&
-        (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST))
+    if (!folder.valid() && errno == ENOENT && (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST))
         folder.reset(::open(path.c_str(), flags));
     if (!folder.valid())
         return false;
