@@ -2,6 +2,7 @@
 #include "WBApplication.h"
 #include "WBCommandLine.h"
 #include "WBFontConfiguration.h"
+#include "WBIconFamily.h"
 #include "WBMessageBoxes.h"
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
+    application.setWindowIcon(WBIconFamily::icon(QStringLiteral("appIcon")));
     if (!delegate.init())
         return 1;
     delegate.awakeFromNib();
