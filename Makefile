@@ -1,12 +1,14 @@
 # make run: installs what is missing, builds and starts Warblet.
 # make test: installs, builds (plain and sanitized) and runs every test in the test environment.
+# make install [PREFIX=...]: builds and installs Warblet under PREFIX (default ~/.local).
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build build-asan run test test-plain test-asan bench format clean
+.PHONY: all deps build build-asan run install test test-plain test-asan bench format clean
 
 all: build
 
@@ -23,6 +25,9 @@ build-asan: deps
 
 run: build
 	$(BUILD_DIR)/bin/warblet
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 test: test-plain test-asan
 

@@ -5,6 +5,7 @@
 #include "WBCommandLine.h"
 #include "WBCrashLogWriter.h"
 #include "WBFontConfiguration.h"
+#include "WBIconFamily.h"
 #include "WBInstanceLock.h"
 #include "WBLocalizedString.h"
 #include "WBMessageBoxes.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
+    application.setWindowIcon(WBIconFamily::icon(QStringLiteral("appIcon")));
     if (!delegate.init())
         return 1;
     delegate.awakeFromNib();
