@@ -190,6 +190,8 @@ bool WBUserDefaults::reload()
     mWritePending = false;
     mUser.clear();
     mFileIsReadable = true;
+    mProblem = Problem::None;
+    mProblemReason.clear();
     if (!QFileInfo::exists(mFilePath))
         return true;
     QString error;
@@ -197,9 +199,10 @@ bool WBUserDefaults::reload()
     if (contents.typeId() != QMetaType::QVariantMap) {
         // A damaged file is kept as it is rather than overwritten by this run's settings.
         mFileIsReadable = false;
-        std::fprintf(
-            stderr, "Settings are not read from %s: %s\n", qPrintable(mFilePath),
-            qPrintable(error.isEmpty() ? QStringLiteral("the root is not a dictionary") : error));
+        mProblem = Problem::Unreadable;
+        mProblemReason = error.isEmpty() ? QStringLiteral("the root is not a dictionary") : error;
+        std::fprintf(stderr, "Settings are not read from %s: %s\n", qPrintable(mFilePath),
+                     qPrintable(mProblemReason));
         return false;
     }
     mUser = contents.toMap();
@@ -212,11 +215,17 @@ bool WBUserDefaults::synchronize()
     if (!mFileIsReadable)
         return false;
     QString error;
-    if (!QDir().mkpath(QFileInfo(mFilePath).absolutePath()) ||
-        !WBPropertyList::writeFile(mFilePath, mUser, &error)) {
-        std::fprintf(stderr, "Settings could not be saved to %s: %s\n", qPrintable(mFilePath),
-                     qPrintable(error));
-        return false;
+    if (!QDir().mkpath(QFileInfo(mFilePath).absolutePath())) {
+        error = QStringLiteral("its folder cannot be made");
+    } else if (WBPropertyList::writeFile(mFilePath, mUser, &error)) {
+        mProblem = Problem::None;
+        mProblemReason.clear();
+        return true;
     }
-    return true;
+    std::fprintf(stderr, "Settings could not be saved to %s: %s\n", qPrintable(mFilePath),
+                 qPrintable(error));
+    mProblem = Problem::Unwritable;
+    mProblemReason = error;
+    emit writeFailed();
+    return false;
 }

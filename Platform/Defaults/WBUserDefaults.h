@@ -47,6 +47,18 @@ public:
     // Whether changes wait to be written.
     bool hasUnwrittenChanges() const { return mWritePending; }
 
+    // Why the user's settings are not kept: the file could not be read (it is then left as it
+    // is and never written), or the last write failed.
+    enum class Problem
+    {
+        None,
+        Unreadable,
+        Unwritable
+    };
+    Problem problem() const { return mProblem; }
+    // What went wrong, in the words of the layer below; empty without a problem.
+    QString problemReason() const { return mProblemReason; }
+
     // How long after a change the file is written.
     static constexpr int kWriteDelayMs = 250;
 
@@ -56,6 +68,8 @@ public:
 
 signals:
     void valueChanged(const QString& key);
+    // The file could not be written; problem() says so until a write succeeds.
+    void writeFailed();
 
 private:
     void p_scheduleWrite();
@@ -68,4 +82,6 @@ private:
     QVariantMap mRegistered;
     QVariantMap mUser;
     bool mFileIsReadable = true;
+    Problem mProblem = Problem::None;
+    QString mProblemReason;
 };

@@ -25,6 +25,7 @@
 #include "WBPaths.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBSettingsWarning.h"
 #include "WBStandardResponder.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
@@ -70,7 +71,8 @@ const char* const kWBApplicationWillTerminateNotification =
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
-      mLibrary(new WBLibrary(libraryModel(), presentStoreError, this))
+      mLibrary(new WBLibrary(libraryModel(), presentStoreError, this)),
+      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this))
 {
 }
 
@@ -130,6 +132,7 @@ void AppDelegate::applicationDidFinishLaunching()
         openRecorderWindowFor(recorder);
     // Bringing the application to the front means bringing its window: once it is shown.
     activateIfNeeded();
+    mSettingsWarning->start();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.

@@ -24,6 +24,7 @@ class WBStatusItem;
 class WBManagedObjectModel;
 class WBPersistentStore;
 class WBRecordWindowController;
+class WBSettingsWarning;
 class WBPersistentStoreCoordinator;
 class WBUndoStack;
 
@@ -125,6 +126,7 @@ private:
     bool mSkipReminderExistsMsg = false;
     bool mTerminating = false;
     WBLibrary* mLibrary;
+    WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;
 };
 

@@ -99,12 +99,38 @@ TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
         file.write(damaged);
     }
     WBUserDefaults defaults(path());
+    EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::Unreadable);
+    EXPECT_FALSE(defaults.problemReason().isEmpty());
     defaults.setObject(QStringLiteral("gender"), 2);
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
     EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::Unreadable);
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(WBUserDefaultsTest, AFailedWriteIsSaidUntilAWriteSucceeds)
+{
+    // A plain file where the settings' folder goes: no folder can be made there, even by root.
+    {
+        QFile blocker(dir.filePath(QStringLiteral("sub")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    WBUserDefaults defaults(path());
+    EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::None);
+    QSignalSpy failures(&defaults, &WBUserDefaults::writeFailed);
+    defaults.setObject(QStringLiteral("gender"), 2);
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::Unwritable);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("sub"))));
+    defaults.setObject(QStringLiteral("gender"), 3);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::None);
+    EXPECT_EQ(failures.count(), 1);
 }
 
 TEST_F(WBUserDefaultsTest, ABurstOfChangesIsWrittenOnceShortlyAfter)

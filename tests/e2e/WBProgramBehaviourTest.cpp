@@ -88,4 +88,34 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
     quit();
 }
 
+TEST_F(WBProgramBehaviourTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAlone)
+{
+    const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    const QByteArray garbage("\x01 not a property list \xff", 26);
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    ASSERT_TRUE(run.start());
+    const QString box = waitForWindow(QStringLiteral("Settings Cannot Be Read"));
+    ASSERT_FALSE(box.isEmpty());
+    // The recorder's changes (its frame, the mode) would write the file: still one message.
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(800);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(500);
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("Settings Cannot Be")});
+    ASSERT_TRUE(search.waitForFinished(5000));
+    EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
+    quit();
+    EXPECT_EQ(readFile(settings), garbage);
+    EXPECT_TRUE(readFile(logFile()).contains("Settings are not kept: cannot read"));
+}
+
 } // namespace
