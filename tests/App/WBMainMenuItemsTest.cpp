@@ -130,7 +130,6 @@ protected:
         if (!item->isEnabled())
             return false;
         delegate.mainMenu()->perform(item);
-        QTest::qWait(300);
         return true;
     }
 
@@ -198,9 +197,10 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "none")
             << ")";
+        QTest::qWait(300);
         // A recording started here ends, so that the next items see a take.
         if (WBRecordingManager::defaultManager()->isRecording()) {
-            QTest::qWait(700);
+            QTest::qWait(1500);
             recorder->stopRecordingAndPlayback();
         }
     }
