@@ -192,8 +192,10 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
             disabled << name;
             continue;
         }
-        EXPECT_FALSE(observe() == before)
-            << "enabled and inert: " << name.toStdString() << " (focus: "
+        // Some effects come from other processes (the desktop's opener): give them a moment.
+        const bool changed = observe() != before ||
+                             QTest::qWaitFor([&] { return observe() != before; }, 2000);
+        EXPECT_TRUE(changed) << "enabled and inert: " << name.toStdString() << " (focus: "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "none")
             << ")";
