@@ -5,8 +5,21 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 
 namespace {
+
+// The alerts on screen, by what they say: the same alert is not shown again on top of itself.
+QSet<QString>& shownAlerts()
+{
+    static QSet<QString> shown;
+    return shown;
+}
+
+QString keyOf(const WBAlert& alert)
+{
+    return alert.title + QChar(0) + alert.message;
+}
 
 QMessageBox* makeBox(const WBAlert& alert)
 {
@@ -37,20 +50,34 @@ int answerOf(QMessageBox* box)
 
 int runModal(const WBAlert& alert)
 {
+    const QString key = keyOf(alert);
+    if (shownAlerts().contains(key))
+        return -1;
+    shownAlerts().insert(key);
     QMessageBox* box = makeBox(alert);
     box->setWindowModality(Qt::ApplicationModal);
     box->exec();
     const int answer = answerOf(box);
     delete box;
+    shownAlerts().remove(key);
     return answer;
 }
 
 void beginSheet(const WBAlert& alert, WBAlertPresenter::Completion completion)
 {
+    const QString key = keyOf(alert);
+    if (shownAlerts().contains(key)) {
+        if (completion)
+            QMetaObject::invokeMethod(
+                qApp, [completion] { completion(-1); }, Qt::QueuedConnection);
+        return;
+    }
+    shownAlerts().insert(key);
     QMessageBox* box = makeBox(alert);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [box, completion] {
+    QObject::connect(box, &QMessageBox::finished, box, [box, completion, key] {
+        shownAlerts().remove(key);
         if (completion)
             completion(answerOf(box));
     });

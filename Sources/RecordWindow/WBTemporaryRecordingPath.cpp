@@ -17,14 +17,28 @@ QString WBTemporaryRecordingPath::pathFor(const QString& temporaryFolder, const 
         .filePath(QStringLiteral("WL-%1/%2").arg(uuid, format.stringFromDate(date)));
 }
 
+QString WBTemporaryRecordingPath::temporaryFolder()
+{
+    // Qt answers nothing for a TMPDIR that does not exist; a take never goes to the working
+    // folder: such a TMPDIR is made, or its failure said, when the take starts.
+    const QString temporary = QDir::tempPath();
+    if (!temporary.isEmpty())
+        return temporary;
+    const QString variable = qEnvironmentVariable("TMPDIR");
+    return QDir::isAbsolutePath(variable) ? QDir::cleanPath(variable) : QStringLiteral("/tmp");
+}
+
 QString WBTemporaryRecordingPath::newPath()
 {
-    return pathFor(QDir::tempPath(), WBStringAdditions::UUIDString(), QDateTime::currentDateTime());
+    return pathFor(temporaryFolder(), WBStringAdditions::UUIDString(),
+                   QDateTime::currentDateTime());
 }
 
 bool WBTemporaryRecordingPath::createFolder(const QString& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const QFileInfo take(path);
+    QDir().mkpath(QFileInfo(take.path()).path());
+    const QByteArray folder = QFile::encodeName(take.path());
     // mkdir applies the umask, which may only take rights away; chmod makes it exactly 0700.
     return ::mkdir(folder.constData(), S_IRWXU) == 0 && ::chmod(folder.constData(), S_IRWXU) == 0;
 }

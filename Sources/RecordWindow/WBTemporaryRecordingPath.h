@@ -8,9 +8,13 @@
 namespace WBTemporaryRecordingPath {
 // "<temporary folder>/WL-<uuid>/<yyyyMMdd-HHmmsszzz>.mov".
 QString pathFor(const QString& temporaryFolder, const QString& uuid, const QDateTime& date);
-// A new path under QDir::tempPath() with a new UUID and the current date.
+// The folder takes go under: QDir::tempPath(), else an absolute TMPDIR that does not exist
+// (yet), else "/tmp"; never a relative path.
+QString temporaryFolder();
+// A new path under the temporary folder with a new UUID and the current date.
 QString newPath();
-// Creates the path's folder with mode 0700; false when it cannot be made or exists already.
+// Creates the path's folder with mode 0700 (and the folders above it when missing); false
+// when it cannot be made or exists already.
 bool createFolder(const QString& path);
 // Removes what a start that recorded nothing left at the path, and then its folder when it is
 // empty.

@@ -56,3 +56,39 @@ TEST(WBAlertPresenter, ReplacementAnswersSheetsAfterTheCallReturns)
     EXPECT_EQ(titles, QStringList{QStringLiteral("Sheet")});
     WBAlertPresenter::setPresenter({});
 }
+
+TEST(WBAlertPresenter, TheSameAlertIsNotShownAgainOnTopOfItself)
+{
+    const WBAlert alert{
+        QStringLiteral("Could Not Start Recording"), QStringLiteral("why"), {}, true, nullptr};
+    QList<int> answers;
+    for (int i = 0; i < 3; ++i)
+        WBAlertPresenter::beginSheet(alert, [&](int chosen) { answers << chosen; });
+    const auto boxes = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+        return count;
+    };
+    QTest::qWait(50);
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(answers, (QList<int>{-1, -1})) << "the repeats are answered as dismissed";
+    // Another alert still shows beside it.
+    WBAlertPresenter::beginSheet({QStringLiteral("Other"), QString(), {}, false, nullptr});
+    QTest::qWait(50);
+    EXPECT_EQ(boxes(), 2);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            box->buttons().first()->click();
+    QTest::qWait(50);
+    EXPECT_EQ(boxes(), 0);
+    // Once answered, it shows again.
+    WBAlertPresenter::beginSheet(alert, [&](int chosen) { answers << chosen; });
+    QTest::qWait(50);
+    EXPECT_EQ(boxes(), 1);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            box->buttons().first()->click();
+    QTest::qWait(50);
+    EXPECT_EQ(answers.size(), 4);
+}

@@ -22,6 +22,24 @@ TEST(WBTemporaryRecordingPath, FolderOfItsOwnAndMillisecondsInTheName)
     EXPECT_NE(WBTemporaryRecordingPath::newPath(), WBTemporaryRecordingPath::newPath());
 }
 
+TEST(WBTemporaryRecordingPath, ATemporaryFolderThatDoesNotExistStillGivesAnAbsolutePath)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("TMPDIR");
+    for (const QString& variable :
+         {dir.filePath("missing/deeper"), QStringLiteral("relative/folder"), QString()}) {
+        qputenv("TMPDIR", variable.toLocal8Bit());
+        const QString path = WBTemporaryRecordingPath::newPath();
+        EXPECT_TRUE(QDir::isAbsolutePath(path)) << path.toStdString();
+        if (variable.startsWith(QLatin1Char('/'))) {
+            EXPECT_TRUE(path.startsWith(variable + QStringLiteral("/WL-"))) << path.toStdString();
+            ASSERT_TRUE(WBTemporaryRecordingPath::createFolder(path));
+            EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir());
+        }
+    }
+    qputenv("TMPDIR", saved);
+}
+
 TEST(WBTemporaryRecordingPath, FolderIsTheUsersOnlyWhateverTheUmask)
 {
     QTemporaryDir dir;

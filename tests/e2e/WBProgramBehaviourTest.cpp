@@ -92,7 +92,8 @@ TEST_F(WBProgramBehaviourTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAlone)
 {
     const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
     QDir().mkpath(QFileInfo(settings).absolutePath());
-    const QByteArray garbage("\x01 not a property list \xff", 26);
+    static const char kGarbage[] = "\x01 not a property list \xff";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     {
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
