@@ -1,6 +1,7 @@
 #include "WBRecordWindowController.h"
 
 #include "AppDelegate.h"
+#include "WBAlertPresenter.h"
 #include "WBEffectTitles.h"
 #include "WBEffectsMatrix.h"
 #include "WBEffectsView.h"
@@ -111,6 +112,9 @@ WBRecordWindowController::WBRecordWindowController(WBRecordingManager& engine,
                                                    WBUserDefaults& defaults, QObject* parent)
     : QObject(parent), mEngine(engine), mDefaults(defaults)
 {
+    // After did-stop, so the take is already open when its failure is shown.
+    connect(&mEngine, &WBRecordingManager::takeFailed, this,
+            &WBRecordWindowController::p_presentFailure);
 }
 
 WBRecordWindowController::~WBRecordWindowController()
@@ -440,12 +444,14 @@ void WBRecordWindowController::p_startRecording()
     // Observers of the start notification read the new path.
     if (delegate)
         delegate->setCurrentFilepath(path);
-    if (!mEngine.startNewRecordingToFilePath(path)) {
+    WBRecordingFailure failure;
+    if (!mEngine.startNewRecordingToFilePath(path, &failure)) {
         // Nothing was recorded: the window stays as it was.
         if (delegate)
             delegate->setCurrentFilepath(previousPath);
         WBTemporaryRecordingPath::removeUnrecorded(path);
         p_updateUIElements();
+        p_presentFailure(failure);
         return;
     }
     mRecordingPath = path;
@@ -484,6 +490,19 @@ void WBRecordWindowController::p_recordingDidStop()
     p_setNeedsDisplaySelectedEffect();
     p_setAlwaysOnTop(false);
     p_updateUIElements();
+}
+
+void WBRecordWindowController::p_presentFailure(const WBRecordingFailure& failure)
+{
+    if (failure.isEmpty())
+        return;
+    WBAlert alert;
+    alert.title = failure.title;
+    alert.message = failure.message;
+    alert.critical = true;
+    if (mWindow && mWindow->isVisible())
+        alert.window = mWindow.get();
+    WBAlertPresenter::beginSheet(alert);
 }
 
 void WBRecordWindowController::p_setAlwaysOnTop(bool onTop)
