@@ -93,7 +93,7 @@ Run recordWithEngine(WBRecordingManager& manager, int effect, const QString& pat
     run.overruns = manager.overflowCount();
     manager.stopRecording();
     run.cpu = processCpu() - before;
-    if (auto movie = WBMovie::open(path, nullptr))
+    if (auto movie = WBMovie::open(path, nullptr, nullptr))
         run.audio = double(movie->duration()) / double(movie->timeScale());
     return run;
 }
@@ -129,7 +129,7 @@ Run recordWithFfmpeg(const QString& source, const QString& path, int seconds)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.cpu = cpuSeconds(usage);
-    if (auto movie = WBMovie::open(path, nullptr))
+    if (auto movie = WBMovie::open(path, nullptr, nullptr))
         run.audio = double(movie->duration()) / double(movie->timeScale());
     return run;
 }

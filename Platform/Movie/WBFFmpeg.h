@@ -29,10 +29,12 @@ extern "C" {
     X(av_read_frame)                                                                               \
     X(av_rescale)                                                                                  \
     X(av_rescale_q)                                                                                \
+    X(av_seek_frame)                                                                               \
     X(av_strerror)                                                                                 \
     X(av_write_trailer)                                                                            \
     X(avcodec_alloc_context3)                                                                      \
     X(avcodec_find_encoder_by_name)                                                                \
+    X(avcodec_flush_buffers)                                                                       \
     X(avcodec_free_context)                                                                        \
     X(avcodec_open2)                                                                               \
     X(avcodec_parameters_from_context)                                                             \
@@ -45,12 +47,15 @@ extern "C" {
     X(avformat_close_input)                                                                        \
     X(avformat_find_stream_info)                                                                   \
     X(avformat_free_context)                                                                       \
+    X(avformat_index_get_entries_count)                                                            \
+    X(avformat_index_get_entry)                                                                    \
     X(avformat_new_stream)                                                                         \
     X(avformat_open_input)                                                                         \
     X(avformat_write_header)                                                                       \
     X(avio_closep)                                                                                 \
     X(avio_flush)                                                                                  \
     X(avio_open)                                                                                   \
+    X(avio_size)                                                                                   \
     X(swr_alloc_set_opts2)                                                                         \
     X(swr_convert)                                                                                 \
     X(swr_free)                                                                                    \

@@ -1,141 +1,23 @@
 #include "WBMovie.h"
 
-#include "WBPulseBackend.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
-#include "WBFFmpegCalls.h"
-
-#include <QFile>
+#include "WBLocalizedString.h"
+#include "WBMovieBlockCache.h"
+#include "WBMovieDecoder.h"
+#include "WBMovieSource.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Decodes the best audio stream to mono float at its own rate.
-struct Decoded
-{
-    std::vector<float> samples;
-    int sampleRate = 0;
-    qint64 durationMicroseconds = AV_NOPTS_VALUE;
-};
-
-bool decode(const QString& path, Decoded* out, QString* error)
-{
-    if (!WBFFmpeg::load(error))
-        return false;
-    const QByteArray file = QFile::encodeName(path);
-    AVFormatContext* format = nullptr;
-    AVDictionary* options = nullptr;
-    // A file handed in by the user may name other files or addresses (playlists): only
-    // the local file itself is read.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int result = avformat_open_input(&format, file.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        *error = WBFFmpeg::errorText(result);
-        return false;
-    }
-    AVCodecContext* codec = nullptr;
-    SwrContext* resampler = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto cleanUp = [&] {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    };
-    auto fail = [&](int code) {
-        *error = WBFFmpeg::errorText(code);
-        cleanUp();
-        return false;
-    };
-    if ((result = avformat_find_stream_info(format, nullptr)) < 0)
-        return fail(result);
-    const AVCodec* decoder = nullptr;
-    const int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (streamIndex < 0)
-        return fail(streamIndex);
-    AVStream* stream = format->streams[streamIndex];
-    codec = avcodec_alloc_context3(decoder);
-    if ((result = avcodec_parameters_to_context(codec, stream->codecpar)) < 0)
-        return fail(result);
-    if ((result = avcodec_open2(codec, decoder, nullptr)) < 0)
-        return fail(result);
-    out->sampleRate = codec->sample_rate;
-    if (out->sampleRate <= 0)
-        return fail(AVERROR_INVALIDDATA);
-    if (format->duration != AV_NOPTS_VALUE)
-        out->durationMicroseconds = format->duration;
-    else if (stream->duration != AV_NOPTS_VALUE)
-        out->durationMicroseconds =
-            av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q);
-
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    if ((result = swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, out->sampleRate,
-                                      &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0,
-                                      nullptr)) < 0 ||
-        (result = swr_init(resampler)) < 0)
-        return fail(result);
-
-    auto drain = [&]() -> int {
-        for (;;) {
-            int status = avcodec_receive_frame(codec, frame);
-            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
-                return 0;
-            if (status < 0)
-                return status;
-            const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
-            const std::size_t start = out->samples.size();
-            out->samples.resize(start + std::size_t(std::max(capacity, 0)));
-            auto* target = reinterpret_cast<uint8_t*>(out->samples.data() + start);
-            const int converted =
-                swr_convert(resampler, &target, capacity,
-                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            if (converted < 0)
-                return converted;
-            out->samples.resize(start + std::size_t(converted));
-        }
-    };
-    while ((result = av_read_frame(format, packet)) >= 0) {
-        if (packet->stream_index == streamIndex) {
-            result = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-            if (result < 0 && result != AVERROR_INVALIDDATA)
-                return fail(result);
-            if ((result = drain()) < 0)
-                return fail(result);
-        } else {
-            av_packet_unref(packet);
-        }
-    }
-    avcodec_send_packet(codec, nullptr);
-    if ((result = drain()) < 0)
-        return fail(result);
-    cleanUp();
-    if (out->samples.empty()) {
-        *error = WBFFmpeg::errorText(AVERROR_INVALIDDATA);
-        return false;
-    }
-    return true;
-}
-
+// The longest the end of a movie is waited for to be heard before playing stops.
+constexpr double kLongestTail = 0.5;
 } // namespace
 
 std::unique_ptr<WBMovie> WBMovie::open(const QString& path, QString* error, WBAudioBackend* backend)
 {
     QString reason;
-    Decoded decoded;
-    if (!decode(path, &decoded, &reason)) {
+    std::unique_ptr<WBMovieSource> source = WBMovieSource::open(path, &reason);
+    if (!source) {
         if (error)
             *error = reason;
         return nullptr;
@@ -143,14 +25,12 @@ std::unique_ptr<WBMovie> WBMovie::open(const QString& path, QString* error, WBAu
     std::unique_ptr<WBMovie> movie(new WBMovie);
     movie->mPath = path;
     movie->mBackend = backend;
-    movie->mTimeScale = decoded.sampleRate;
-    movie->mSamples = std::move(decoded.samples);
-    movie->mDuration =
-        decoded.durationMicroseconds != AV_NOPTS_VALUE
-            ? av_rescale(decoded.durationMicroseconds, decoded.sampleRate, AV_TIME_BASE)
-            : qint64(movie->mSamples.size());
-    movie->mEndTimer.setInterval(20);
-    QObject::connect(&movie->mEndTimer, &QTimer::timeout, movie.get(), &WBMovie::checkEnd);
+    movie->mTimeScale = source->sampleRate();
+    movie->mDuration = source->duration();
+    movie->mPlayhead.end.store(movie->mDuration);
+    movie->mSource = std::move(source);
+    movie->mPollTimer.setInterval(20);
+    QObject::connect(&movie->mPollTimer, &QTimer::timeout, movie.get(), &WBMovie::poll);
     return movie;
 }
 
@@ -158,126 +38,234 @@ WBMovie::WBMovie(QObject* parent) : QObject(parent) {}
 
 WBMovie::~WBMovie()
 {
-    closeStream();
+    // No callback runs once the stream is gone; then the decoder may stop.
+    mStream.reset();
+    mDecoder.reset();
+}
+
+double WBMovie::heardPosition() const
+{
+    double position = mPlayhead.position.load();
+    if (mStream) {
+        // What is heard lags behind what was handed to the server, until the end was heard.
+        const double afterEnd = double(mFramesAfterEnd.load()) / double(mTimeScale);
+        const double lag = std::max(0.0, mStream->latency() - afterEnd);
+        position -= double(mPlayhead.rate.load()) * lag * double(mTimeScale);
+    }
+    return std::clamp(position, 0.0, double(mPlayhead.end.load()));
 }
 
 qint64 WBMovie::currentTime() const
 {
-    double position = mPosition.load();
-    if (mStream) {
-        // What is heard lags behind what was handed to the server.
-        position -= double(mRate.load()) * mStream->latency() * double(mTimeScale);
-    }
-    return std::clamp(qint64(std::llround(position)), qint64(0), mDuration);
+    const double seek = mPlayhead.seekTo.load();
+    return std::llround(seek >= 0 ? seek : heardPosition());
 }
 
 void WBMovie::setCurrentTime(qint64 value)
 {
-    const double end = double(mSamples.size());
-    const double position = std::clamp(double(value), 0.0, end);
-    mPosition.store(position);
-    if (mStream)
-        mSeekTo.store(position);
-    mEnded.store(false);
+    const double position = std::clamp(double(value), 0.0, double(mPlayhead.end.load()));
+    if (mStream) {
+        mPlayhead.seekTo.store(position);
+        mDecoder->wake();
+    } else {
+        mPlayhead.position.store(position);
+    }
 }
 
 bool WBMovie::isDone() const
 {
     const qint64 now = currentTime();
-    return mBackwards ? now <= 0 : now >= mDuration;
+    return mBackwards ? now <= 0 : now >= mPlayhead.end.load();
 }
 
 void WBMovie::setRate(float rate)
 {
     if (!std::isfinite(rate))
         rate = 0;
-    const float old = mRate.exchange(rate);
+    const float old = mPlayhead.rate.load();
     if (rate != 0)
         mBackwards = rate < 0;
     if (rate != 0 && !mStream) {
-        mEnded.store(false);
-        openStream();
+        mPlayhead.rate.store(rate);
+        QString reason;
+        if (!startPlaying(&reason)) {
+            mPlayhead.rate.store(0);
+            rate = 0;
+            if (!reason.isEmpty())
+                reportFailure(reason);
+        }
     } else if (rate == 0 && mStream) {
-        // Keep the position of what was heard, not of what was handed over.
-        mRate.store(old);
-        const qint64 heard = currentTime();
-        mRate.store(0);
-        closeStream();
-        mPosition.store(double(heard));
+        // Keeps the position of what was heard, not of what was handed over.
+        stopPlaying(heardPosition());
+    } else {
+        mPlayhead.rate.store(rate);
+        if (mDecoder)
+            mDecoder->wake();
     }
     if (old != rate)
         emit rateChanged(rate);
 }
 
-void WBMovie::openStream()
+bool WBMovie::startPlaying(QString* reason)
 {
-    WBAudioBackend* backend = mBackend ? mBackend : WBPulseBackend::shared();
-    if (!backend)
-        return;
+    if (!mSource)
+        return false;
+    if (!mBackend) {
+        *reason = WBLocalizedString("There is no sound server to play through.");
+        return false;
+    }
+    // Already at the end it plays towards: it ends at once.
+    const float rate = mPlayhead.rate.load();
+    const double position = mPlayhead.position.load();
+    mEnded.store((rate > 0 && position >= double(mPlayhead.end.load())) ||
+                 (rate < 0 && position <= 0));
+    mFramesAfterEnd.store(0);
+    if (!mCache)
+        mCache = std::make_unique<WBMovieBlockCache>(std::max<qint64>(4096, mTimeScale / 2));
+    mDecoder = std::make_unique<WBMovieDecoder>(*mSource, *mCache, mPlayhead);
     int error = 0;
-    mStream = backend->openPlayback(
+    mStream = mBackend->openPlayback(
         QString(), int(mTimeScale),
         [this](float* frames, std::size_t count) { render(frames, count); }, &error);
-    if (mStream)
-        mEndTimer.start();
+    if (!mStream) {
+        mDecoder.reset();
+        *reason = mBackend->errorString(error);
+        return false;
+    }
+    mPollTimer.start();
+    return true;
 }
 
-void WBMovie::closeStream()
+void WBMovie::stopPlaying(double position)
 {
-    mEndTimer.stop();
+    mPollTimer.stop();
     mStream.reset();
-    const double seek = mSeekTo.exchange(-1.0);
-    if (seek >= 0)
-        mPosition.store(seek);
+    mDecoder.reset();
+    const double seek = mPlayhead.seekTo.exchange(-1.0);
+    mPlayhead.position.store(seek >= 0 ? seek : position);
+    mPlayhead.rate.store(0);
     for (auto& value : mHistory)
         value.store(0, std::memory_order_relaxed);
 }
 
-void WBMovie::checkEnd()
+void WBMovie::reportFailure(const QString& reason)
 {
-    if (!mEnded.load())
+    // One notice for a play and the rate set right after it.
+    if (mFailurePending)
         return;
-    mRate.store(0);
-    closeStream();
+    mFailurePending = true;
+    QTimer::singleShot(0, this, [this, reason] {
+        mFailurePending = false;
+        emit playbackFailed(reason);
+    });
+}
+
+void WBMovie::poll()
+{
+    if (const int failure = mStream->failure()) {
+        // The stream is dead (the server went away, or its sink): playing stops where it was
+        // heard, and the next play opens a new stream.
+        const QString reason = mBackend->errorString(failure);
+        stopPlaying(heardPosition());
+        emit rateChanged(0);
+        reportFailure(reason);
+        return;
+    }
+    if (!mEnded.load() || mPlayhead.seekTo.load() >= 0)
+        return;
+    const double afterEnd = double(mFramesAfterEnd.load()) / double(mTimeScale);
+    if (afterEnd < std::min(mStream->latency(), kLongestTail))
+        return;
+    // Exactly the end, or the start after playing backwards.
+    stopPlaying(mPlayhead.position.load());
     emit rateChanged(0);
     emit didEnd();
 }
 
 void WBMovie::render(float* frames, std::size_t count)
 {
-    const float rate = mRate.load();
+    const float rate = mPlayhead.rate.load();
     const float volume = mVolume.load();
-    double position = mPosition.load();
-    const double seek = mSeekTo.exchange(-1.0);
-    if (seek >= 0)
-        position = seek;
-    const std::size_t size = mSamples.size();
-    const double last = double(size > 0 ? size - 1 : 0);
-    std::size_t index = mHistoryIndex.load(std::memory_order_relaxed);
+    const qint64 end = std::max<qint64>(mPlayhead.end.load(), 0);
+    double position = mPlayhead.position.load();
     bool ended = mEnded.load();
-    for (std::size_t i = 0; i < count; ++i) {
-        float value = 0;
-        if (!ended && rate != 0 && size > 0) {
-            const double clamped = std::clamp(position, 0.0, last);
-            const std::size_t base = std::size_t(clamped);
-            const double fraction = clamped - double(base);
-            const float next = base + 1 < size ? mSamples[base + 1] : mSamples[base];
-            value = float(mSamples[base] + (next - mSamples[base]) * fraction) * volume;
-            position += rate;
-            if (position >= double(size)) {
-                position = double(size);
-                ended = true;
-            } else if (position <= 0) {
-                position = 0;
-                ended = true;
-            }
-        }
-        frames[i] = value;
-        mHistory[index].store(value, std::memory_order_relaxed);
-        index = (index + 1) % kHistory;
+    const double seek = mPlayhead.seekTo.exchange(-1.0);
+    if (seek >= 0) {
+        position = seek;
+        ended = false;
+        mFramesAfterEnd.store(0);
     }
-    mHistoryIndex.store(index, std::memory_order_release);
-    mPosition.store(position);
+    position = std::clamp(position, 0.0, double(end));
+    if ((rate > 0 && position >= double(end)) || (rate < 0 && position <= 0))
+        ended = true;
+
+    // The two blocks read last, held until the end of the callback.
+    struct Held
+    {
+        qint64 block = -1;
+        const float* samples = nullptr;
+        qint64 count = 0;
+    };
+    Held held[2];
+    int replace = 0;
+    const qint64 length = mCache->blockLength();
+    auto sampleAt = [&](qint64 index, float* value) {
+        const qint64 block = index / length;
+        Held* found = held[0].block == block   ? &held[0]
+                      : held[1].block == block ? &held[1]
+                                               : nullptr;
+        if (!found) {
+            found = &held[replace];
+            replace ^= 1;
+            found->block = block;
+            found->samples = mCache->hold(block, &found->count);
+        }
+        const qint64 offset = index - block * length;
+        if (!found->samples || offset >= found->count)
+            return false;
+        *value = found->samples[offset];
+        return true;
+    };
+
+    std::size_t history = mHistoryIndex.load(std::memory_order_relaxed);
+    auto output = [&](std::size_t frame, float value) {
+        frames[frame] = value;
+        mHistory[history].store(value, std::memory_order_relaxed);
+        history = (history + 1) % kHistory;
+    };
+    qint64 afterEnd = 0;
+    std::size_t frame = 0;
+    for (; frame < count; ++frame) {
+        if (ended || rate == 0) {
+            afterEnd += ended ? 1 : 0;
+            output(frame, 0);
+            continue;
+        }
+        const double at = std::min(position, double(end - 1));
+        const qint64 base = qint64(at);
+        float first = 0;
+        float second = 0;
+        if (!sampleAt(base, &first) || (base + 1 < end && !sampleAt(base + 1, &second)))
+            break;
+        if (base + 1 >= end)
+            second = first;
+        output(frame, (first + (second - first) * float(at - double(base))) * volume);
+        position += rate;
+        if (position >= double(end)) {
+            position = double(end);
+            ended = true;
+        } else if (position <= 0) {
+            position = 0;
+            ended = true;
+        }
+    }
+    // What the decoder has not got ready yet is silence, and the position waits for it.
+    for (; frame < count; ++frame)
+        output(frame, 0);
+    mCache->release();
+    mHistoryIndex.store(history, std::memory_order_release);
+    mPlayhead.position.store(position);
+    mFramesAfterEnd.fetch_add(afterEnd);
     if (ended)
         mEnded.store(true);
 }
@@ -297,10 +285,14 @@ bool WBMovie::frequencyLevels(std::vector<float>* levels)
     if (!mAnalyzer)
         return false;
     std::vector<float> window(WBFrequencyAnalyzer::kWindow);
-    const std::size_t end = mHistoryIndex.load(std::memory_order_acquire);
+    // The window ends at what is heard now, behind what was handed over by the latency.
+    std::size_t lag = 0;
+    if (mStream)
+        lag = std::min(kHistory - window.size(),
+                       std::size_t(std::max(0.0, mStream->latency()) * double(mTimeScale)));
+    const std::size_t end = mHistoryIndex.load(std::memory_order_acquire) + kHistory - lag;
     for (std::size_t i = 0; i < window.size(); ++i)
-        window[i] = mHistory[(end + kHistory - window.size() + i) % kHistory].load(
-            std::memory_order_relaxed);
+        window[i] = mHistory[(end - window.size() + i) % kHistory].load(std::memory_order_relaxed);
     mAnalyzer->analyze(window.data(), levels);
     return true;
 }

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <fftw3.h>
@@ -36,6 +37,10 @@ WBMediaProbe WBMediaProbe::probe(const QString& path)
         result.profile = parameters->profile;
         result.sampleRate = parameters->sample_rate;
         result.channels = parameters->ch_layout.nb_channels;
+        const AVStream* stream = format->streams[index];
+        if (stream->duration != AV_NOPTS_VALUE && parameters->sample_rate > 0)
+            result.durationSamples = av_rescale_q(stream->duration, stream->time_base,
+                                                  AVRational{1, parameters->sample_rate});
         AVCodecContext* codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(codec, parameters);
         avcodec_open2(codec, decoder, nullptr);
@@ -43,13 +48,29 @@ WBMediaProbe WBMediaProbe::probe(const QString& path)
         AVFrame* frame = av_frame_alloc();
         auto drain = [&] {
             while (avcodec_receive_frame(codec, frame) == 0) {
-                // The native AAC decoder gives planar float: channel 0 is enough here.
-                if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
-                    const auto* data = reinterpret_cast<const float*>(frame->data[0]);
-                    const int step =
-                        frame->format == AV_SAMPLE_FMT_FLT ? frame->ch_layout.nb_channels : 1;
-                    for (int i = 0; i < frame->nb_samples; ++i)
-                        result.samples.push_back(data[i * step]);
+                // Channel 0 is enough here, as float.
+                const auto sampleFormat = AVSampleFormat(frame->format);
+                const int step =
+                    av_sample_fmt_is_planar(sampleFormat) ? 1 : frame->ch_layout.nb_channels;
+                for (int i = 0; i < frame->nb_samples; ++i) {
+                    const int at = i * step;
+                    switch (av_get_packed_sample_fmt(sampleFormat)) {
+                    case AV_SAMPLE_FMT_FLT:
+                        result.samples.push_back(
+                            reinterpret_cast<const float*>(frame->data[0])[at]);
+                        break;
+                    case AV_SAMPLE_FMT_S16:
+                        result.samples.push_back(
+                            float(reinterpret_cast<const int16_t*>(frame->data[0])[at]) / 32768.0f);
+                        break;
+                    case AV_SAMPLE_FMT_S32:
+                        result.samples.push_back(
+                            float(double(reinterpret_cast<const int32_t*>(frame->data[0])[at]) /
+                                  2147483648.0));
+                        break;
+                    default:
+                        break;
+                    }
                 }
             }
         };

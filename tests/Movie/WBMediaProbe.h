@@ -14,6 +14,8 @@ struct WBMediaProbe
     int sampleRate = 0;
     int channels = 0;
     double durationSeconds = 0;
+    // The audio stream's own duration in samples, -1 when the container gives none.
+    long long durationSamples = -1;
     std::vector<float> samples;
 
     static WBMediaProbe probe(const QString& path);

@@ -1,10 +1,16 @@
-// Playback through the test environment's PulseAudio server to its null sink.
+// Playback through a real PulseAudio server to its null sink: the test environment's, and one
+// of the test's own for what its null sink's monitor records and for a server that goes away.
 
+#include "WBMediaProbe.h"
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
 #include "WBMovieWriter.h"
+#include "WBPulseBackend.h"
+#include "WBTestSoundServer.h"
+#include "WBTestTakes.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -31,7 +38,7 @@ protected:
             samples[i] = 0.5f * float(std::sin(2 * M_PI * 1000 * double(i) / 22050));
         ASSERT_EQ(writer->write(samples.data(), samples.size()), 0);
         ASSERT_EQ(writer->finish(), 0);
-        movie = WBMovie::open(mPath, &error);
+        movie = WBMovie::open(mPath, &error, WBPulseBackend::shared());
         ASSERT_NE(movie, nullptr) << error.toStdString();
     }
 
@@ -117,4 +124,107 @@ TEST_F(WBMoviePlayback, VolumeScalesWhatIsPlayed)
     ASSERT_TRUE(movie->frequencyLevels(&levels));
     movie->stop();
     EXPECT_NEAR(*std::max_element(levels.begin(), levels.end()), 0.125, 0.04);
+}
+
+namespace {
+
+// A take played through a sound server of the test's own, which it can stop and start.
+class WBMovieOnOwnServer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        backend = WBPulseBackend::connect();
+        ASSERT_NE(backend, nullptr);
+        const QString path = dir.filePath("tone.mov");
+        ASSERT_TRUE(WBWriteTake(path, 4.0));
+        QString error;
+        movie = WBMovie::open(path, &error, backend.get());
+        ASSERT_NE(movie, nullptr) << error.toStdString();
+    }
+    void TearDown() override { movie.reset(); }
+
+    QTemporaryDir dir;
+    WBTestSoundServer server;
+    std::unique_ptr<WBPulseBackend> backend;
+    std::unique_ptr<WBMovie> movie;
+};
+
+// What reaches the server's null sink, as its monitor records it: mono float at 22050 Hz.
+class WBSinkRecording
+{
+public:
+    WBSinkRecording()
+    {
+        mRecorder.start("parec", {"--device=nullsink.monitor", "--rate=22050", "--channels=1",
+                                  "--format=float32le", "--latency-msec=20"});
+        mRecorder.waitForStarted();
+    }
+    ~WBSinkRecording() { finish(); }
+    std::vector<float> finish()
+    {
+        if (mRecorder.state() != QProcess::NotRunning) {
+            mRecorder.terminate();
+            mRecorder.waitForFinished(3000);
+        }
+        mData += mRecorder.readAllStandardOutput();
+        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
+        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    QProcess mRecorder;
+    QByteArray mData;
+};
+
+} // namespace
+
+TEST_F(WBMovieOnOwnServer, WhatIsPlayedReachesTheSinkAtTheRateAndTheVolume)
+{
+    WBSinkRecording recording;
+    QTest::qWait(300);
+    movie->setVolume(0.5f);
+    movie->setRate(2.0f);
+    QTest::qWait(800);
+    movie->stop();
+    QTest::qWait(200);
+    WBMediaProbe sink;
+    sink.sampleRate = 22050;
+    sink.samples = recording.finish();
+    // The loud part: the tone played.
+    const auto first = std::find_if(sink.samples.begin(), sink.samples.end(),
+                                    [](float value) { return std::abs(value) > 0.1f; });
+    ASSERT_NE(first, sink.samples.end());
+    const auto from = std::size_t(first - sink.samples.begin()) + 2205;
+    ASSERT_GE(sink.samples.size(), from + 8192);
+    EXPECT_NEAR(sink.dominantFrequency(from, 8192), 2000, 10);
+    double peak = 0;
+    for (std::size_t i = from; i < from + 8192; ++i)
+        peak = std::max(peak, double(std::abs(sink.samples[i])));
+    // The tone's 0.5 at the volume of 0.5, linear.
+    EXPECT_NEAR(peak, 0.25, 0.03);
+}
+
+TEST_F(WBMovieOnOwnServer, LostServerStopsTheMovieWhichSaysWhyAndPlaysAgainOnceItIsBack)
+{
+    QSignalSpy failed(movie.get(), &WBMovie::playbackFailed);
+    movie->play();
+    QTest::qWait(500);
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(failed.wait(3000));
+    EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(movie->rate(), 0.0f);
+    EXPECT_TRUE(WBMovieAdditions::isPaused(*movie));
+    const double stoppedAt = WBMovieAdditions::currentTimeInSeconds(*movie);
+    EXPECT_GT(stoppedAt, 0.2);
+    EXPECT_LT(stoppedAt, 1.5);
+
+    ASSERT_TRUE(server.start());
+    movie->play();
+    EXPECT_EQ(movie->rate(), 1.0f);
+    QTest::qWait(700);
+    EXPECT_GT(WBMovieAdditions::currentTimeInSeconds(*movie), stoppedAt + 0.3);
+    EXPECT_EQ(failed.count(), 1);
 }

@@ -32,16 +32,17 @@ TEST(WBMovie, OpensAFreedesktopAlertSoundWithItsContainerDuration)
 TEST(WBMovie, FileThatIsMissingOrNoSoundGivesNoMovieAndAReason)
 {
     QString error;
-    EXPECT_EQ(WBMovie::open("/nonexistent/take.mov", &error), nullptr);
+    EXPECT_EQ(WBMovie::open("/nonexistent/take.mov", &error, nullptr), nullptr);
     EXPECT_FALSE(error.isEmpty());
     error.clear();
-    EXPECT_EQ(WBMovie::open(QStringLiteral(WB_TEST_SOURCE_DIR "/CMakeLists.txt"), &error), nullptr);
+    EXPECT_EQ(WBMovie::open(QStringLiteral(WB_TEST_SOURCE_DIR "/CMakeLists.txt"), &error, nullptr),
+              nullptr);
     EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(WBMovieAdditions, SeekTruncatesTowardZeroAndTimeIsInSeconds)
 {
-    auto movie = WBMovie::open(kAlertSound, nullptr);
+    auto movie = WBMovie::open(kAlertSound, nullptr, nullptr);
     ASSERT_NE(movie, nullptr);
     const long scale = movie->timeScale();
     WBMovieAdditions::gotoSecond(*movie, 0.25 + 0.4 / double(scale));

@@ -16,6 +16,7 @@
 #include "WBMovieSliderCell.h"
 #include "WBNotificationCenter.h"
 #include "WBProgressView.h"
+#include "WBPulseBackend.h"
 #include "WBRecordWindowActions.h"
 #include "WBRecordingLevelView.h"
 #include "WBRecordingManager.h"
@@ -92,9 +93,11 @@ QToolButton* bandButton(const QString& objectName, QWidget* parent, QToolButton*
 
 WBRecordWindowController* WBRecordWindowController::sharedController()
 {
-    if (!gSharedController)
+    if (!gSharedController) {
         gSharedController = new WBRecordWindowController(*WBRecordingManager::defaultManager(),
                                                          WBUserDefaults::standardUserDefaults());
+        gSharedController->setMovieBackend(WBPulseBackend::shared());
+    }
     return gSharedController;
 }
 

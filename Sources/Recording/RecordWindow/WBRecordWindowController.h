@@ -110,7 +110,8 @@ public:
     using ActionButtonFactory = std::function<QToolButton*(QWidget* parent)>;
     static void setActionButtonFactory(ActionButtonFactory factory);
 
-    // Where takes play; the shared sound server when null.
+    // Where takes play (the shared controller's: the shared sound server); without one a take
+    // cannot be played.
     void setMovieBackend(WBAudioBackend* backend) { mMovieBackend = backend; }
 
     WBImageGroupButton* recordButton() const { return oRecordButton; }

@@ -2,6 +2,7 @@
 
 #include "WBMovie.h"
 #include "WBProgrammingError.h"
+#include "WBPulseBackend.h"
 
 #include <cstdint>
 
@@ -46,7 +47,7 @@ double durationInSeconds(const WBMovie& movie)
 
 std::unique_ptr<WBMovie> fullyLoadedMovieAtPath(const QString& path, QString* error)
 {
-    return WBMovie::open(path, error);
+    return WBMovie::open(path, error, WBPulseBackend::shared());
 }
 
 } // namespace WBMovieAdditions

@@ -20,6 +20,7 @@ void setCurrentTimeInSeconds(WBMovie& movie, double seconds);
 // Raises "time scale must not be 0" for a movie whose time scale is 0.
 double currentTimeInSeconds(const WBMovie& movie);
 double durationInSeconds(const WBMovie& movie);
-// Opens the file at once; null with the reason in error when it cannot be read.
+// Opens the file at once, reading its duration and decoding nothing, to play through the
+// shared sound server; null with the reason in error when it cannot be read.
 std::unique_ptr<WBMovie> fullyLoadedMovieAtPath(const QString& path, QString* error);
 } // namespace WBMovieAdditions
