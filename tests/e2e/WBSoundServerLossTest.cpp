@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -93,16 +94,43 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     EXPECT_NEAR(probe.dominantFrequency(4096, 8192), 1000, 10);
 
     // The take plays on the new server.
+    const auto playing = [&] {
+        QByteArray streams;
+        return server.pactl({"list", "sink-inputs"}, &streams) &&
+               streams.contains("application.name = \"Warblet\"");
+    };
     ASSERT_TRUE(call("PlayOrPause"));
-    QByteArray streams;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return server.pactl({"list", "sink-inputs"}, &streams) &&
-                   streams.contains("application.name = \"Warblet\"");
-        },
-        5000))
-        << streams.constData();
+    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
+
+    // The server goes while the take plays: playing stops, and once a server is back the next
+    // play opens a stream on it (a take still taken for playing would pause instead).
+    ASSERT_TRUE(server.stop());
+    QTest::qWait(500);
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(call("PlayOrPause"));
+    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")));
     ASSERT_TRUE(call("Quit"));
     EXPECT_TRUE(run.waitForExit());
+}
+
+TEST_F(WBSoundServerLossTest, WithoutASoundServerTheProgramSaysSoAndEnds)
+{
+    // No server behind the address: the delegate shows what the engine reports.
+    QProcess& program = run.process();
+    program.start(WBProgramRun::program());
+    ASSERT_TRUE(program.waitForStarted());
+    QString alert;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            alert = WBProgramRun::windowId(QStringLiteral("^Could Not Create Audio Channel$"));
+            return !alert.isEmpty();
+        },
+        10000));
+    // The alert waits for its answer.
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
 }
