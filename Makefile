@@ -42,6 +42,7 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  scripts/test-env ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
+# Tests in these areas start programs with WBSpawnedProgram, not QProcess (see its header).
 test-tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  scripts/test-env ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600

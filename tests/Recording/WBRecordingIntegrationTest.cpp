@@ -6,14 +6,15 @@
 #include "WBPropertyList.h"
 #include "WBPulseBackend.h"
 #include "WBRecordingFixture.h"
+#include "WBSpawnedProgram.h"
 #include "WBTestSoundServer.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -144,14 +145,12 @@ TEST_F(WBRecordingIntegrationTest, MonitoringPlaysTheInputOnThePreviewDevice)
 TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastSecond)
 {
     manager.reset();
-    QProcess helper;
-    helper.start(QStringLiteral(WB_KILL_HELPER), {path});
-    ASSERT_TRUE(helper.waitForStarted());
-    ASSERT_TRUE(helper.waitForReadyRead(5000)) << helper.readAllStandardError().toStdString();
-    ASSERT_EQ(helper.readLine().trimmed(), "recording");
+    WBSpawnedProgram helper;
+    ASSERT_TRUE(helper.start(QStringLiteral(WB_KILL_HELPER), {path}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.output().contains("recording\n"); }, 5000))
+        << helper.output().toStdString();
     QTest::qWait(2600);
-    helper.kill();
-    ASSERT_TRUE(helper.waitForFinished(5000));
+    helper.stop(SIGKILL);
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_EQ(probe.codecName, "aac");
