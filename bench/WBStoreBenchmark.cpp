@@ -2,11 +2,13 @@
 // creation date, renames one note and saves, and prints the time of each step and the memory
 // the open store holds.
 
-#include "AppDelegate.h"
 #include "WBAlertPresenter.h"
 #include "WBFolder.h"
+#include "WBLibrary.h"
+#include "WBLibraryModel.h"
 #include "WBManagedObjectContext.h"
 #include "WBNote.h"
+#include "WBNotesModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,19 +41,27 @@ double milliseconds(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+std::unique_ptr<WBLibrary> openLibrary()
+{
+    std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
+    WBNotesModel::useEntityClasses(*model);
+    return std::make_unique<WBLibrary>(model);
+}
+
 void makeLibrary()
 {
-    AppDelegate delegate;
-    WBFolder* system = delegate.newRecordingsFolder();
+    const std::unique_ptr<WBLibrary> library = openLibrary();
+    WBManagedObjectContext* context = library->managedObjectContext();
+    WBFolder* system = WBFolder::newRecordingsFolder(*library);
     if (!system) {
         std::fprintf(stderr, "no notes store\n");
         std::exit(1);
     }
     const QDateTime start = QDateTime::currentDateTimeUtc();
     for (int f = 0; f < folderCount; ++f) {
-        WBFolder* folder = WBFolder::createRootFolder();
+        WBFolder* folder = WBFolder::createRootFolder(context);
         for (int n = 0; n < notesPerFolder; ++n) {
-            WBNote* note = WBNote::insertedNote();
+            WBNote* note = WBNote::insertedNote(context);
             note->setFilename(QStringLiteral("Recording %1.mov").arg(n));
             note->setDuration(12.5 + n);
             note->setCreationDate(start.addSecs(-(f * notesPerFolder + n)));
@@ -61,7 +71,7 @@ void makeLibrary()
         if (f == 0)
             QFile(folder->path() + QStringLiteral("/Recording 0.mov")).open(QIODevice::WriteOnly);
     }
-    if (!WBSaveMOC())
+    if (!library->save())
         std::exit(1);
 }
 
@@ -93,8 +103,8 @@ int main(int argc, char** argv)
     const double before = residentMegabytes();
     QElapsedTimer timer;
     timer.start();
-    auto delegate = std::make_unique<AppDelegate>();
-    WBFolder* system = delegate->newRecordingsFolder();
+    const std::unique_ptr<WBLibrary> library = openLibrary();
+    WBFolder* system = WBFolder::newRecordingsFolder(*library);
     const double open = milliseconds(timer);
     const double after = residentMegabytes();
 
@@ -104,15 +114,14 @@ int main(int argc, char** argv)
         {},
         0};
     auto* folder = static_cast<WBFolder*>(
-        delegate->managedObjectContext()->executeFetchRequest(request).value(0));
+        library->managedObjectContext()->executeFetchRequest(request).value(0));
     if (!system || !folder)
         return 1;
-    WBFetchRequest notes =
-        *delegate->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
+    WBFetchRequest notes = *library->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
     notes.predicate = notes.predicate && WBPredicate::keyIsObject(QStringLiteral("folder"), folder);
     notes.sortDescriptors = {{QStringLiteral("creationDate"), false}};
     timer.restart();
-    const auto found = delegate->managedObjectContext()->executeFetchRequest(notes);
+    const auto found = library->managedObjectContext()->executeFetchRequest(notes);
     const double fetch = milliseconds(timer);
     if (found.size() != notesPerFolder * 9 / 10)
         return 1;
@@ -125,7 +134,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 9; ++i) {
         static_cast<WBNote*>(found.last())->setFilename(QStringLiteral("Changed %1.mov").arg(i));
         timer.restart();
-        const bool saved = WBSaveMOC();
+        const bool saved = library->save();
         saves.push_back(milliseconds(timer));
         if (!saved)
             return 1;

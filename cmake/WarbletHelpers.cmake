@@ -14,16 +14,16 @@ function(wb_add_library name)
 endfunction()
 
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
-#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN]):
+#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN] [CORE]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
-# program gets a main that makes a QApplication. Cases that hold a RESOURCE_LOCK run one at a
+# program gets a main that makes a QApplication, or with CORE a QCoreApplication. Cases that hold a RESOURCE_LOCK run one at a
 # time: "desktop-session" is for every test that owns a name on the shared session bus or puts
 # windows on the shared X display.
 # With WB_TEST_AREAS set, only the tests of those folders of tests/ are made. Target wb-tests
 # builds every test program made (and what they need), and nothing else.
 add_custom_target(wb-tests)
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT"
+    cmake_parse_arguments(ARG "OWN_MAIN;CORE" "TIMEOUT"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
     if(WB_TEST_AREAS)
         file(RELATIVE_PATH area ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -34,7 +34,9 @@ function(wb_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     add_dependencies(wb-tests ${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
-    if(NOT ARG_OWN_MAIN)
+    if(ARG_CORE)
+        target_link_libraries(${name} PRIVATE WBTestCoreMain)
+    elseif(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE WBTestMain)
     endif()
     if(NOT ARG_TIMEOUT)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -14,10 +14,11 @@ struct WBAlert
     QString message;
     QStringList buttons; // the first is the default; empty means one "OK"
     bool critical = false;
-    QPointer<QWidget> window; // shown as a sheet on this window when set
+    QPointer<QObject> window; // shown as a sheet on this window (a QWidget) when set
 };
 
-// Shows alerts; tests replace the presenter to answer them.
+// Shows alerts through the program's alert boxes (see WBMessageBoxes), or through a
+// replacement that tests install to answer them. Main thread only.
 class WBAlertPresenter
 {
 public:
@@ -25,15 +26,22 @@ public:
     using Presenter = std::function<int(const WBAlert&)>;
     using Completion = std::function<void(int)>;
 
-    // Application-modal: returns when the user has answered.
+    // How the program shows alerts: modally, and as a sheet answering later.
+    struct Boxes
+    {
+        Presenter runModal;
+        std::function<void(const WBAlert&, Completion)> beginSheet;
+    };
+
+    // Application-modal: returns when the user has answered. Without boxes or a replacement
+    // the alert goes to the log and answers -1.
     static int runModal(const WBAlert& alert);
     // Window-modal on alert.window (application-modal without one); completion is called with
     // the answer after this returns.
     static void beginSheet(const WBAlert& alert, Completion completion = {});
 
-    // Replaces the presenter for runModal and beginSheet; an empty one restores the real one.
+    // The program's own alert boxes, installed once at start.
+    static void setBoxes(Boxes boxes);
+    // Replaces the boxes for runModal and beginSheet; an empty one restores them.
     static void setPresenter(Presenter presenter);
-
-private:
-    static int showMessageBox(const WBAlert& alert);
 };

@@ -2,6 +2,8 @@
 
 #include "WBAlertPresenter.h"
 
+#include <QWidget>
+
 namespace WBErrorPresenter {
 
 namespace {

@@ -1,10 +1,11 @@
 #include "WBAction.h"
 
-#include "AppDelegate.h"
 #include "WBActionHandler.h"
 #include "WBAlias.h"
 #include "WBImageCache.h"
 #include "WBManagedObjectContext.h"
+#include "WBManagedObjectModel.h"
+#include "WBPersistentStoreCoordinator.h"
 #include "WBResources.h"
 
 #include <QDateTime>
@@ -109,11 +110,15 @@ QImage WBAction::imageFromIconPath() const
 
 bool WBAction::canDeactivate() const
 {
-    const auto request =
-        AppDelegate::sharedDelegate()->fetchRequestTemplateForName(QStringLiteral("activeActions"));
-    if (!request || !managedObjectContext())
+    WBManagedObjectContext* context = managedObjectContext();
+    if (!context)
         return true;
-    const auto active = managedObjectContext()->executeFetchRequest(*request);
+    const auto request =
+        context->persistentStoreCoordinator()->managedObjectModel()->fetchRequestTemplate(
+            QStringLiteral("activeActions"));
+    if (!request)
+        return true;
+    const auto active = context->executeFetchRequest(*request);
     if (active.size() != 1)
         return true;
     return active.first() != this;
@@ -132,4 +137,9 @@ void WBAction::awakeFromInsert()
 {
     WBManagedObject::awakeFromInsert();
     setSort(WBStoreDate::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc()));
+}
+
+void WBAction::useEntityClass(WBManagedObjectModel& model)
+{
+    model.entity(QStringLiteral("Action"))->setFactory([] { return std::make_unique<WBAction>(); });
 }

@@ -6,12 +6,17 @@
 #include <QImage>
 #include <QString>
 
+class WBManagedObjectModel;
+
 // One thing the user can do with a recording or a note ("Action" entity): the handler class
 // that does it, its title and icon, whether it is built in and offered, its place in the lists
 // and, for script actions, the script file as an alias record.
 class WBAction : public WBManagedObject
 {
 public:
+    // Makes the model's Action objects WBAction.
+    static void useEntityClass(WBManagedObjectModel& model);
+
     // The handler class of custom script actions, the model's default.
     static const QString kScriptHandlerClassName;
 

@@ -6,14 +6,15 @@
 #include <QFontMetrics>
 #include <QPixmap>
 
-WBActionButton::WBActionButton(QWidget* parent) : QToolButton(parent)
+WBActionButton::WBActionButton(WBActiveActionsController* controller, QWidget* parent)
+    : QToolButton(parent)
 {
     QFont small = font();
     small.setPointSize(10);
     setFont(small);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(32, 32));
-    setController(WBActiveActionsController::sharedController());
+    setController(controller);
 }
 
 void WBActionButton::setController(WBActiveActionsController* controller)

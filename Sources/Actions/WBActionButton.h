@@ -5,15 +5,15 @@
 class WBActiveActionsController;
 
 // The recorder window's action button: the current action's title and 32 x 32 icon, following
-// the shared actions controller.
+// the actions controller.
 class WBActionButton : public QToolButton
 {
     Q_OBJECT
 
 public:
-    explicit WBActionButton(QWidget* parent = nullptr);
+    explicit WBActionButton(WBActiveActionsController* controller, QWidget* parent = nullptr);
 
-    // Follows this controller (the shared one by default) and shows its current action.
+    // Follows this controller and shows its current action.
     void setController(WBActiveActionsController* controller);
     void updateButton();
     // The title at 10 points, centred, cut at the tail to the button's width.

@@ -48,10 +48,11 @@ const WBActionHandlerClass* registeredClass(const QString& key)
 
 } // namespace
 
-std::unique_ptr<WBActionHandler> WBActionHandler::actionWithKey(const QString& key)
+std::unique_ptr<WBActionHandler> WBActionHandler::actionWithKey(const QString& key,
+                                                                const WBActionServices& services)
 {
     const WBActionHandlerClass* handlerClass = registeredClass(key);
-    return handlerClass ? handlerClass->create() : nullptr;
+    return handlerClass ? handlerClass->create(services) : nullptr;
 }
 
 void WBActionHandler::registerActionClass(const WBActionHandlerClass& handlerClass,

@@ -8,6 +8,17 @@
 #include <memory>
 
 class WBActionHandler;
+class WBCurrentFile;
+class WBLibrary;
+
+// What the handlers work with, handed to each by the actions controller.
+struct WBActionServices
+{
+    // The library store, for the handlers that file the recording.
+    WBLibrary* library = nullptr;
+    // The current recording, set to the file acted on for the length of a script run.
+    WBCurrentFile* currentFile = nullptr;
+};
 
 // What a handler class offers without an instance: its name, key, title and sheet flag, its
 // registration, and a new instance for one performance.
@@ -18,7 +29,7 @@ struct WBActionHandlerClass
     std::function<QString()> displayName;
     std::function<bool()> hasCustomView;
     std::function<void()> registerAction;
-    std::function<std::unique_ptr<WBActionHandler>()> create;
+    std::function<std::unique_ptr<WBActionHandler>(const WBActionServices&)> create;
 
     template <class T> static const WBActionHandlerClass& of()
     {
@@ -27,7 +38,10 @@ struct WBActionHandlerClass
                                                        [] { return T::displayName(); },
                                                        [] { return T::hasCustomView(); },
                                                        [] { T::registerAction(); },
-                                                       [] { return std::unique_ptr<WBActionHandler>(new T); }};
+                                                       [](const WBActionServices& services) {
+                                                           return std::unique_ptr<WBActionHandler>(
+                                                               new T(services));
+                                                       }};
         return handlerClass;
     }
 };
@@ -47,11 +61,12 @@ public:
     static const QString kScriptURLKey; // "scriptURL"
     static constexpr const char* kClassName = "WBActionHandler";
 
-    WBActionHandler() = default;
+    explicit WBActionHandler(const WBActionServices& services = {}) : mServices(services) {}
     ~WBActionHandler() override = default;
 
     // The registry, filled with the Mail, Remind and custom-script handlers on first use.
-    static std::unique_ptr<WBActionHandler> actionWithKey(const QString& key);
+    static std::unique_ptr<WBActionHandler> actionWithKey(const QString& key,
+                                                          const WBActionServices& services = {});
     static void registerActionClass(const WBActionHandlerClass& handlerClass, const QString& key);
     static QList<const WBActionHandlerClass*> registeredActions();
     static QString displayNameWithKey(const QString& key);
@@ -71,11 +86,13 @@ public:
     bool isKeptAlive() const { return mKeptAlive; }
 
 protected:
+    const WBActionServices& services() const { return mServices; }
     void keepAliveUntilDone() { mKeptAlive = true; }
     // Ends a kept-alive performance: the handler goes at the next event pass.
     void releaseSelf();
     static void postDidEndPerformingAction();
 
 private:
+    WBActionServices mServices;
     bool mKeptAlive = false;
 };

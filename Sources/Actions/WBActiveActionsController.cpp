@@ -1,9 +1,9 @@
 #include "WBActiveActionsController.h"
 
-#include "AppDelegate.h"
 #include "WBAction.h"
 #include "WBActionHandler.h"
 #include "WBActionsRecorder.h"
+#include "WBCurrentFile.h"
 #include "WBDefaultModeTimer.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
@@ -24,8 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-WBActiveActionsController* gSharedController = nullptr;
 
 const QString kDefaultActionKey = QStringLiteral("defaultAction");
 const char* const kRepresentedObject = "representedObject";
@@ -49,8 +47,12 @@ QIcon iconOf(const WBAction* action)
 } // namespace
 
 WBActiveActionsController::WBActiveActionsController(WBManagedObjectContext* context,
-                                                     WBUserDefaults& defaults, QObject* parent)
-    : QObject(parent), mContext(context), mDefaults(defaults),
+                                                     WBUserDefaults& defaults,
+                                                     WBActionsRecorder* recorder,
+                                                     const WBActionServices& services,
+                                                     QObject* parent)
+    : QObject(parent), mContext(context), mDefaults(defaults), mRecorder(recorder),
+      mServices(services),
       mSystemActionsPath(WBResources::path(QStringLiteral("SystemActions.plist")))
 {
     WBNotificationCenter::defaultCenter().addObserver(
@@ -59,23 +61,12 @@ WBActiveActionsController::WBActiveActionsController(WBManagedObjectContext* con
             if (notification.object == mContext)
                 p_managedObjectsDidChange(notification.userInfo);
         });
-    gSharedController = this;
-    WBRecordWindowActions::setSharedController(this);
 }
 
 WBActiveActionsController::~WBActiveActionsController()
 {
     WBNotificationCenter::defaultCenter().removeObserver(this);
-    if (gSharedController == this)
-        gSharedController = nullptr;
-    if (WBRecordWindowActions::sharedController() == this)
-        WBRecordWindowActions::setSharedController(nullptr);
     delete mActionsMenu;
-}
-
-WBActiveActionsController* WBActiveActionsController::sharedController()
-{
-    return gSharedController;
 }
 
 void WBActiveActionsController::awakeFromNib()
@@ -322,7 +313,7 @@ void WBActiveActionsController::p_performAction(WBAction* action, const QVariant
     const QString script = action->path();
     if (!script.isEmpty())
         input.insert(WBActionHandler::kScriptURLKey, QUrl::fromLocalFile(script));
-    std::unique_ptr<WBActionHandler> handler = handlerClass->create();
+    std::unique_ptr<WBActionHandler> handler = handlerClass->create(mServices);
     handler->performAction(input);
     if (handler->isKeptAlive())
         handler.release();
@@ -330,6 +321,5 @@ void WBActiveActionsController::p_performAction(WBAction* action, const QVariant
 
 QString WBActiveActionsController::p_currentFilepath() const
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    return delegate ? delegate->currentFilepath() : QString();
+    return mServices.currentFile ? mServices.currentFile->currentFilepath() : QString();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QList>
+#include "WBActionHandler.h"
 #include "WBRecordWindowActions.h"
 
+#include <QAction>
+#include <QList>
+#include <QMenu>
 #include <QObject>
-
-#include <utility>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-#include <QAction>
-#include <QMenu>
+#include <utility>
+
 class QWidget;
 class WBAction;
 class WBActionsRecorder;
@@ -30,12 +31,12 @@ public:
     // Selector of the main menu's Actions items, answered by the recorder window.
     static constexpr const char* kPerformSelector = "performActionWithMenuItem";
 
+    // Over the library's context; the recorder is asked to stop before each action and whether
+    // there is a recording; the handlers get the services.
     WBActiveActionsController(WBManagedObjectContext* context, WBUserDefaults& defaults,
+                              WBActionsRecorder* recorder, const WBActionServices& services,
                               QObject* parent = nullptr);
     ~WBActiveActionsController() override;
-
-    // The shared instance; null before one is made.
-    static WBActiveActionsController* sharedController();
 
     // The list of built-in actions read at seeding; SystemActions.plist of the resources by
     // default.
@@ -47,8 +48,6 @@ public:
     // recorder menu's current-action item (titled with the current action).
     void setMainActionsMenu(QMenu* menu);
     void setCurrentActionItem(QAction* item);
-    // The recorder window, asked to stop before each action and whether there is a recording.
-    void setRecorder(WBActionsRecorder* recorder) { mRecorder = recorder; }
 
     QMenu* actionsMenu() const { return mActionsMenu; }
     void setActionsMenu(QMenu* menu);
@@ -88,7 +87,8 @@ private:
 
     WBManagedObjectContext* mContext;
     WBUserDefaults& mDefaults;
-    WBActionsRecorder* mRecorder = nullptr;
+    WBActionsRecorder* mRecorder;
+    WBActionServices mServices;
     QString mSystemActionsPath;
     QPointer<QMenu> mActionsMenu;
     QPointer<QMenu> mMainActionsMenu;

@@ -20,7 +20,7 @@ void WBAppleScriptActionHandler::performAction(const QVariantMap& userInfo)
     if (scriptURL.isLocalFile()) {
         const QString script = scriptURL.toLocalFile();
         if (WBScriptRunner::isExecutableScript(script)) {
-            WBScopedCurrentFilepath current(path);
+            WBScopedCurrentFilepath current(services().currentFile, path);
             const WBScriptRunner::Result result = WBScriptRunner::run(script, path);
             if (!result.started || result.crashed || result.exitCode != 0)
                 WBLog(QStringLiteral("The script %1 ended with status %2 %3")

@@ -8,6 +8,7 @@ class WBAppleScriptActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBAppleScriptActionHandler";
 
     static QString actionKey() { return QStringLiteral("WBAppleScriptActionKey"); }

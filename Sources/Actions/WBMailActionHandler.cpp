@@ -15,7 +15,7 @@ void WBMailActionHandler::performAction(const QVariantMap& userInfo)
 {
     const QString path = userInfo.value(kPathKey).toString();
     {
-        WBScopedCurrentFilepath current(path);
+        WBScopedCurrentFilepath current(services().currentFile, path);
         // Detached: a mail client that xdg-email runs in the foreground must not hold us up,
         // nor die with us.
         if (!QProcess::startDetached(QStringLiteral("xdg-email"),

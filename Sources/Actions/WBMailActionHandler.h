@@ -8,6 +8,7 @@ class WBMailActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBMailActionHandler";
 
     static QString actionKey() { return QStringLiteral("WBMailActionKey"); }

@@ -8,6 +8,7 @@ class WBRemindActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBRemindActionHandler";
 
     static QString actionKey() { return QStringLiteral("WBRemindActionKey"); }

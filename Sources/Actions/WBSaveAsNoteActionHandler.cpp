@@ -1,9 +1,9 @@
 #include "WBSaveAsNoteActionHandler.h"
 
-#include "AppDelegate.h"
 #include "WBAlertPresenter.h"
 #include "WBFolder.h"
 #include "WBFreeName.h"
+#include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
 #include "WBMovie.h"
@@ -19,13 +19,12 @@ QString WBSaveAsNoteActionHandler::displayName()
     return WBLocalizedString("Save as Note");
 }
 
-bool WBSaveAsNoteActionHandler::p_fileExistsAtPath(const QString& path)
+bool WBSaveAsNoteActionHandler::p_fileExistsAtPath(WBLibrary& library, const QString& path)
 {
     const QFileInfo file(path);
     if (file.exists() || file.isSymLink())
         return true;
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    WBFolder* folder = delegate->newRecordingsFolder();
+    WBFolder* folder = WBFolder::newRecordingsFolder(library);
     if (!folder)
         return false;
     const WBFetchRequest request{
@@ -35,7 +34,7 @@ bool WBSaveAsNoteActionHandler::p_fileExistsAtPath(const QString& path)
             WBPredicate::keyIsObject(QStringLiteral("folder"), folder),
         {},
         0};
-    return !delegate->managedObjectContext()->executeFetchRequest(request).isEmpty();
+    return !library.managedObjectContext()->executeFetchRequest(request).isEmpty();
 }
 
 double WBSaveAsNoteActionHandler::p_movieDurationWithPath(const QString& path)
@@ -47,22 +46,26 @@ double WBSaveAsNoteActionHandler::p_movieDurationWithPath(const QString& path)
 
 void WBSaveAsNoteActionHandler::performAction(const QVariantMap& userInfo)
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    WBLibrary* library = services().library;
+    if (!library) {
+        postDidEndPerformingAction();
+        return;
+    }
     const QFileInfo source(userInfo.value(kPathKey).toString());
-    const QString notesFolder = delegate->notesFolder();
+    const QString notesFolder = library->notesFolder();
     const WBFreeName::CopyResult copy = WBFreeName::copyToFirstFreeName(
         source.filePath(), notesFolder, WBLocalizedString("Recording"), source.suffix(),
-        [](const QString& path) { return p_fileExistsAtPath(path); });
-    WBFolder* folder = !copy.copied ? nullptr : delegate->newRecordingsFolder();
-    WBNote* note = folder ? WBNote::insertedNote() : nullptr;
+        [library](const QString& path) { return p_fileExistsAtPath(*library, path); });
+    WBFolder* folder = !copy.copied ? nullptr : WBFolder::newRecordingsFolder(*library);
+    WBNote* note = folder ? WBNote::insertedNote(library->managedObjectContext()) : nullptr;
     if (note) {
         note->setFilename(QFileInfo(copy.path).fileName());
         note->setDuration(p_movieDurationWithPath(copy.path));
         note->setCreationDate(QDateTime::currentDateTimeUtc());
         folder->addNotesObject(note);
         folder->didChangeValueForKey(QStringLiteral("name"));
-        WBSaveMOC();
-        WBUndoManager()->removeAllActions();
+        library->save();
+        library->undoManager()->removeAllActions();
     } else {
         if (copy.copied)
             QFile::remove(copy.path);

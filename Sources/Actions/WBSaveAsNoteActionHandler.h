@@ -8,6 +8,7 @@ class WBSaveAsNoteActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBSaveAsNoteActionHandler";
 
     static QString actionKey() { return QStringLiteral("WBSaveAsNoteActionHandler"); }
@@ -22,7 +23,7 @@ public:
 
     // Whether a name in the notes folder is taken: by a file, or by an undeleted note of the
     // new-recordings folder (also one whose file is missing).
-    static bool p_fileExistsAtPath(const QString& path);
+    static bool p_fileExistsAtPath(WBLibrary& library, const QString& path);
     // The file's duration in seconds; 0 when it cannot be read.
     static double p_movieDurationWithPath(const QString& path);
 };

@@ -8,6 +8,7 @@ class WBSaveToDesktopActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBSaveToDesktopActionHandler";
 
     static QString actionKey() { return QStringLiteral("WBSaveToDesktopActionHandler"); }

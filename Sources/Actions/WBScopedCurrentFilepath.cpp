@@ -1,20 +1,19 @@
 #include "WBScopedCurrentFilepath.h"
 
-#include "AppDelegate.h"
+#include "WBCurrentFile.h"
 
-WBScopedCurrentFilepath::WBScopedCurrentFilepath(const QString& path)
+WBScopedCurrentFilepath::WBScopedCurrentFilepath(WBCurrentFile* currentFile, const QString& path)
+    : mCurrentFile(currentFile), mPath(path)
 {
-    if (AppDelegate* delegate = AppDelegate::sharedDelegate()) {
-        mSaved = delegate->currentFilepath();
-        mActive = true;
-        delegate->setCurrentFilepath(path);
-    }
+    if (!mCurrentFile)
+        return;
+    mSaved = mCurrentFile->currentFilepath();
+    mCurrentFile->setCurrentFilepath(path);
 }
 
 WBScopedCurrentFilepath::~WBScopedCurrentFilepath()
 {
-    if (!mActive)
-        return;
-    if (AppDelegate* delegate = AppDelegate::sharedDelegate())
-        delegate->setCurrentFilepath(mSaved);
+    // A recording started while the script ran keeps its own path.
+    if (mCurrentFile && mCurrentFile->currentFilepath() == mPath)
+        mCurrentFile->setCurrentFilepath(mSaved);
 }

@@ -2,17 +2,21 @@
 
 #include <QString>
 
-// Sets the application delegate's current file path for the life of the object and puts the
-// previous one back afterwards, whatever happened meanwhile.
+class WBCurrentFile;
+
+// Sets the current recording to a file for the life of the object and puts the previous one
+// back afterwards, unless something else (a take started meanwhile) set it to another file.
 class WBScopedCurrentFilepath
 {
 public:
-    explicit WBScopedCurrentFilepath(const QString& path);
+    // Nothing happens without a current file.
+    WBScopedCurrentFilepath(WBCurrentFile* currentFile, const QString& path);
     ~WBScopedCurrentFilepath();
     WBScopedCurrentFilepath(const WBScopedCurrentFilepath&) = delete;
     WBScopedCurrentFilepath& operator=(const WBScopedCurrentFilepath&) = delete;
 
 private:
+    WBCurrentFile* mCurrentFile;
+    QString mPath;
     QString mSaved;
-    bool mActive = false;
 };

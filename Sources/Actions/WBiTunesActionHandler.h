@@ -13,6 +13,7 @@ class WBiTunesActionHandler : public WBActionHandler
     Q_OBJECT
 
 public:
+    using WBActionHandler::WBActionHandler;
     static constexpr const char* kClassName = "WBiTunesActionHandler";
 
     ~WBiTunesActionHandler() override;

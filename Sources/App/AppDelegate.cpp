@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "WBAboutPanelWindowController.h"
+#include "WBAction.h"
 #include "WBActionButton.h"
 #include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
@@ -10,22 +11,22 @@
 #include "WBEffectTitles.h"
 #include "WBFFmpeg.h"
 #include "WBFolder.h"
+#include "WBLibrary.h"
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
-#include "WBManagedObjectModel.h"
 #include "WBMenuBarMode.h"
+#include "WBNotesModel.h"
 #include "WBNotificationCenter.h"
+#include "WBPulseBackend.h"
 #include "WBPaths.h"
-#include "WBPersistentStore.h"
-#include "WBPersistentStoreCoordinator.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
-#include "WBUndoStack.h"
+#include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
 #include "WBWorkspace.h"
@@ -40,10 +41,13 @@
 
 namespace {
 
-AppDelegate* gSharedDelegate = nullptr;
-
-const QString mainStoreFileName = QStringLiteral("Warblet.xml");
-const QString notesStoreFileName = QStringLiteral("Warblet Library.dat");
+std::shared_ptr<WBManagedObjectModel> libraryModel()
+{
+    std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
+    WBAction::useEntityClass(*model);
+    WBNotesModel::useEntityClasses(*model);
+    return model;
+}
 
 } // namespace
 
@@ -52,22 +56,17 @@ const char* const kWBApplicationWillTerminateNotification =
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
-      mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga"))
+      mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
+      mLibrary(new WBLibrary(libraryModel(), {}, this))
 {
-    gSharedDelegate = this;
 }
 
 AppDelegate::~AppDelegate()
 {
-    mManagedObjectContext.reset();
-    mPersistentStoreCoordinator.reset();
-    if (gSharedDelegate == this)
-        gSharedDelegate = nullptr;
-}
-
-AppDelegate* AppDelegate::sharedDelegate()
-{
-    return gSharedDelegate;
+    // The windows and the actions go before the library their objects live in.
+    delete mRecordWindowController.data();
+    delete mActionsController;
+    delete mLibrary;
 }
 
 bool AppDelegate::init()
@@ -97,14 +96,12 @@ bool AppDelegate::init()
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     mDeleteFolderCandidates.clear();
     p_buildMainMenu();
-    mActionsController = new WBActiveActionsController(
-        managedObjectContext(), WBUserDefaults::standardUserDefaults(), this);
+    mActionsController = new WBActiveActionsController(managedObjectContext(),
+                                                       WBUserDefaults::standardUserDefaults(), this,
+                                                       WBActionServices{mLibrary, this}, this);
     mActionsController->setMainActionsMenu(mMainMenu->submenuWithTag(WBMainMenu::kActionsMenuTag));
     mActionsController->setCurrentActionItem(
         mMainMenu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex));
-    mActionsController->setRecorder(this);
-    WBRecordWindowController::setActionButtonFactory(
-        [](QWidget* parent) { return new WBActionButton(parent); });
     return true;
 }
 
@@ -121,8 +118,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     p_buildHelpMenu();
     activateIfNeeded();
-    WBCrashReporterCheckForCrashEmailMandatory(false);
-    WBRecordWindowController* recorder = WBRecordWindowController::sharedController();
+    WBCrashReporterCheckForCrash();
+    WBRecordWindowController* recorder = recordWindowController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
     // The library's system folder is made once the window is up.
@@ -133,7 +130,32 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::openRecorderWindow()
 {
-    openRecorderWindowFor(WBRecordWindowController::sharedController());
+    openRecorderWindowFor(recordWindowController());
+}
+
+WBRecordWindowController* AppDelegate::recordWindowController()
+{
+    if (!mRecordWindowController) {
+        WBActiveActionsController* actions = mActionsController;
+        WBRecordWindowController::Collaborators collaborators{
+            *WBRecordingManager::defaultManager(),
+            WBUserDefaults::standardUserDefaults(),
+            *this,
+            actions,
+            mMainMenu,
+            actions ? WBRecordWindowController::ActionButtonFactory([actions](QWidget* parent) {
+                return new WBActionButton(actions, parent);
+            })
+                    : WBRecordWindowController::ActionButtonFactory()};
+        collaborators.movieBackend = WBPulseBackend::shared();
+        mRecordWindowController = new WBRecordWindowController(collaborators, this);
+    }
+    return mRecordWindowController;
+}
+
+WBRecordWindowController* AppDelegate::existingRecordWindowController() const
+{
+    return mRecordWindowController;
 }
 
 void AppDelegate::openRecorderWindowFor(WBRecordWindowController* recorder)
@@ -169,7 +191,7 @@ void AppDelegate::performHotKeyAction()
 {
     openRecorderWindow();
     if (WBUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("hotkeyStartRecord")))
-        WBRecordWindowController::sharedController()->startStopRecording(this);
+        recordWindowController()->startStopRecording(this);
 }
 
 void AppDelegate::quitApplication()
@@ -181,14 +203,15 @@ void AppDelegate::quitApplication()
 
 bool AppDelegate::applicationShouldTerminate()
 {
-    if (!mManagedObjectContext)
+    WBManagedObjectContext* context = mLibrary->existingManagedObjectContext();
+    if (!context)
         return true;
-    if (!mManagedObjectContext->commitEditing())
+    if (!context->commitEditing())
         return false;
-    if (!mManagedObjectContext->hasChanges())
+    if (!context->hasChanges())
         return true;
     WBStoreError error;
-    if (mManagedObjectContext->save(&error))
+    if (context->save(&error))
         return true;
     presentError(error);
     WBAlert alert;
@@ -201,7 +224,7 @@ void AppDelegate::activateIfNeeded()
 {
     if (!WBMustActivate)
         return;
-    if (WBRecordWindowController* recorder = WBRecordWindowController::existingController()) {
+    if (WBRecordWindowController* recorder = existingRecordWindowController()) {
         if (recorder->isWindowLoaded() && recorder->window()->isVisible()) {
             recorder->window()->raise();
             recorder->window()->activateWindow();
@@ -211,24 +234,24 @@ void AppDelegate::activateIfNeeded()
 
 void AppDelegate::stopRecordingAndPlayback()
 {
-    if (WBRecordWindowController* recorder = WBRecordWindowController::existingController())
+    if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
 }
 
 bool AppDelegate::hasRecording() const
 {
-    const WBRecordWindowController* recorder = WBRecordWindowController::existingController();
+    const WBRecordWindowController* recorder = existingRecordWindowController();
     return recorder && recorder->hasRecording();
 }
 
 void AppDelegate::startStopRecording()
 {
-    WBRecordWindowController::sharedController()->startStopRecording(this);
+    recordWindowController()->startStopRecording(this);
 }
 
 void AppDelegate::playOrPause()
 {
-    WBRecordWindowController::sharedController()->playOrPause(this);
+    recordWindowController()->playOrPause(this);
 }
 
 void AppDelegate::handleGetURL(const QString& url)
@@ -312,11 +335,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 {
-    // The support form is not part of this program yet; the user's mail program takes the message.
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(recipient);
-    WBWorkspace::openURL(mail);
+    WBSupportWindowController::sharedController()
+        ->openSupportEmailWindowForRecipientWithAdditionalAttachments(recipient);
 }
 
 void AppDelegate::p_terminate()
@@ -324,7 +344,7 @@ void AppDelegate::p_terminate()
     if (mTerminating || !applicationShouldTerminate())
         return;
     mTerminating = true;
-    if (WBRecordWindowController* recorder = WBRecordWindowController::existingController())
+    if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
     QCoreApplication::quit();
 }
@@ -339,144 +359,60 @@ void AppDelegate::setCurrentFilepath(const QString& path)
 
 QString AppDelegate::applicationSupportFolder() const
 {
-    return WBPaths::applicationSupportFolder();
+    return mLibrary->applicationSupportFolder();
 }
 
 QString AppDelegate::notesFolder() const
 {
-    const QString path = WBPaths::notesFolder();
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    return mLibrary->notesFolder();
 }
 
-std::shared_ptr<const WBManagedObjectModel> AppDelegate::managedObjectModel()
+std::shared_ptr<const WBManagedObjectModel> AppDelegate::managedObjectModel() const
 {
-    if (!mManagedObjectModel)
-        mManagedObjectModel = WBLibraryModel::make();
-    return mManagedObjectModel;
+    return mLibrary->managedObjectModel();
 }
 
-std::optional<WBFetchRequest> AppDelegate::fetchRequestTemplateForName(const QString& name)
+std::optional<WBFetchRequest> AppDelegate::fetchRequestTemplateForName(const QString& name) const
 {
-    return managedObjectModel()->fetchRequestTemplate(name);
+    return mLibrary->fetchRequestTemplateForName(name);
 }
 
 WBPersistentStoreCoordinator* AppDelegate::persistentStoreCoordinator()
 {
-    if (mPersistentStoreCoordinator)
-        return mPersistentStoreCoordinator.get();
-    OpenedStores opened =
-        mStoresAhead.valid()
-            ? mStoresAhead.get()
-            : p_openStores(managedObjectModel(), applicationSupportFolder(), notesFolder());
-    mPersistentStoreCoordinator = std::move(opened.coordinator);
-    for (const WBStoreError& error : opened.errors)
-        presentError(error);
-    return mPersistentStoreCoordinator.get();
+    return mLibrary->persistentStoreCoordinator();
 }
 
 void AppDelegate::openStoresAhead()
 {
-    if (mPersistentStoreCoordinator || mStoresAhead.valid())
-        return;
-    mStoresAhead = std::async(std::launch::async, &AppDelegate::p_openStores, managedObjectModel(),
-                              applicationSupportFolder(), notesFolder());
-}
-
-// Touches only the files and the objects it makes, so it may run on any thread.
-AppDelegate::OpenedStores
-AppDelegate::p_openStores(std::shared_ptr<const WBManagedObjectModel> model,
-                          const QString& supportFolder, const QString& notesFolder)
-{
-    OpenedStores opened;
-    // A fresh account has no data folder yet, so the parents are made too.
-    if (!QFileInfo::exists(supportFolder))
-        QDir().mkpath(supportFolder);
-    opened.coordinator = std::make_unique<WBPersistentStoreCoordinator>(std::move(model));
-
-    WBStoreError error;
-    if (!opened.coordinator->addPersistentStore(
-            WBStoreType::XML, WBLibraryModel::mainConfiguration,
-            supportFolder + QLatin1Char('/') + mainStoreFileName, &error))
-        opened.errors.push_back(error);
-
-    if (!QFileInfo::exists(notesFolder)) {
-        const QString parent = QFileInfo(notesFolder).absolutePath();
-        if (!QFileInfo::exists(parent))
-            QDir().mkdir(parent);
-        QDir().mkdir(notesFolder);
-    }
-    error = WBStoreError();
-    if (!opened.coordinator->addPersistentStore(
-            WBStoreType::SQLite, WBLibraryModel::notesConfiguration,
-            notesFolder + QLatin1Char('/') + notesStoreFileName, &error))
-        opened.errors.push_back(error);
-    return opened;
+    mLibrary->openStoresAhead();
 }
 
 WBPersistentStore* AppDelegate::notesPersistentStore()
 {
-    return persistentStoreCoordinator()->persistentStoreForPath(notesFolder() + QLatin1Char('/') +
-                                                                notesStoreFileName);
+    return mLibrary->notesPersistentStore();
 }
 
 WBManagedObjectContext* AppDelegate::managedObjectContext()
 {
-    if (!mManagedObjectContext) {
-        WBPersistentStoreCoordinator* coordinator = persistentStoreCoordinator();
-        if (!coordinator)
-            return nullptr;
-        mManagedObjectContext = std::make_unique<WBManagedObjectContext>(coordinator);
-    }
-    return mManagedObjectContext.get();
+    return mLibrary->managedObjectContext();
 }
 
 WBUndoStack* AppDelegate::windowWillReturnUndoManager()
 {
-    return managedObjectContext()->undoManager();
+    return mLibrary->undoManager();
 }
 
 bool AppDelegate::saveAction()
 {
-    WBStoreError error;
-    if (managedObjectContext()->save(&error))
-        return true;
-    presentError(error);
-    return false;
+    return mLibrary->save();
 }
 
 WBFolder* AppDelegate::newRecordingsFolder()
 {
-    if (const auto request = fetchRequestTemplateForName(QStringLiteral("newRecordingsFolder"))) {
-        const auto found = managedObjectContext()->executeFetchRequest(*request);
-        if (!found.isEmpty())
-            return static_cast<WBFolder*>(found.first());
-    }
-    WBFolder* folder = WBFolder::insertedFolder();
-    if (!folder)
-        return nullptr;
-    folder->setFilename(QStringLiteral(""));
-    folder->setType(QStringLiteral("newRecordings"));
-    WBSaveMOC();
-    WBUndoManager()->removeAllActions();
-    return folder;
+    return WBFolder::newRecordingsFolder(*mLibrary);
 }
 
 void AppDelegate::presentError(const WBStoreError& error)
 {
-    WBAlert alert;
-    alert.title = error.description;
-    alert.message = error.detail;
-    alert.critical = true;
-    WBAlertPresenter::runModal(alert);
-}
-
-bool WBSaveMOC()
-{
-    return AppDelegate::sharedDelegate()->saveAction();
-}
-
-WBUndoStack* WBUndoManager()
-{
-    return AppDelegate::sharedDelegate()->managedObjectContext()->undoManager();
+    mLibrary->presentError(error);
 }

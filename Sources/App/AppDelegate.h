@@ -1,22 +1,23 @@
 #pragma once
 
 #include "WBActionsRecorder.h"
+#include "WBCurrentFile.h"
 #include "WBFetchRequest.h"
 #include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <future>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QMenu;
 class WBActiveActionsController;
 class WBFolder;
+class WBLibrary;
 class WBMainMenu;
 class WBManagedObjectContext;
 class WBStatusItem;
@@ -26,20 +27,20 @@ class WBRecordWindowController;
 class WBPersistentStoreCoordinator;
 class WBUndoStack;
 
-// The application's delegate: brings the application up in the menu-bar or Dock mode, opens
-// its windows, answers scripts and the support URL scheme, holds the current recording and
-// quits through one path. Its library-store role: the two folders, the model, the coordinator
-// with both stores, the shared context, saving and the new-recordings folder.
-class AppDelegate : public QObject, public WBScriptingTarget, public WBActionsRecorder
+// The application's delegate and the one place where its parts are put together: brings the
+// application up in the menu-bar or Dock mode, opens its windows, answers scripts and the
+// support URL scheme, holds the current recording and quits through one path. It owns the
+// library store (WBLibrary) and answers for it.
+class AppDelegate : public QObject,
+                    public WBScriptingTarget,
+                    public WBActionsRecorder,
+                    public WBCurrentFile
 {
     Q_OBJECT
 
 public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
-
-    // The delegate of the running application (the most recently made one).
-    static AppDelegate* sharedDelegate();
 
     // Launch, in this order. init answers false when the application must end at once (no
     // audio channel, no recording device): the reason has been shown.
@@ -72,6 +73,12 @@ public:
     bool hasRecording() const override;
     WBActiveActionsController* activeActionsController() const { return mActionsController; }
 
+    // The recorder window's controller, made on the first call; the same one is answered until
+    // its window closes.
+    WBRecordWindowController* recordWindowController();
+    // The recorder window's controller while one exists, without making one.
+    WBRecordWindowController* existingRecordWindowController() const;
+
     // Scripting.
     void startStopRecording() override;
     void playOrPause() override;
@@ -79,27 +86,21 @@ public:
 
     // POSIX path of the current recording, which actions and scripts work on.
     QString currentFilepath() const override { return mCurrentFilepath; }
-    void setCurrentFilepath(const QString& path);
+    void setCurrentFilepath(const QString& path) override;
 
-    // Library store. Both folders are computed anew at every call and not created here.
+    // Library store (see WBLibrary).
+    WBLibrary* library() const { return mLibrary; }
     QString applicationSupportFolder() const;
     QString notesFolder() const;
-    std::shared_ptr<const WBManagedObjectModel> managedObjectModel();
-    // A copy the caller may change; none when the model has no template of that name.
-    std::optional<WBFetchRequest> fetchRequestTemplateForName(const QString& name);
-    // Made with both stores on first request; a store that cannot be added is reported.
+    std::shared_ptr<const WBManagedObjectModel> managedObjectModel() const;
+    std::optional<WBFetchRequest> fetchRequestTemplateForName(const QString& name) const;
     WBPersistentStoreCoordinator* persistentStoreCoordinator();
-    // Starts opening both stores on another thread; the first request above takes them.
     void openStoresAhead();
     WBPersistentStore* notesPersistentStore();
     WBManagedObjectContext* managedObjectContext();
     WBUndoStack* windowWillReturnUndoManager();
-    // Saves the context; a failure is presented. Answers whether the save succeeded.
     bool saveAction();
-    // The system folder, made and saved (and not undoable) when missing; none without the
-    // notes store.
     WBFolder* newRecordingsFolder();
-
     void presentError(const WBStoreError& error);
 
 signals:
@@ -123,26 +124,9 @@ private:
     bool mIsMenuApp = false;
     bool mSkipReminderExistsMsg = false;
     bool mTerminating = false;
-
-    // Library store
-    struct OpenedStores
-    {
-        std::unique_ptr<WBPersistentStoreCoordinator> coordinator;
-        std::vector<WBStoreError> errors;
-    };
-    static OpenedStores p_openStores(std::shared_ptr<const WBManagedObjectModel> model,
-                                     const QString& supportFolder, const QString& notesFolder);
-
-    std::shared_ptr<WBManagedObjectModel> mManagedObjectModel;
-    std::future<OpenedStores> mStoresAhead;
-    std::unique_ptr<WBPersistentStoreCoordinator> mPersistentStoreCoordinator;
-    std::unique_ptr<WBManagedObjectContext> mManagedObjectContext;
+    WBLibrary* mLibrary;
+    QPointer<WBRecordWindowController> mRecordWindowController;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.
 extern const char* const kWBApplicationWillTerminateNotification;
-
-// Saves the shared context through the delegate (failures are presented).
-bool WBSaveMOC();
-// The undo manager of the shared context.
-WBUndoStack* WBUndoManager();

@@ -1,7 +1,11 @@
 #include "AppDelegate.h"
 #include "WBApplication.h"
+#include "WBBundle.h"
 #include "WBCommandLine.h"
+#include "WBCrashLogWriter.h"
 #include "WBFontConfiguration.h"
+#include "WBMessageBoxes.h"
+#include "WBLogging.h"
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
@@ -30,12 +34,16 @@ QStringList urlArguments(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // A fatal signal from here on leaves a crash log, which the next launch offers to send.
+    if (!WBCrashLogWriter::install(WBCrashLogWriter::folder(), WBBundle::executable()))
+        WBLog(QStringLiteral("Crash logs cannot be written in %1").arg(WBCrashLogWriter::folder()));
     WBUserDefaultsController::registerDefaults();
     WBParseCommandLine(argc, argv);
     // The sound server answers and the fonts are found while the windowing system is set up.
     WBPulseBackend::connectAhead();
     WBFontConfiguration::loadAhead();
     WBApplication application(argc, argv);
+    WBMessageBoxes::install();
     const QStringList urls = urlArguments(QCoreApplication::arguments());
 
     AppDelegate delegate;

@@ -1,6 +1,6 @@
 #include "WBFolder.h"
 
-#include "AppDelegate.h"
+#include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
 #include "WBNote.h"
@@ -30,32 +30,42 @@ template <typename T> QList<WBStoreObject*> uncast(const QList<T*>& objects)
     return QList<WBStoreObject*>(objects.begin(), objects.end());
 }
 
-QList<WBFolder*> topLevelFolders()
+QList<WBFolder*> topLevelFolders(WBManagedObjectContext* context)
 {
     WBFetchRequest request{QStringLiteral("Folder"),
                            WBPredicate::keyIsObject(QStringLiteral("parentFolder"), nullptr),
                            {},
                            0};
-    return cast<WBFolder>(
-        AppDelegate::sharedDelegate()->managedObjectContext()->executeFetchRequest(request));
+    return cast<WBFolder>(context->executeFetchRequest(request));
+}
+
+QString notesFolderOf(const WBManagedObjectContext* context)
+{
+    WBLibrary* library = WBLibrary::ofContext(context);
+    return library ? library->notesFolder() : QString();
 }
 
 } // namespace
 
-WBFolder* WBFolder::insertedFolder()
+WBFolder* WBFolder::insertedFolder(WBManagedObjectContext* context)
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    WBPersistentStore* store = delegate->notesPersistentStore();
+    WBLibrary* library = WBLibrary::ofContext(context);
+    WBPersistentStore* store = library ? library->notesPersistentStore() : nullptr;
     if (!store)
         return nullptr;
-    return static_cast<WBFolder*>(
-        delegate->managedObjectContext()->insertNewObject(QStringLiteral("Folder"), store));
+    return static_cast<WBFolder*>(context->insertNewObject(QStringLiteral("Folder"), store));
 }
 
-WBFolder* WBFolder::createRootFolder()
+WBFolder* WBFolder::newRecordingsFolder(WBLibrary& library)
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    const QString notesFolder = delegate->notesFolder();
+    return static_cast<WBFolder*>(library.newRecordingsFolder());
+}
+
+WBFolder* WBFolder::createRootFolder(WBManagedObjectContext* context)
+{
+    const QString notesFolder = notesFolderOf(context);
+    if (notesFolder.isEmpty())
+        return nullptr;
     const QString base = WBLocalizedString("New Folder");
     for (int n = 1;; ++n) {
         const QString candidate =
@@ -69,11 +79,11 @@ WBFolder* WBFolder::createRootFolder()
                 WBPredicate::keyIsObject(QStringLiteral("parentFolder"), nullptr),
             {},
             0};
-        if (!delegate->managedObjectContext()->executeFetchRequest(request).isEmpty())
+        if (!context->executeFetchRequest(request).isEmpty())
             continue;
         if (!QDir().mkdir(directory))
             return nullptr;
-        WBFolder* folder = insertedFolder();
+        WBFolder* folder = insertedFolder(context);
         if (!folder) {
             QDir().rmdir(directory);
             return nullptr;
@@ -186,7 +196,7 @@ void WBFolder::intersectNotes(const QList<WBNote*>& notes)
 QString WBFolder::path() const
 {
     const QString base =
-        parentFolder() ? parentFolder()->path() : AppDelegate::sharedDelegate()->notesFolder();
+        parentFolder() ? parentFolder()->path() : notesFolderOf(managedObjectContext());
     const QString name = filename();
     return name.isEmpty() ? base : base + QLatin1Char('/') + name;
 }
@@ -214,7 +224,7 @@ void WBFolder::setName(const QString& name)
     // case on a file system that ignores case); anything else would be replaced or entered.
     if (WBNotesFiles::exists(target) && !WBNotesFiles::isSameEntry(target, source))
         return;
-    WBUndoStack* undo = WBUndoManager();
+    WBUndoStack* undo = managedObjectContext()->undoManager();
     undo->beginUndoGrouping();
     if (!WBNotesFiles::runMove(source, target)) {
         undo->endUndoGrouping();
@@ -277,12 +287,12 @@ bool WBFolder::canBeMovedToFolder(WBFolder* folder) const
 {
     if (folder == parentFolder())
         return false;
-    const QString targetPath =
-        folder ? folder->path() : AppDelegate::sharedDelegate()->notesFolder();
+    const QString targetPath = folder ? folder->path() : notesFolderOf(managedObjectContext());
     const QString name = filename();
     if (WBNotesFiles::exists(targetPath + QLatin1Char('/') + name))
         return false;
-    const QList<WBFolder*> siblings = folder ? folder->subFolders() : topLevelFolders();
+    const QList<WBFolder*> siblings =
+        folder ? folder->subFolders() : topLevelFolders(managedObjectContext());
     return std::none_of(siblings.begin(), siblings.end(),
                         [&](WBFolder* sibling) { return sibling->name() == name; });
 }
@@ -291,8 +301,7 @@ bool WBFolder::moveToFolder(WBFolder* folder)
 {
     if (!canBeMovedToFolder(folder))
         return false;
-    const QString targetPath =
-        folder ? folder->path() : AppDelegate::sharedDelegate()->notesFolder();
+    const QString targetPath = folder ? folder->path() : notesFolderOf(managedObjectContext());
     if (!WBNotesFiles::moveItem(path(), targetPath + QLatin1Char('/') + filename()))
         return false;
     setParentFolder(folder);

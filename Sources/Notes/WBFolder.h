@@ -2,17 +2,22 @@
 
 #include "WBManagedObject.h"
 
+class WBLibrary;
+class WBManagedObjectContext;
 class WBNote;
 
 // A folder of the notes library: a directory under the notes folder ("Folder" entity).
 class WBFolder : public WBManagedObject
 {
 public:
-    // A new folder in the shared context, assigned to the notes store; none without that store.
-    static WBFolder* insertedFolder();
+    // A new folder in the library's context, assigned to the notes store; none without that
+    // store.
+    static WBFolder* insertedFolder(WBManagedObjectContext* context);
+    // The library's system folder, "New Recordings"; none without the notes store.
+    static WBFolder* newRecordingsFolder(WBLibrary& library);
     // A new top-level folder with a directory under the first free "New Folder" name; none when
     // the directory cannot be made. Not saved.
-    static WBFolder* createRootFolder();
+    static WBFolder* createRootFolder(WBManagedObjectContext* context);
 
     QString filename() const;
     void setFilename(const QString& filename);

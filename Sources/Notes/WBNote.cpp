@@ -1,7 +1,7 @@
 #include "WBNote.h"
 
-#include "AppDelegate.h"
 #include "WBFolder.h"
+#include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
 #include "WBNotesErrors.h"
@@ -10,14 +10,13 @@
 
 #include <QFileInfo>
 
-WBNote* WBNote::insertedNote()
+WBNote* WBNote::insertedNote(WBManagedObjectContext* context)
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    WBPersistentStore* store = delegate->notesPersistentStore();
+    WBLibrary* library = WBLibrary::ofContext(context);
+    WBPersistentStore* store = library ? library->notesPersistentStore() : nullptr;
     if (!store)
         return nullptr;
-    return static_cast<WBNote*>(
-        delegate->managedObjectContext()->insertNewObject(QStringLiteral("Note"), store));
+    return static_cast<WBNote*>(context->insertNewObject(QStringLiteral("Note"), store));
 }
 
 QString WBNote::filename() const
@@ -108,10 +107,10 @@ void WBNote::setName(const QString& name)
     }
     setFilename(newFilename);
     managedObjectContext()->processPendingChanges();
-    WBUndoStack* undo = WBUndoManager();
+    WBUndoStack* undo = managedObjectContext()->undoManager();
     undo->registerUndo([this, oldName] { setName(oldName); });
     undo->setActionName(WBLocalizedString("Rename Note"));
-    WBSaveMOC();
+    WBSaveMOC(managedObjectContext());
 }
 
 bool WBNote::isMissing() const

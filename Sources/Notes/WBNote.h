@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 class WBFolder;
+class WBManagedObjectContext;
 
 // A note of the notes library: one audio file in its folder's directory ("Note" entity), with
 // a play state that lives only in memory.
@@ -18,8 +19,9 @@ public:
         Playing = 2
     };
 
-    // A new note in the shared context, assigned to the notes store; none without that store.
-    static WBNote* insertedNote();
+    // A new note in the library's context, assigned to the notes store; none without that
+    // store.
+    static WBNote* insertedNote(WBManagedObjectContext* context);
 
     QString filename() const;
     void setFilename(const QString& filename);

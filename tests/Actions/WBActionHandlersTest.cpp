@@ -254,7 +254,7 @@ TEST_F(WBActionHandlersTest, SaveToDesktopNamesCopiesRecordingThenRecording2)
               (QStringList{QStringLiteral("Recording 2.mov"), QStringLiteral("Recording.mov")}));
     EXPECT_EQ(readAll(home.file(QStringLiteral("Desktop/Recording 2.mov"))), readAll(take));
     EXPECT_TRUE(QFileInfo::exists(take));
-    EXPECT_EQ(delegate->currentFilepath(), take);
+    EXPECT_EQ(currentFile.currentFilepath(), take);
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(endNotices, 2);
 }
@@ -289,33 +289,33 @@ TEST_F(WBActionHandlersTest, SaveAsNoteFilesTwoNotesInTheStoreAndTheNotesFolder)
 {
     perform(QStringLiteral("WBSaveAsNoteActionHandler"), {{WBActionHandler::kPathKey, take}});
     perform(QStringLiteral("WBSaveAsNoteActionHandler"), {{WBActionHandler::kPathKey, take}});
-    const QString notes = delegate->notesFolder();
+    const QString notes = library->notesFolder();
     EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
     EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(noteFilenamesInStore(notes + QStringLiteral("/Warblet Library.dat")),
               (QStringList{QStringLiteral("Recording.mov"), QStringLiteral("Recording 2.mov")}));
-    const QList<WBNote*> made = delegate->newRecordingsFolder()->notes();
+    const QList<WBNote*> made = newRecordingsFolder()->notes();
     ASSERT_EQ(made.size(), 2);
     EXPECT_NEAR(made[0]->duration(), 1.0, 0.1);
     EXPECT_LE(qAbs(made[0]->creationDate().secsTo(QDateTime::currentDateTimeUtc())), 5);
-    EXPECT_FALSE(WBUndoManager()->canUndo());
+    EXPECT_FALSE(library->undoManager()->canUndo());
     EXPECT_EQ(endNotices, 2);
     EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(WBActionHandlersTest, SaveAsNoteCountsANoteWhoseFileIsMissingAsTaken)
 {
-    WBNote* ghost = WBNote::insertedNote();
+    WBNote* ghost = WBNote::insertedNote(context());
     ghost->setFilename(QStringLiteral("Recording.mov"));
-    delegate->newRecordingsFolder()->addNotesObject(ghost);
+    newRecordingsFolder()->addNotesObject(ghost);
     perform(QStringLiteral("WBSaveAsNoteActionHandler"), {{WBActionHandler::kPathKey, take}});
-    EXPECT_TRUE(QFileInfo::exists(delegate->notesFolder() + QStringLiteral("/Recording 2.mov")));
-    EXPECT_FALSE(QFileInfo::exists(delegate->notesFolder() + QStringLiteral("/Recording.mov")));
+    EXPECT_TRUE(QFileInfo::exists(library->notesFolder() + QStringLiteral("/Recording 2.mov")));
+    EXPECT_FALSE(QFileInfo::exists(library->notesFolder() + QStringLiteral("/Recording.mov")));
 }
 
 TEST_F(WBActionHandlersTest, SaveAsNoteShowsTheDestinationWhenTheCopyFails)
 {
-    const QString notes = delegate->notesFolder();
+    const QString notes = library->notesFolder();
     perform(QStringLiteral("WBSaveAsNoteActionHandler"),
             {{WBActionHandler::kPathKey, home.file(QStringLiteral("gone.mov"))}});
     ASSERT_EQ(alerts.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(WBActionHandlersTest, SaveAsNoteShowsTheDestinationWhenTheCopyFails)
                              "the audio file to: %1/Recording.mov\n.Please check the permissions "
                              "and try again.")
                   .arg(notes));
-    EXPECT_TRUE(delegate->newRecordingsFolder()->notes().isEmpty());
+    EXPECT_TRUE(newRecordingsFolder()->notes().isEmpty());
     EXPECT_EQ(endNotices, 1);
 }
 
@@ -350,7 +350,7 @@ TEST_F(WBActionHandlersTest, SendMailStartsXdgEmailDetachedWithExactlyTheAttachm
     perform(QStringLiteral("WBMailActionHandler"), {{WBActionHandler::kPathKey, take}});
     EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_EQ(endNotices, 1);
-    EXPECT_EQ(delegate->currentFilepath(), take);
+    EXPECT_EQ(currentFile.currentFilepath(), take);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 10000));
     QStringList lines = QString::fromUtf8(readAll(record)).split(QLatin1Char('\n'));

@@ -1,17 +1,19 @@
 #pragma once
 
-// A fresh library for action tests: a test home with Desktop and Music folders, the delegate's
-// store, the user's settings, a real take (one second of AAC in a .mov) and a count of the
-// end-of-action notices and of the alerts shown.
+// A fresh library for action tests: a test home with Desktop and Music folders, the library
+// store, the current recording, the user's settings, a real take (one second of AAC in a .mov)
+// and a count of the end-of-action notices and of the alerts shown.
 
-#include "AppDelegate.h"
 #include "WBAction.h"
 #include "WBActionHandler.h"
 #include "WBAlertPresenter.h"
+#include "WBCurrentFile.h"
+#include "WBFolder.h"
 #include "WBManagedObjectContext.h"
 #include "WBMovieWriter.h"
 #include "WBNotificationCenter.h"
 #include "WBTestHome.h"
+#include "WBTestLibrary.h"
 #include "WBUserDefaults.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,17 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+// The application's current recording, as the delegate keeps it.
+class WBTestCurrentFile : public WBCurrentFile
+{
+public:
+    QString currentFilepath() const override { return mPath; }
+    void setCurrentFilepath(const QString& path) override { mPath = path; }
+
+private:
+    QString mPath;
+};
 
 class WBActionsFixture : public testing::Test
 {
@@ -46,20 +59,24 @@ protected:
     }
     void TearDown() override
     {
-        delegate.reset();
+        library.reset();
         WBAlertPresenter::setPresenter({});
     }
 
-    // A new delegate on the same store files, as after a relaunch.
+    // A new library on the same store files, as after a relaunch.
     void launch()
     {
-        delegate.reset();
-        delegate = std::make_unique<AppDelegate>();
-        ASSERT_NE(delegate->managedObjectContext(), nullptr);
-        delegate->setCurrentFilepath(take);
+        library.reset();
+        library =
+            WBMakeTestLibrary([](WBManagedObjectModel& model) { WBAction::useEntityClass(model); });
+        ASSERT_NE(library->managedObjectContext(), nullptr);
+        currentFile.setCurrentFilepath(take);
         runEventPass();
     }
-    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
+    WBManagedObjectContext* context() { return library->managedObjectContext(); }
+    WBFolder* newRecordingsFolder() { return WBFolder::newRecordingsFolder(*library); }
+    // What the actions controller hands the handlers.
+    WBActionServices services() { return {library.get(), &currentFile}; }
 
     static void runEventPass()
     {
@@ -102,7 +119,7 @@ protected:
     {
         const WBActionHandlerClass* handlerClass = WBActionHandler::classNamed(className);
         ASSERT_NE(handlerClass, nullptr);
-        std::unique_ptr<WBActionHandler> handler = handlerClass->create();
+        std::unique_ptr<WBActionHandler> handler = handlerClass->create(services());
         handler->performAction(input);
         if (handler->isKeptAlive())
             handler.release();
@@ -120,7 +137,8 @@ protected:
 
     WBTestHome home;
     QObject receiver;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<WBLibrary> library;
+    WBTestCurrentFile currentFile;
     WBUserDefaults defaults{home.file(QStringLiteral(".config/Warblet/defaults.plist"))};
     std::vector<WBAlert> alerts;
     int endNotices = 0;

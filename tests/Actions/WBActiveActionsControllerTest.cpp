@@ -63,16 +63,16 @@ protected:
     void wake()
     {
         controller.reset();
-        controller = std::make_unique<WBActiveActionsController>(context(), defaults);
+        controller =
+            std::make_unique<WBActiveActionsController>(context(), defaults, &recorder, services());
         controller->setSystemActionsPath(list);
         controller->setMainActionsMenu(&mainActions);
         controller->setCurrentActionItem(&currentItem);
-        controller->setRecorder(&recorder);
         controller->awakeFromNib();
     }
     void relaunch()
     {
-        ASSERT_TRUE(WBSaveMOC());
+        ASSERT_TRUE(library->save());
         controller.reset();
         launch();
         wake();
@@ -154,7 +154,7 @@ TEST_F(WBActionsFixture, PathFollowsTheScriptAndClearsWithAnEmptyPath)
         insertAction(QStringLiteral("a"), QStringLiteral("WBAppleScriptActionHandler"), true, 0);
     action->setPath(script);
     EXPECT_EQ(action->path(), script);
-    ASSERT_TRUE(WBSaveMOC());
+    ASSERT_TRUE(library->save());
     launch();
     auto* stored = static_cast<WBAction*>(
         context()->executeFetchRequest({QStringLiteral("Action"), {}, {}, 0}).first());
@@ -268,7 +268,7 @@ TEST_F(WBActiveActionsControllerTest, ADeletedOrDeactivatedCurrentActionGivesWay
 TEST_F(WBActiveActionsControllerTest, MainMenuItemsPerformWithoutChangingTheCurrentAction)
 {
     wake();
-    WBActionButton button;
+    WBActionButton button(controller.get());
     button.resize(200, 60);
     EXPECT_EQ(button.title(), QStringLiteral("Remind"));
     EXPECT_EQ(button.iconSize(), QSize(32, 32));
@@ -285,7 +285,7 @@ TEST_F(WBActiveActionsControllerTest, MainMenuItemsPerformWithoutChangingTheCurr
 
     controller->actionsMenu()->actions().at(1)->trigger(); // Save as Note becomes current
     EXPECT_EQ(button.title(), QStringLiteral("Save as Note"));
-    EXPECT_TRUE(QFileInfo::exists(delegate->notesFolder() + QStringLiteral("/Recording.mov")));
+    EXPECT_TRUE(QFileInfo::exists(library->notesFolder() + QStringLiteral("/Recording.mov")));
 }
 
 TEST_F(WBActiveActionsControllerTest, TenActiveActionsGetTheDigitKeysAndAnEleventhNone)
@@ -312,11 +312,11 @@ TEST_F(WBActiveActionsControllerTest, TenActiveActionsGetTheDigitKeysAndAnEleven
 TEST_F(WBActiveActionsControllerTest, ANoteGetsItsOwnPathAndTheRecordingStillStops)
 {
     wake();
-    const QString notePath = delegate->notesFolder() + QStringLiteral("/Interview.mov");
+    const QString notePath = library->notesFolder() + QStringLiteral("/Interview.mov");
     ASSERT_TRUE(QFile::copy(take, notePath));
-    WBNote* note = WBNote::insertedNote();
+    WBNote* note = WBNote::insertedNote(context());
     note->setFilename(QStringLiteral("Interview.mov"));
-    delegate->newRecordingsFolder()->addNotesObject(note);
+    newRecordingsFolder()->addNotesObject(note);
     WBAction* desktop = controller->arrangedObjects().at(2);
     ASSERT_EQ(desktop->handler(), QStringLiteral("WBSaveToDesktopActionHandler"));
     controller->performActionWithNote(desktop, note);

@@ -14,16 +14,17 @@ namespace {
 class DelegateTarget : public WBScriptingTarget
 {
 public:
+    explicit DelegateTarget(const WBCurrentFile& file) : mFile(file) {}
     void startStopRecording() override {}
     void playOrPause() override {}
     void setSkipReminderExistsMsg(bool) override {}
     void quitApplication() override {}
     void openRecorderWindow() override {}
     void handleGetURL(const QString&) override {}
-    QString currentFilepath() const override
-    {
-        return AppDelegate::sharedDelegate()->currentFilepath();
-    }
+    QString currentFilepath() const override { return mFile.currentFilepath(); }
+
+private:
+    const WBCurrentFile& mFile;
 };
 
 class WBCustomScriptActionTest : public WBActionsFixture
@@ -37,7 +38,7 @@ protected:
         ASSERT_EQ(service.registerOnBus(), WBScriptingService::Registration::Registered);
     }
 
-    DelegateTarget target;
+    DelegateTarget target{currentFile};
     WBScriptingService service{target};
 };
 
@@ -59,16 +60,16 @@ TEST_F(WBCustomScriptActionTest, TheScriptSeesTheNotesPathThreeTimesAndTheTakeCo
              "} > seen.txt\n",
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const QString notePath = delegate->notesFolder() + QStringLiteral("/My Interview.mov");
+    const QString notePath = library->notesFolder() + QStringLiteral("/My Interview.mov");
     ASSERT_TRUE(QFile::copy(take, notePath));
-    WBNote* note = WBNote::insertedNote();
+    WBNote* note = WBNote::insertedNote(context());
     note->setFilename(QStringLiteral("My Interview.mov"));
-    delegate->newRecordingsFolder()->addNotesObject(note);
+    newRecordingsFolder()->addNotesObject(note);
     WBAction* action = insertAction(QStringLiteral("Tell me"),
                                     QStringLiteral("WBAppleScriptActionHandler"), true, 0);
     action->setPath(script);
 
-    WBActiveActionsController controller(context(), defaults);
+    WBActiveActionsController controller(context(), defaults, nullptr, services());
     controller.performActionWithNote(action, note);
 
     const QStringList lines =
@@ -77,7 +78,7 @@ TEST_F(WBCustomScriptActionTest, TheScriptSeesTheNotesPathThreeTimesAndTheTakeCo
     EXPECT_EQ(lines[0], notePath);
     EXPECT_EQ(lines[1], notePath);
     EXPECT_EQ(lines[2], QStringLiteral("(<'%1'>,)").arg(notePath));
-    EXPECT_EQ(delegate->currentFilepath(), take);
+    EXPECT_EQ(currentFile.currentFilepath(), take);
     EXPECT_EQ(endNotices, 1);
     EXPECT_TRUE(alerts.empty());
 }
@@ -89,7 +90,7 @@ TEST_F(WBCustomScriptActionTest, AFailingScriptStillRestoresThePathAndEnds)
     perform(QStringLiteral("WBAppleScriptActionHandler"),
             {{WBActionHandler::kPathKey, home.file(QStringLiteral("x.mov"))},
              {WBActionHandler::kScriptURLKey, QUrl::fromLocalFile(script)}});
-    EXPECT_EQ(delegate->currentFilepath(), take);
+    EXPECT_EQ(currentFile.currentFilepath(), take);
     EXPECT_EQ(endNotices, 1);
     EXPECT_TRUE(alerts.empty());
 }

@@ -20,6 +20,8 @@ TEST(WBRegisteredDefaults, TableOfRegisteredValues)
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("checkUpdateAtStartup")));
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("selectedPreviewDeviceUID")),
               QStringLiteral("None"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("supportServiceHost")),
+              QStringLiteral("www.warblet.org"));
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("logLevel")).isValid());
     EXPECT_FALSE(defaults.objectForKey(QStringLiteral("selectedRecordingDeviceUID")).isValid());
 }

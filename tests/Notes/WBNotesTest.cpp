@@ -1,9 +1,9 @@
-#include "AppDelegate.h"
 #include "WBAlertPresenter.h"
 #include "WBFolder.h"
 #include "WBManagedObjectContext.h"
 #include "WBNote.h"
 #include "WBTestHome.h"
+#include "WBTestLibrary.h"
 #include "WBUndoStack.h"
 
 #include <QCoreApplication>
@@ -49,24 +49,24 @@ protected:
     }
     void TearDown() override
     {
-        delegate.reset();
+        library.reset();
         WBAlertPresenter::setPresenter({});
     }
     void launch()
     {
-        delegate.reset();
-        delegate = std::make_unique<AppDelegate>();
-        system = delegate->newRecordingsFolder();
+        library.reset();
+        library = WBMakeTestLibrary();
+        system = WBFolder::newRecordingsFolder(*library);
         ASSERT_NE(system, nullptr);
         runEventPass();
     }
-    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
-    QString notes() const { return delegate->notesFolder(); }
+    WBManagedObjectContext* context() { return library->managedObjectContext(); }
+    QString notes() const { return library->notesFolder(); }
     WBNote* makeNote(WBFolder* folder, const QString& filename, bool withFile = true)
     {
         if (withFile)
             writeAll(folder->path() + QLatin1Char('/') + filename, filename.toUtf8());
-        WBNote* note = WBNote::insertedNote();
+        WBNote* note = WBNote::insertedNote(library->managedObjectContext());
         note->setFilename(filename);
         note->setCreationDate(QDateTime::currentDateTimeUtc());
         folder->addNotesObject(note);
@@ -74,14 +74,14 @@ protected:
     }
     WBFolder* makeFolder()
     {
-        WBFolder* folder = WBFolder::createRootFolder();
+        WBFolder* folder = WBFolder::createRootFolder(library->managedObjectContext());
         EXPECT_NE(folder, nullptr);
         return folder;
     }
     void settle()
     {
-        EXPECT_TRUE(WBSaveMOC());
-        WBUndoManager()->removeAllActions();
+        EXPECT_TRUE(library->save());
+        library->undoManager()->removeAllActions();
         runEventPass();
         alerts.clear();
     }
@@ -95,7 +95,7 @@ protected:
 
     WBTestHome home;
     std::vector<WBAlert> alerts;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<WBLibrary> library;
     WBFolder* system = nullptr;
 };
 
@@ -213,7 +213,7 @@ TEST_P(FolderRenameTest, RenamesTheDirectoryOrNothing)
                       QStringList{QStringLiteral("theirs")});
         }
         runEventPass();
-        EXPECT_FALSE(WBUndoManager()->canUndo());
+        EXPECT_FALSE(library->undoManager()->canUndo());
         return;
     }
     EXPECT_EQ(folder->filename(), newName);
@@ -222,14 +222,14 @@ TEST_P(FolderRenameTest, RenamesTheDirectoryOrNothing)
     EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/New Folder")));
     EXPECT_TRUE(context()->hasChanges()); // a folder rename waits for the next save
     runEventPass();
-    EXPECT_EQ(WBUndoManager()->undoActionName(), QStringLiteral("Rename Folder"));
+    EXPECT_EQ(library->undoManager()->undoActionName(), QStringLiteral("Rename Folder"));
 
-    WBUndoManager()->undo();
+    library->undoManager()->undo();
     EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
     EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/New Folder/inside.mov")));
-    EXPECT_FALSE(WBUndoManager()->canUndo());
-    ASSERT_TRUE(WBUndoManager()->canRedo());
-    WBUndoManager()->redo();
+    EXPECT_FALSE(library->undoManager()->canUndo());
+    ASSERT_TRUE(library->undoManager()->canRedo());
+    library->undoManager()->redo();
     EXPECT_EQ(folder->filename(), newName);
     EXPECT_TRUE(
         QFileInfo::exists(notes() + QLatin1Char('/') + newName + QStringLiteral("/inside.mov")));
@@ -295,20 +295,20 @@ TEST_P(NoteRenameTest, RenamesTheFileOrShowsWhy)
     EXPECT_FALSE(context()->hasChanges()); // a note rename is saved at once
     runEventPass();
     if (expected == QLatin1String("Recording.mov")) {
-        EXPECT_FALSE(WBUndoManager()->canUndo());
+        EXPECT_FALSE(library->undoManager()->canUndo());
         return;
     }
     EXPECT_EQ(note->name(), QFileInfo(expected).completeBaseName());
     EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/Recording.mov")));
-    EXPECT_EQ(WBUndoManager()->undoActionName(), QStringLiteral("Rename Note"));
+    EXPECT_EQ(library->undoManager()->undoActionName(), QStringLiteral("Rename Note"));
     // Undo: the file and the name both come back, and the store is saved again.
-    WBUndoManager()->undo();
+    library->undoManager()->undo();
     EXPECT_EQ(note->filename(), QStringLiteral("Recording.mov"));
     EXPECT_EQ(readAll(notes() + QStringLiteral("/Recording.mov")), QByteArray("Recording.mov"));
     EXPECT_EQ(QDir(notes()).entryList({QStringLiteral("*.mov")}, QDir::Files).size(),
               c.otherFile ? 2 : 1);
     EXPECT_FALSE(context()->hasChanges());
-    WBUndoManager()->redo();
+    library->undoManager()->redo();
     EXPECT_EQ(note->filename(), expected);
     EXPECT_EQ(readAll(note->path()), QByteArray("Recording.mov"));
     EXPECT_TRUE(alerts.empty());
@@ -328,7 +328,7 @@ TEST_F(NotesTest, AFailedMoveCommandIsShownAndChangesNothing)
     EXPECT_TRUE(note->isMissing());
     EXPECT_EQ(note->stateImage(), QStringLiteral("note_missing"));
     runEventPass();
-    EXPECT_FALSE(WBUndoManager()->canUndo());
+    EXPECT_FALSE(library->undoManager()->canUndo());
 }
 
 TEST_F(NotesTest, NotesMoveBetweenFoldersThroughTheFileSystem)
@@ -377,7 +377,7 @@ TEST_F(NotesTest, DeletingAFolderSoftDeletesItsNotesAtTheSave)
     settle();
     const QString uri = note->stringFromObjectID();
     context()->deleteObject(folder);
-    ASSERT_TRUE(WBSaveMOC());
+    ASSERT_TRUE(library->save());
     EXPECT_TRUE(note->deleted());
     EXPECT_EQ(note->folder(), nullptr);
     EXPECT_TRUE(note->path().isNull());
@@ -390,11 +390,11 @@ TEST_F(NotesTest, DeletingAFolderSoftDeletesItsNotesAtTheSave)
     EXPECT_TRUE(read->deleted());
     EXPECT_EQ(read->folder(), nullptr);
     const auto deleted = context()->executeFetchRequest(
-        *delegate->fetchRequestTemplateForName(QStringLiteral("deletedNotes")));
+        *library->fetchRequestTemplateForName(QStringLiteral("deletedNotes")));
     EXPECT_EQ(deleted, QList<WBStoreObject*>{read});
 
     context()->deleteObject(system);
-    EXPECT_FALSE(WBSaveMOC());
+    EXPECT_FALSE(library->save());
     EXPECT_EQ(alerts.size(), 1u);
 }
 
@@ -403,13 +403,13 @@ TEST_F(NotesTest, UndoingAFolderDeleteBringsBackItsNotes)
     WBFolder* folder = makeFolder();
     WBNote* note = makeNote(folder, QStringLiteral("a.mov"));
     settle();
-    WBUndoStack* undo = WBUndoManager();
+    WBUndoStack* undo = library->undoManager();
     undo->beginUndoGrouping();
     context()->deleteObject(folder);
     context()->processPendingChanges();
     undo->endUndoGrouping();
     undo->setActionName(QStringLiteral("Delete Folder"));
-    ASSERT_TRUE(WBSaveMOC());
+    ASSERT_TRUE(library->save());
     EXPECT_TRUE(note->deleted());
     runEventPass();
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Folder"));
@@ -418,7 +418,7 @@ TEST_F(NotesTest, UndoingAFolderDeleteBringsBackItsNotes)
     EXPECT_FALSE(note->deleted());
     EXPECT_EQ(note->folder(), folder);
     EXPECT_EQ(folder->undeletedNotes(), QList<WBNote*>{note});
-    ASSERT_TRUE(WBSaveMOC());
+    ASSERT_TRUE(library->save());
     const QString uri = note->stringFromObjectID();
     launch();
     auto* read = static_cast<WBNote*>(context()->objectWithURI(uri));
@@ -447,7 +447,7 @@ TEST_F(NotesTest, NoteStateStaysOutOfTheStoreAndTheUndoStack)
                                  QStringLiteral("state"), QStringLiteral("stateImage")}));
     EXPECT_FALSE(context()->hasChanges());
     runEventPass();
-    EXPECT_FALSE(WBUndoManager()->canUndo());
+    EXPECT_FALSE(library->undoManager()->canUndo());
     context()->refreshObject(note);
     EXPECT_EQ(note->state(), WBNote::Idle);
     note->setState(WBNote::Playing);
@@ -468,7 +468,7 @@ TEST_F(NotesTest, FetchingOneFoldersLiveNotesSortedNewestFirst)
     made[2]->setDeleted(true);
     makeNote(system, QStringLiteral("elsewhere.mov"));
     WBFetchRequest request =
-        *delegate->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
+        *library->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
     request.predicate =
         request.predicate && WBPredicate::keyIsObject(QStringLiteral("folder"), folder);
     request.sortDescriptors = {{QStringLiteral("creationDate"), false}};

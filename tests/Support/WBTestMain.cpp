@@ -1,4 +1,7 @@
-// Test entry: a QApplication on the offscreen platform unless the test environment chose one.
+// Test entry: a QApplication on the offscreen platform unless the test environment chose one,
+// showing alerts in the program's message boxes.
+
+#include "WBMessageBoxes.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,5 +17,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    WBMessageBoxes::install();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,53 @@
 #pragma once
 
-// Looks for crash logs written since the last report and offers to send them.
+#include "WBSupportService.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class WBUserDefaults;
+
+// Looks for crash logs written since the last report and offers to send them, with the log of
+// the run that crashed, in the crash-report window. The e-mail address is required when the
+// flag says so.
 void WBCrashReporterCheckForCrashEmailMandatory(bool emailMandatory);
+// The same, with the e-mail address optional.
+void WBCrashReporterCheckForCrash();
+
+// The check itself, on the folders and settings it is given.
+class WBCrashReporter
+{
+public:
+    // Seconds since 1 January 2001 00:00 UTC, kept as a double.
+    static constexpr const char* kLastCrashReportDateKey = "WBCrashReporterLastCrashReportDate";
+    static constexpr const char* kUnreadableReport = "*** Couldn't read Report ***";
+
+    struct Locations
+    {
+        QString crashLogFolder;
+        QStringList crashLogNames;
+        QString mainLogPath; // the log of the previous run (not yet emptied)
+    };
+
+    WBCrashReporter(WBUserDefaults& defaults, Locations locations,
+                    int timeoutMs = WBSupportService::kTimeoutMs);
+
+    // The running program's: its crash log, its main log, its settings.
+    static WBCrashReporter standard();
+
+    // Answers whether the crash-report window was shown.
+    bool checkForCrash(bool emailMandatory);
+
+    // The report text for crash logs newer than the date (empty when there is none), the main
+    // log not yet appended.
+    QString crashReportsSince(double lastReportDate) const;
+    // The newest entry of a crash log's text.
+    static QString lastEntry(const QString& crashLogText);
+    static double secondsSinceReferenceDate(const QDateTime& time);
+
+private:
+    WBUserDefaults& mDefaults;
+    Locations mLocations;
+    int mTimeoutMs;
+};

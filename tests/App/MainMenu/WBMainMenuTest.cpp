@@ -15,7 +15,6 @@ QList<WBMainMenu::Effect> effects()
 TEST(WBMainMenu, HoldsTheTaggedMenusAndItems)
 {
     WBMainMenu menu(effects());
-    EXPECT_EQ(WBMainMenu::mainMenu(), &menu);
     ASSERT_NE(menu.submenuWithTag(WBMainMenu::kHelpMenuTag), nullptr);
     ASSERT_NE(menu.submenuWithTag(WBMainMenu::kActionsMenuTag), nullptr);
     EXPECT_TRUE(menu.submenuWithTag(WBMainMenu::kActionsMenuTag)->actions().isEmpty());

@@ -1,0 +1,69 @@
+#include "WBMessageBoxes.h"
+
+#include "WBAlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox* makeBox(const WBAlert& alert)
+{
+    auto* box = new QMessageBox(qobject_cast<QWidget*>(alert.window.data()));
+    box->setIcon(alert.critical ? QMessageBox::Critical : QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(alert.title);
+    box->setText(alert.title);
+    box->setInformativeText(alert.message);
+    const QStringList buttons = alert.buttons.isEmpty()
+                                    ? QStringList{QCoreApplication::translate("Localizable", "OK")}
+                                    : alert.buttons;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = box->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole
+                                                                   : QMessageBox::RejectRole);
+        button->setProperty("wbIndex", i);
+        if (i == 0)
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int answerOf(QMessageBox* box)
+{
+    QAbstractButton* clicked = box->clickedButton();
+    return clicked ? clicked->property("wbIndex").toInt() : -1;
+}
+
+int runModal(const WBAlert& alert)
+{
+    QMessageBox* box = makeBox(alert);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
+    const int answer = answerOf(box);
+    delete box;
+    return answer;
+}
+
+void beginSheet(const WBAlert& alert, WBAlertPresenter::Completion completion)
+{
+    QMessageBox* box = makeBox(alert);
+    box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, completion] {
+        if (completion)
+            completion(answerOf(box));
+    });
+    box->open();
+}
+
+} // namespace
+
+namespace WBMessageBoxes {
+
+void install()
+{
+    WBAlertPresenter::setBoxes({runModal, beginSheet});
+}
+
+} // namespace WBMessageBoxes

@@ -1,0 +1,466 @@
+// The recorder window on the capture engine over the scripted sound server.
+
+#include "WBRecordWindowFixture.h"
+
+#include "WBEffectsMatrix.h"
+#include "WBGenderWindowController.h"
+#include "WBMainWindow.h"
+#include "WBMovie.h"
+#include "WBMovieAdditions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+enum class WindowState
+{
+    Empty,
+    Recording,
+    Paused,
+    Ready,
+    Playing
+};
+
+struct StateCase
+{
+    const char* name;
+    WindowState state;
+    const char* recordImage;
+    const char* playImage;
+    const char* recordItem;
+    const char* playItem;
+    bool levelBar;
+    bool effectsEnabled;
+};
+
+class WBRecordWindowStates : public WBRecordWindowFixture,
+                             public testing::WithParamInterface<StateCase>
+{
+protected:
+    void reach(WindowState state)
+    {
+        switch (state) {
+        case WindowState::Empty:
+            break;
+        case WindowState::Recording:
+            controller->firstButtonPressed(nullptr);
+            break;
+        case WindowState::Paused:
+            controller->firstButtonPressed(nullptr);
+            controller->secondButtonPressed(nullptr);
+            break;
+        case WindowState::Ready:
+            recordTake();
+            break;
+        case WindowState::Playing:
+            recordTake();
+            controller->secondButtonPressed(nullptr);
+            break;
+        }
+    }
+};
+
+TEST_P(WBRecordWindowStates, ShowsTheStateEverywhere)
+{
+    const StateCase& c = GetParam();
+    load();
+    controller->applicationDidBecomeActive();
+    reach(c.state);
+    EXPECT_EQ(controller->recordButton()->imageName(), QString::fromLatin1(c.recordImage));
+    EXPECT_EQ(controller->playButton()->imageName(), QString::fromLatin1(c.playImage));
+    EXPECT_EQ(controller->recordButton()->alternateImageName(),
+              QString::fromLatin1(c.recordImage).replace("_n", "_p"));
+    EXPECT_EQ(menu->itemWithTag(WBRecorderMenu::kRecordItemTag)->text(),
+              QString::fromLatin1(c.recordItem));
+    EXPECT_EQ(menu->itemWithTag(WBRecorderMenu::kPlayItemTag)->text(),
+              QString::fromLatin1(c.playItem));
+    QWidget* expected = c.levelBar ? static_cast<QWidget*>(controller->recordingLevelView())
+                                   : controller->progressControl();
+    EXPECT_EQ(controller->progressView()->contentView(), expected);
+    EXPECT_EQ(controller->effectsMatrix()->isEnabled(), c.effectsEnabled);
+
+    // The inactive application swaps in the "_i" images, never for the record group.
+    controller->applicationDidResignActive();
+    EXPECT_EQ(controller->playButton()->imageName(),
+              QString::fromLatin1(c.playImage).replace("_n", "_i"));
+    EXPECT_TRUE(controller->recordButton()->imageName().endsWith(
+        QString::fromLatin1(c.recordImage).startsWith("record") ? "_n" : "_i"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WBRecordWindowStates,
+    testing::Values(StateCase{"Empty", WindowState::Empty, "record_n", "play_n", "Start Recording",
+                              "Play", true, true},
+                    StateCase{"Recording", WindowState::Recording, "stop_n", "pause_n",
+                              "Stop Recording", "Pause Recording", true, true},
+                    StateCase{"Paused", WindowState::Paused, "stop_n", "pause_n", "Stop Recording",
+                              "Unpause Recording", true, true},
+                    StateCase{"Ready", WindowState::Ready, "record_n", "play_n", "Start Recording",
+                              "Play", false, true},
+                    StateCase{"Playing", WindowState::Playing, "record_n", "pause_n",
+                              "Start Recording", "Pause Playback", false, false}),
+    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+using WBRecordWindow = WBRecordWindowFixture;
+
+TEST_F(WBRecordWindow, ElapsedTimeCountsOnlyTheRecordedStretches)
+{
+    load();
+    controller->firstButtonPressed(nullptr);
+    now += 2;
+    postLevel();
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 2.0);
+    controller->secondButtonPressed(nullptr); // pause
+    now += 3;
+    postLevel(); // ignored while paused
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 2.0);
+    controller->secondButtonPressed(nullptr); // resume
+    now += 1;
+    postLevel();
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 3.0);
+    EXPECT_EQ(controller->intervals().intervals(), (QList<double>{2.0, 1.0}));
+    controller->firstButtonPressed(nullptr);
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 0.0);
+    EXPECT_DOUBLE_EQ(controller->intervals().duration(), 3.0);
+}
+
+TEST_F(WBRecordWindow, TheGenderSheetsTimeDoesNotCount)
+{
+    load();
+    controller->firstButtonPressed(nullptr);
+    now += 2;
+    controller->effectsMatrix()->selectCellWithTag(0);
+    controller->selectEffect(controller->effectsMatrix());
+    ASSERT_TRUE(engine->isPaused()) << "the sheet pauses the recording";
+    auto* sheet = controller->window()->findChild<WBGenderWindowController*>();
+    ASSERT_NE(sheet, nullptr);
+    now += 30;
+    sheet->selectGender(WBGenderWindowController::kFemaleVoice);
+    EXPECT_FALSE(engine->isPaused());
+    now += 1;
+    postLevel();
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 3.0);
+    EXPECT_EQ(engine->selectedEffect(), 0);
+    EXPECT_EQ(defaults().integerForKey("selectedEffect"), 0);
+}
+
+TEST_F(WBRecordWindow, AnsweredGenderAsksNoMore)
+{
+    defaults().setObject("genderSelected", true);
+    load();
+    controller->firstButtonPressed(nullptr);
+    controller->selectEffect(menu->itemWithTitle("Effects")->menu()->actions().at(2)); // tag 1
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_EQ(controller->window()->findChild<WBGenderWindowController*>(), nullptr);
+    EXPECT_EQ(controller->effectsMatrix()->selectedTag(), 1);
+}
+
+TEST_F(WBRecordWindow, EffectSelectionReachesMenuEngineDefaultsAndMatrix)
+{
+    defaults().setObject("genderSelected", true);
+    load();
+    QMenu* effects = menu->itemWithTitle("Effects")->menu();
+    // First launch: no effect, the "No Effect" item and cell selected.
+    EXPECT_TRUE(effects->actions().at(0)->isChecked());
+    EXPECT_EQ(controller->effectsMatrix()->selectedTag(), -1);
+    controller->selectEffectWithTag(4);
+    for (QAction* item : effects->actions())
+        EXPECT_EQ(item->isChecked(), item->data().toInt() == 4) << item->text().toStdString();
+    EXPECT_EQ(engine->selectedEffect(), 4);
+    EXPECT_EQ(defaults().integerForKey("selectedEffect"), 4);
+    EXPECT_EQ(controller->effectsMatrix()->selectedTag(), 4);
+}
+
+TEST_F(WBRecordWindow, RecordingGoesToItsOwnPrivateFolderAndBecomesTheCurrentFile)
+{
+    load();
+    const QString before = currentFile.currentFilepath();
+    recordTake();
+    const QString path = controller->recordingPath();
+    EXPECT_NE(path, before);
+    EXPECT_EQ(currentFile.currentFilepath(), path);
+    static const QRegularExpression shape(
+        QStringLiteral("^%1/WL-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}/"
+                       "\\d{8}-\\d{9}\\.mov$")
+            .arg(QRegularExpression::escape(QDir::tempPath())));
+    EXPECT_TRUE(shape.match(path).hasMatch()) << path.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_GT(WBMovieAdditions::durationInSeconds(*controller->currentMovie()), 0.5);
+    EXPECT_TRUE(controller->hasRecording());
+
+    // The next recording has a folder of its own.
+    controller->firstButtonPressed(nullptr);
+    EXPECT_NE(QFileInfo(controller->recordingPath()).path(), QFileInfo(path).path());
+    controller->firstButtonPressed(nullptr);
+}
+
+TEST_F(WBRecordWindow, AFailedStartLeavesPathAndStateAsTheyWere)
+{
+    load();
+    recordTake();
+    const QString path = controller->recordingPath();
+    const QList<double> intervals = controller->intervals().intervals();
+    int started = 0;
+    QObject observer;
+    WBNotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(kWBDidStartRecordingNotification), nullptr,
+        [&started](const WBNotification&) { ++started; });
+    const int entriesBefore = int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size());
+
+    backend.failNextCapture(WBFakeAudioBackend::kErrorRefused);
+    controller->firstButtonPressed(nullptr);
+
+    EXPECT_FALSE(engine->isRecording());
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Could Not Start Recording");
+    EXPECT_EQ(currentFile.currentFilepath(), path);
+    EXPECT_EQ(controller->recordingPath(), path);
+    EXPECT_EQ(controller->intervals().intervals(), intervals);
+    EXPECT_NE(controller->currentMovie(), nullptr) << "the last take stays loaded";
+    EXPECT_EQ(controller->recordButton()->imageName(), "record_n");
+    EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()), entriesBefore)
+        << "no empty folder is left behind";
+}
+
+TEST_F(WBRecordWindow, AFailedFirstStartLeavesTheWindowEmpty)
+{
+    load();
+    const QString before = currentFile.currentFilepath();
+    backend.failNextCapture(WBFakeAudioBackend::kErrorRefused);
+    controller->firstButtonPressed(nullptr);
+    EXPECT_FALSE(controller->hasRecording());
+    EXPECT_FALSE(controller->playButton()->isEnabled());
+    EXPECT_EQ(currentFile.currentFilepath(), before);
+    EXPECT_TRUE(controller->recordingPath().isEmpty());
+    EXPECT_EQ(controller->validateMenuItem(menu->itemWithTag(WBRecorderMenu::kPlayItemTag)), false);
+}
+
+TEST_F(WBRecordWindow, MenuItemsAreValidatedWhenTheirMenuOpens)
+{
+    load();
+    QAction* play = menu->itemWithTag(WBRecorderMenu::kPlayItemTag);
+    QAction* save = menu->itemWithTitle("Save As...");
+    QAction* effect = menu->itemWithTitle("Effects")->menu()->actions().at(3);
+    auto validateAll = [&] {
+        for (QMenu* top : menu->menus())
+            menu->validate(top);
+        menu->validate(menu->itemWithTitle("Effects")->menu());
+    };
+    validateAll();
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(effect->isEnabled());
+
+    recordTake();
+    controller->secondButtonPressed(nullptr); // plays
+    validateAll();
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(effect->isEnabled()) << "no effect change during playback";
+}
+
+TEST_F(WBRecordWindow, MenuItemsReachTheController)
+{
+    load();
+    menu->perform(menu->itemWithTag(WBRecorderMenu::kRecordItemTag));
+    EXPECT_TRUE(engine->isRecording());
+    menu->perform(menu->itemWithTag(WBRecorderMenu::kPlayItemTag));
+    EXPECT_TRUE(engine->isPaused());
+    menu->perform(menu->itemWithTag(WBRecorderMenu::kRecordItemTag));
+    EXPECT_FALSE(engine->isRecording());
+}
+
+TEST_F(WBRecordWindow, PlaybackRunsTheTimerAndEndsIntoReady)
+{
+    load();
+    recordTake(0.5);
+    controller->secondButtonPressed(nullptr);
+    EXPECT_TRUE(controller->isPlaybackTimerRunning());
+    EXPECT_FALSE(controller->effectsMatrix()->isEnabled());
+    // The fake server plays what is pulled from it.
+    for (int i = 0; i < 20; ++i)
+        backend.pull(1024);
+    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPlaybackTimerRunning(); }, 2000));
+    EXPECT_TRUE(controller->effectsMatrix()->isEnabled());
+    EXPECT_EQ(controller->playButton()->imageName(), "play_n");
+}
+
+TEST_F(WBRecordWindow, SliderSeeksTheTake)
+{
+    load();
+    recordTake(1.0);
+    EXPECT_NEAR(controller->progressSlider()->totalTime(), 1.0, 0.1);
+    controller->timeSliderCellGotoSecond(controller->progressSlider(), 0.5);
+    EXPECT_NEAR(WBMovieAdditions::currentTimeInSeconds(*controller->currentMovie()), 0.5, 0.01);
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), 0.5);
+}
+
+TEST_F(WBRecordWindow, PlayOrPauseDuringARecordingStopsItAndPlaysTheTake)
+{
+    load();
+    controller->firstButtonPressed(nullptr);
+    backend.deliverSine(440, 0.5f, 22050);
+    controller->playOrPause(nullptr);
+    EXPECT_FALSE(engine->isRecording());
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_TRUE(WBMovieAdditions::isPlaying(*controller->currentMovie()));
+    controller->stopRecordingAndPlayback();
+    EXPECT_FALSE(WBMovieAdditions::isPlaying(*controller->currentMovie()));
+}
+
+TEST_F(WBRecordWindow, ATakeTheEngineEndsOnItsOwnIsTakenIn)
+{
+    defaults().setObject("alwaysOnTopWhileRecording", true);
+    load();
+    controller->firstButtonPressed(nullptr);
+    backend.deliverSine(440, 0.5f, 22050);
+    // What the engine does when the take cannot be written on.
+    engine->stopRecording();
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_EQ(controller->recordButton()->imageName(), "record_n");
+    EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
+    EXPECT_FALSE(controller->isAlwaysOnTop());
+}
+
+TEST_F(WBRecordWindow, StaysOnTopOnlyWhileRecordingWhenAsked)
+{
+    defaults().setObject("alwaysOnTopWhileRecording", true);
+    load();
+    controller->firstButtonPressed(nullptr);
+    EXPECT_TRUE(controller->isAlwaysOnTop());
+    controller->firstButtonPressed(nullptr);
+    EXPECT_FALSE(controller->isAlwaysOnTop());
+    defaults().setObject("alwaysOnTopWhileRecording", false);
+    controller->firstButtonPressed(nullptr);
+    EXPECT_FALSE(controller->isAlwaysOnTop());
+    controller->firstButtonPressed(nullptr);
+}
+
+TEST_F(WBRecordWindow, ClosingWhileRecordingStopsAndEndsTheController)
+{
+    load();
+    controller->showWindow();
+    controller->firstButtonPressed(nullptr);
+    int stopped = 0;
+    QObject observer;
+    WBNotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(kWBDidStopRecordingNotification), nullptr,
+        [&stopped](const WBNotification&) { ++stopped; });
+    controller->window()->close();
+    EXPECT_FALSE(engine->isRecording());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(engine->isPreviewing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(controller.isNull());
+}
+
+// Save As
+
+class WBRecordWindowSave : public WBRecordWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        load();
+        recordTake();
+        take = controller->recordingPath();
+        QFile file(take);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        takeBytes = file.readAll();
+        ASSERT_FALSE(takeBytes.isEmpty());
+    }
+
+    void saveAs(const QString& destination)
+    {
+        controller->setSavePanel([destination](QWidget*, const QString&) { return destination; });
+        controller->save(nullptr);
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString take;
+    QByteArray takeBytes;
+};
+
+TEST_F(WBRecordWindowSave, CopiesTheTakeOverAnExistingFile)
+{
+    const QString destination = home.file("Desktop/kept.mov");
+    QDir().mkpath(home.file("Desktop"));
+    QFile old(destination);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    saveAs(destination);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(contents(destination), takeBytes);
+    EXPECT_EQ(contents(take), takeBytes);
+    EXPECT_TRUE(QDir(home.file("Desktop")).entryList(QDir::Hidden | QDir::Files).size() == 1)
+        << "no temporary file is left";
+}
+
+TEST_F(WBRecordWindowSave, AnUnwritableDestinationKeepsTakeAndOldFileAndSaysSo)
+{
+    // A folder path through a regular file fails for every user, root included.
+    const QString blocker = home.file("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    saveAs(blocker + "/take.mov");
+    EXPECT_EQ(contents(take), takeBytes);
+    EXPECT_EQ(contents(blocker), "not a folder");
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front().message.startsWith("Please check the file permissions."))
+        << alerts.front().message.toStdString();
+    EXPECT_TRUE(alerts.front().message.endsWith("Error code: 0"));
+    EXPECT_EQ(alerts.front().window, controller->window());
+}
+
+TEST_F(WBRecordWindowSave, ChoosingTheTakeItselfKeepsIt)
+{
+    saveAs(take);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(contents(take), takeBytes);
+}
+
+TEST_F(WBRecordWindowSave, SavingWhileRecordingStopsFirst)
+{
+    controller->firstButtonPressed(nullptr);
+    backend.deliverSine(440, 0.5f, 11025);
+    bool recordingWhenAsked = true;
+    const QString destination = home.file("second.mov");
+    controller->setSavePanel([&](QWidget*, const QString&) {
+        recordingWhenAsked = engine->isRecording();
+        return destination;
+    });
+    controller->save(nullptr);
+    EXPECT_FALSE(recordingWhenAsked);
+    EXPECT_EQ(contents(destination), contents(controller->recordingPath()));
+}
+
+TEST_F(WBRecordWindowSave, CancelChangesNothing)
+{
+    saveAs(QString());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(contents(take), takeBytes);
+}
+
+} // namespace

@@ -1,0 +1,465 @@
+// The crash check at launch and the crash-report window with its post.
+
+#include "WBCrashReporter.h"
+#include "WBAlertPresenter.h"
+#include "WBCrashLogWriter.h"
+#include "WBCrashReportWindowController.h"
+#include "WBMeCard.h"
+#include "WBTestHTTPServer.h"
+#include "WBTestHome.h"
+#include "WBUserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const QString kStars = QString(80, QLatin1Char('*'));
+const QString kDateKey = QStringLiteral("WBCrashReporterLastCrashReportDate");
+const QString kSeparator = QLatin1String(WBCrashLogWriter::kEntrySeparator);
+
+QDateTime fromReferenceDate(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + 978307200.0) * 1000.0), Qt::UTC);
+}
+
+class WBCrashReporterTest : public testing::Test
+{
+protected:
+    using WindowAction = std::function<void(WBCrashReportWindowController*)>;
+
+    WBTestHome home;
+    WBTestHTTPServer server;
+    std::unique_ptr<WBUserDefaults> defaults;
+    QString folder = home.file("CrashReporter");
+    QString crashLog = home.file("CrashReporter/warblet.crash.log");
+    QString mainLog = home.file("warblet.log");
+    QStringList alerts;
+    double now = WBCrashReporter::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc());
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        home.setVariable("EMAIL", QString());
+        defaults = std::make_unique<WBUserDefaults>(home.file("org.warblet.Warblet.plist"));
+        defaults->setObject(QStringLiteral("supportServiceHost"), server.hostSetting());
+        QDir().mkpath(folder);
+        writeFile(mainLog, "warblet[100] INFO -- Starting\n");
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts.append(alert.title);
+            return 0;
+        });
+    }
+
+    void TearDown() override { WBAlertPresenter::setPresenter({}); }
+
+    static void writeFile(const QString& path, const QByteArray& contents,
+                          std::optional<QDateTime> modified = std::nullopt)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.flush();
+        if (modified) {
+            ASSERT_TRUE(file.setFileTime(*modified, QFileDevice::FileModificationTime));
+        }
+    }
+
+    // A crash log modified a minute ago, after a report an hour ago.
+    void crashedAfterLastReport(const QByteArray& contents)
+    {
+        defaults->setObject(kDateKey, now - 3600);
+        writeFile(crashLog, contents, fromReferenceDate(now - 60));
+    }
+
+    WBCrashReporter reporter(int timeoutMs = 5000)
+    {
+        return WBCrashReporter(*defaults, {folder, {QStringLiteral("warblet.crash.log")}, mainLog},
+                               timeoutMs);
+    }
+
+    // Runs the check; the action is taken on the window once it shows (Cancel when there is
+    // none). Answers whether the window was shown.
+    bool check(bool emailMandatory, WindowAction action = {},
+               WBCrashReporter* customReporter = nullptr)
+    {
+        shownReport.clear();
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window =
+                qobject_cast<WBCrashReportWindowController*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            poll.stop();
+            shownReport = window->crashReportLog();
+            shownMandatory = window->isEmailMandatory();
+            if (action)
+                action(window);
+            else
+                window->cancel();
+        });
+        poll.start();
+        WBCrashReporter standard = reporter();
+        return (customReporter ? customReporter : &standard)->checkForCrash(emailMandatory);
+    }
+
+    QString expectedReport(const QString& entry,
+                           const QString& log = QStringLiteral("warblet[100] INFO -- Starting\n"))
+    {
+        return QStringLiteral("\n\n") + kStars + QStringLiteral("\nwarblet.crash.log\n\n") +
+               kStars + QStringLiteral("\n\n") + entry + kStars + QStringLiteral("\n\n") + log;
+    }
+
+    QString shownReport;
+    bool shownMandatory = false;
+};
+
+struct CheckCase
+{
+    const char* name;
+    std::optional<QByteArray> contents; // none: no crash log
+    double modifiedAfterLastReport;     // seconds
+    const char* shownEntry;             // null: no window
+};
+
+class WBCrashReporterCheckTest : public WBCrashReporterTest,
+                                 public testing::WithParamInterface<CheckCase>
+{
+};
+
+} // namespace
+
+TEST_P(WBCrashReporterCheckTest, Table)
+{
+    const CheckCase& testCase = GetParam();
+    const double lastReport = now - 3600;
+    defaults->setObject(kDateKey, lastReport);
+    if (testCase.contents)
+        writeFile(crashLog, *testCase.contents,
+                  fromReferenceDate(lastReport + testCase.modifiedAfterLastReport));
+    const bool shown = check(false);
+    EXPECT_EQ(shown, testCase.shownEntry != nullptr);
+    if (testCase.shownEntry) {
+        EXPECT_EQ(shownReport, expectedReport(QString::fromUtf8(testCase.shownEntry)));
+        EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+    } else {
+        EXPECT_EQ(defaults->doubleForKey(kDateKey), lastReport);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CrashLogs, WBCrashReporterCheckTest,
+    testing::Values(
+        CheckCase{"newer", QByteArray("Signal: SIGSEGV\n"), 60, "Signal: SIGSEGV\n"},
+        CheckCase{"several entries",
+                  QByteArray("first crash\n\n\n**********\n\nsecond crash\n\n\n**********\n\n"
+                             "newest crash\n"),
+                  60, "newest crash\n"},
+        CheckCase{"trailing separator", QByteArray("first crash\n\n\n**********\n\n"), 60,
+                  "*** Couldn't read Report ***"},
+        CheckCase{"not UTF-8", QByteArray("bad \xff\xfe byte\n"), 60, "bad \uFFFD\uFFFD byte\n"},
+        CheckCase{"older", QByteArray("Signal: SIGSEGV\n"), -60, nullptr},
+        CheckCase{"same instant", QByteArray("Signal: SIGSEGV\n"), 0, nullptr},
+        CheckCase{"blank", QByteArray(" \n\t\n"), 60, nullptr},
+        CheckCase{"empty", QByteArray(), 60, nullptr},
+        CheckCase{"missing", std::nullopt, 0, nullptr}),
+    [](const testing::TestParamInfo<CheckCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(WBCrashReporterTest, FirstLaunchStoresTheDateAndShowsNothing)
+{
+    writeFile(crashLog, "an old crash\n", fromReferenceDate(now + 60));
+    EXPECT_FALSE(check(true));
+    EXPECT_TRUE(defaults->objectForKey(kDateKey).isValid());
+    EXPECT_NEAR(defaults->doubleForKey(kDateKey), now, 5.0);
+}
+
+TEST_F(WBCrashReporterTest, AfterCancelOnlyALaterCrashIsOffered)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(true));
+    EXPECT_TRUE(shownMandatory);
+    const double afterCancel = defaults->doubleForKey(kDateKey);
+    EXPECT_GE(afterCancel, now);
+    // Written to disk as a double, with its fraction of a second.
+    WBUserDefaults reread(defaults->filePath());
+    EXPECT_EQ(reread.objectForKey(kDateKey).typeId(), QMetaType::Double);
+    EXPECT_EQ(reread.doubleForKey(kDateKey), afterCancel);
+
+    EXPECT_FALSE(check(false));
+    writeFile(crashLog, "Signal: SIGSEGV\n\n\n**********\n\nSignal: SIGBUS\n",
+              fromReferenceDate(afterCancel + 1));
+    EXPECT_TRUE(check(false));
+    EXPECT_FALSE(shownMandatory);
+    EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGBUS\n")));
+}
+
+TEST_F(WBCrashReporterTest, CrashSecondsAfterTheLastReportIsOffered)
+{
+    // 819275880 s as a single-precision float is 819275904: a crash ten seconds later would
+    // look older than the report.
+    defaults->setObject(kDateKey, 819275880.0);
+    writeFile(crashLog, "Signal: SIGSEGV\n", fromReferenceDate(819275890.0));
+    EXPECT_TRUE(check(false));
+}
+
+TEST_F(WBCrashReporterTest, MissingMainLogLeavesItsPartEmpty)
+{
+    QFile::remove(mainLog);
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(false));
+    EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGSEGV\n"), QString()));
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+}
+
+TEST_F(WBCrashReporterTest, CrashLogsThatCannotBeReadAreSkipped)
+{
+    defaults->setObject(kDateKey, now - 3600);
+    const QDateTime modified = fromReferenceDate(now - 60);
+    const std::function<void()> cases[] = {
+        // The crash folder is a file.
+        [&] {
+            QDir(folder).removeRecursively();
+            writeFile(folder, "not a folder", modified);
+        },
+        // A folder stands where the log should be.
+        [&] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(crashLog);
+        },
+        // A link to nowhere.
+        [&] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            QFile::link(home.file("nowhere.log"), crashLog);
+        },
+    };
+    for (const auto& setUp : cases) {
+        setUp();
+        EXPECT_FALSE(check(false));
+        EXPECT_EQ(defaults->doubleForKey(kDateKey), now - 3600);
+    }
+}
+
+TEST_F(WBCrashReporterTest, UnreadableCrashLogIsSkipped)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not hold for root";
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    QFile::setPermissions(crashLog, QFileDevice::Permissions());
+    EXPECT_FALSE(check(false));
+    QFile::setPermissions(folder, QFileDevice::Permissions());
+    EXPECT_FALSE(check(false));
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(WBCrashReporterTest, LinkedCrashLogIsFollowed)
+{
+    defaults->setObject(kDateKey, now - 3600);
+    writeFile(home.file("elsewhere.log"), "Signal: SIGILL\n", fromReferenceDate(now - 60));
+    QFile::link(home.file("elsewhere.log"), crashLog);
+    EXPECT_TRUE(check(false));
+    EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGILL\n")));
+}
+
+TEST_F(WBCrashReporterTest, SendPostsTheReportAsTheServiceExpectsIt)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    int result = -1;
+    EXPECT_TRUE(check(true, [&](WBCrashReportWindowController* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("email"))
+            ->setText(QStringLiteral("Ann <ann@example.com>"));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("description"))
+            ->setPlainText(QStringLiteral("It froze."));
+        QObject::connect(window, &QDialog::finished, [&](int code) { result = code; });
+        window->findChild<QPushButton*>(QStringLiteral("send"))->click();
+    }));
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(server.requests().size(), 1);
+    const WBTestHTTPServer::Request& request = server.requests().first();
+    EXPECT_EQ(request.method, QByteArray("POST"));
+    EXPECT_EQ(request.path, QByteArray("/email/crash_report"));
+    EXPECT_EQ(request.headers.value("user-agent"), QByteArray("WBCrashReporter"));
+    EXPECT_EQ(request.headers.value("content-type"),
+              QByteArray("multipart/form-data; boundary=0xKhTmLbOuNdArY"));
+    EXPECT_EQ(request.body,
+              QByteArray("--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; "
+                         "name=\"product\"\r\n\r\nwarblet\r\n--0xKhTmLbOuNdArY\r\n"
+                         "Content-Disposition: form-data; name=\"crashlog\"\r\n\r\n"
+                         "Email: Ann <ann@example.com>\r\nDescription: It froze.\r\n\r\n"
+                         "###\r\n\r\n") +
+                  expectedReport(QStringLiteral("Signal: SIGSEGV\n")).toUtf8() +
+                  QByteArray("\r\n--0xKhTmLbOuNdArY--\r\n"));
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+}
+
+TEST_F(WBCrashReporterTest, RequiredEmailAddressIsAskedFor)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(true, [&](WBCrashReportWindowController* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("email"))->setText(QStringLiteral("   "));
+        window->send();
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("Email address required")});
+        EXPECT_TRUE(window->isVisible());
+        QTest::qWait(100);
+        EXPECT_TRUE(server.requests().isEmpty());
+        window->cancel();
+    }));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(WBCrashReporterTest, OptionalEmailAddressIsSentAsTyped)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("email"))->setText(QStringLiteral("   "));
+        window->send();
+    }));
+    EXPECT_TRUE(alerts.isEmpty());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests().first().body.contains("Email:    \r\nDescription: \r\n"));
+}
+
+TEST_F(WBCrashReporterTest, FailedPostIsShownAndTheWindowStaysForAnotherTry)
+{
+    server.setStatus(500);
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(true, [&](WBCrashReportWindowController* window) {
+        auto* email = window->findChild<QLineEdit*>(QStringLiteral("email"));
+        auto* description = window->findChild<QPlainTextEdit*>(QStringLiteral("description"));
+        email->setText(QStringLiteral("ann@example.com"));
+        description->setPlainText(QStringLiteral("Typed before"));
+        window->send();
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(email->text(), QStringLiteral("ann@example.com"));
+        EXPECT_EQ(description->toPlainText(), QStringLiteral("Typed before"));
+        EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("send"))->isEnabled());
+        server.setStatus(200);
+        window->send();
+    }));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(WBCrashReporterTest, ServerThatNeverAnswersFailsWithinTheTimeout)
+{
+    server.setAnswers(false);
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    WBCrashReporter quick = reporter(800);
+    qint64 elapsed = -1;
+    EXPECT_TRUE(check(
+        false,
+        [&](WBCrashReportWindowController* window) {
+            QElapsedTimer clock;
+            clock.start();
+            window->send();
+            elapsed = clock.elapsed();
+            EXPECT_TRUE(window->isVisible());
+            window->cancel();
+        },
+        &quick));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+    EXPECT_GE(elapsed, 700);
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+}
+
+TEST_F(WBCrashReporterTest, StoppedServerFails)
+{
+    server.close();
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
+        window->send();
+        EXPECT_TRUE(window->isVisible());
+        window->cancel();
+    }));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+}
+
+TEST_F(WBCrashReporterTest, LargeCrashLogIsSentWholeWhileTheWindowKeepsPainting)
+{
+    QByteArray entry;
+    for (int line = 0; entry.size() < 5 * 1024 * 1024; ++line)
+        entry += "frame " + QByteArray::number(line) + " libwarblet.so(+0x1234)[0x7f00]\n";
+    crashedAfterLastReport("old crash" + kSeparator.toUtf8() + entry);
+    server.setAnswers(false);
+    WBCrashReporter quick = reporter(1000);
+    int ticks = 0;
+    EXPECT_TRUE(check(
+        false,
+        [&](WBCrashReportWindowController* window) {
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+            tick.start(50);
+            window->send();
+            window->cancel();
+        },
+        &quick));
+    EXPECT_GE(ticks, 5);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests().first().body.contains(entry));
+    EXPECT_FALSE(server.requests().first().body.contains("old crash"));
+}
+
+TEST_F(WBCrashReporterTest, TabInTheDescriptionMovesToTheEmailField)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
+        auto* email = window->findChild<QLineEdit*>(QStringLiteral("email"));
+        auto* description = window->findChild<QPlainTextEdit*>(QStringLiteral("description"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        description->setFocus();
+        QTest::keyClicks(description, QStringLiteral("ab"));
+        QTest::keyClick(description, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), email);
+        EXPECT_EQ(description->toPlainText(), QStringLiteral("ab"));
+        window->cancel();
+    }));
+}
+
+TEST_F(WBCrashReporterTest, EmailFieldStartsWithTheUsersCard)
+{
+    home.setVariable("EMAIL", QStringLiteral("ann@example.com"));
+    WBCrashReportWindowController window(QUrl(), 1000);
+    const QString name = WBMeCard::fullName();
+    EXPECT_EQ(window.email(), name.isEmpty() ? QStringLiteral("ann@example.com")
+                                             : name + QStringLiteral(" <ann@example.com>"));
+    home.setVariable("EMAIL", QString());
+    EXPECT_EQ(WBCrashReportWindowController(QUrl(), 1000).email(), QString());
+}
+
+TEST_F(WBCrashReporterTest, CloseBoxCountsAsCancel)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    int result = -1;
+    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
+        QObject::connect(window, &QDialog::finished, [&](int code) { result = code; });
+        window->close();
+    }));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+}

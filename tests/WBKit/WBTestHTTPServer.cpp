@@ -1,0 +1,106 @@
+#include "WBTestHTTPServer.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+QMap<QByteArray, QByteArray> headerLines(const QList<QByteArray>& lines)
+{
+    QMap<QByteArray, QByteArray> headers;
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    return headers;
+}
+
+} // namespace
+
+WBTestHTTPServer::WBTestHTTPServer()
+{
+    connect(&mServer, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { p_read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QObject::destroyed, this, [this, socket] { mPending.remove(socket); });
+        }
+    });
+}
+
+bool WBTestHTTPServer::listen()
+{
+    return mServer.listen(QHostAddress::LocalHost);
+}
+
+QString WBTestHTTPServer::hostSetting() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+bool WBTestHTTPServer::waitForRequests(int count, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return mRequests.size() >= count; }, timeoutMs);
+}
+
+void WBTestHTTPServer::p_read(QTcpSocket* socket)
+{
+    QByteArray& data = mPending[socket];
+    data += socket->readAll();
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    const QList<QByteArray> requestLine = lines.takeFirst().split(' ');
+    Request request;
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    request.headers = headerLines(lines);
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    if (data.size() < headerEnd + 4 + length)
+        return;
+    request.body = data.mid(headerEnd + 4, length);
+    data.clear();
+    mRequests.append(request);
+    if (!mAnswers)
+        return;
+    socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(mStatus) +
+                  " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
+QList<WBTestHTTPServer::Part> WBTestHTTPServer::parts(const QByteArray& body,
+                                                      const QByteArray& boundary)
+{
+    QList<Part> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype start = body.indexOf(delimiter + "\r\n");
+    while (start >= 0) {
+        start += delimiter.size() + 2;
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", start);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
+        if (headerEnd < 0 || next < 0)
+            break;
+        Part part;
+        part.headers = headerLines(body.mid(start, headerEnd - start).split('\n'));
+        part.content = body.mid(headerEnd + 4, next - headerEnd - 4);
+        parts.append(part);
+        start = body.indexOf(delimiter + "\r\n", next + 2);
+        if (start != next + 2)
+            break;
+    }
+    return parts;
+}
+
+QByteArray WBTestHTTPServer::dispositionName(const Part& part)
+{
+    static const QRegularExpression name(QStringLiteral("\\bname=\"([^\"]*)\""));
+    return name.match(QString::fromUtf8(part.headers.value("content-disposition")))
+        .captured(1)
+        .toUtf8();
+}
