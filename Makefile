@@ -1,6 +1,7 @@
 # make run: installs what is missing, builds and starts Warblet.
 # make test: installs, builds (plain and sanitized) and runs every test in the test environment;
 # the ThreadSanitizer build runs the tests of the audio threads only.
+# make install [PREFIX=...]: builds and installs Warblet under PREFIX (default ~/.local).
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -9,8 +10,10 @@ TSAN_DIR ?= build-tsan
 TSAN_AREAS ?= Audio;Effects;Movie;Recording
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build build-asan build-tsan run test test-plain test-asan test-tsan bench format clean
+.PHONY: all deps build build-asan build-tsan run install test test-plain test-asan test-tsan bench \
+	format clean
 
 all: build
 
@@ -32,6 +35,9 @@ build-tsan: deps
 
 run: build
 	$(BUILD_DIR)/bin/warblet
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 test: test-plain test-asan test-tsan
 

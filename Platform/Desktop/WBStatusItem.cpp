@@ -1,6 +1,6 @@
 #include "WBStatusItem.h"
 
-#include "WBResources.h"
+#include "WBIconFamily.h"
 #include "WBSystemTrayProbe.h"
 
 #include <QApplication>
@@ -16,8 +16,8 @@ bool WBStatusItem::isSystemTrayAvailable()
 WBStatusItem::WBStatusItem(QMenu* menu, QObject* parent)
     : QObject(parent), mTrayIcon(new QSystemTrayIcon(this))
 {
-    const QString image = WBResources::path(QStringLiteral("images/menuIcon.png"));
-    mTrayIcon->setIcon(image.isEmpty() ? QApplication::windowIcon() : QIcon(image));
+    const QIcon icon = WBIconFamily::icon(QStringLiteral("menuIcon"));
+    mTrayIcon->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
     mTrayIcon->setToolTip(QApplication::applicationDisplayName());
     mTrayIcon->setContextMenu(menu);
     mTrayIcon->show();

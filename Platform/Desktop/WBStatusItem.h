@@ -15,7 +15,8 @@ public:
     // answer of WBSystemTrayProbe.
     static bool isSystemTrayAvailable();
 
-    // The icon is the image "menuIcon", or the application's icon when that is missing.
+    // The icon is the image "menuIcon" with its sized twins (a tray shows no pressed image, so
+    // "menuIcon_h" is not drawn), or the application's icon when that is missing.
     explicit WBStatusItem(QMenu* menu, QObject* parent = nullptr);
     ~WBStatusItem() override;
 

@@ -441,6 +441,8 @@ bool WBManagedObjectContext::save(WBStoreError* error)
         if (!object->validateForDelete(&reason)) {
             if (reason.description.isEmpty())
                 reason.description = WBLocalizedString("The changes could not be saved.");
+            if (reason.code == 0)
+                reason.code = WBStoreErrorCode::DeleteRefused;
             if (error)
                 *error = reason;
             return false;

@@ -31,8 +31,11 @@ bool WBPersistentStore::save(const WBStoreChanges& changes, WBStoreError* error)
 {
     if (changes.inserted.empty() && changes.updated.empty() && changes.deleted.empty())
         return true;
-    if (!writeChanges(changes, error))
+    if (!writeChanges(changes, error)) {
+        if (error && error->code == 0)
+            error->code = WBStoreErrorCode::CouldNotSave;
         return false;
+    }
     apply(mRows, changes);
     return true;
 }
@@ -55,11 +58,11 @@ WBPersistentStore::rowsAfter(const WBStoreChanges& changes) const
     return rows;
 }
 
-void WBPersistentStore::fail(WBStoreError* error, const QString& description,
-                             const QString& detail) const
+void WBPersistentStore::fail(WBStoreError* error, const QString& description, const QString& detail,
+                             int code) const
 {
     if (error)
-        *error = {description, detail};
+        *error = {description, detail, code};
 }
 
 void WBPersistentStore::noteLoadedKeys()

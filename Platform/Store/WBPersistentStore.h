@@ -57,7 +57,9 @@ protected:
     static void apply(QHash<QString, EntityRows>& rows, const WBStoreChanges& changes);
     // The rows as they will be after the changes (a copy).
     QHash<QString, EntityRows> rowsAfter(const WBStoreChanges& changes) const;
-    void fail(WBStoreError* error, const QString& description, const QString& detail) const;
+    // Without a code the error gets the code of what failed: opening or saving.
+    void fail(WBStoreError* error, const QString& description, const QString& detail,
+              int code = 0) const;
     // The highest key given in each entity, at least the highest key stored.
     void noteLoadedKeys();
 

@@ -39,8 +39,11 @@ WBPersistentStore* WBPersistentStoreCoordinator::addPersistentStore(WBStoreType 
         store = std::make_unique<WBXMLStore>(path, configuration, std::move(entities));
     else
         store = std::make_unique<WBSQLiteStore>(path, configuration, std::move(entities));
-    if (!store->load(error))
+    if (!store->load(error)) {
+        if (error && error->code == 0)
+            error->code = WBStoreErrorCode::CouldNotOpen;
         return nullptr;
+    }
     mStores.push_back(std::move(store));
     return mStores.back().get();
 }

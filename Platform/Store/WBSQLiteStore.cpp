@@ -145,7 +145,7 @@ bool WBSQLiteStore::execute(const QString& sql, WBStoreError* error, const QStri
     char* message = nullptr;
     if (sqlite3_exec(mDatabase, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
         return true;
-    fail(error, description, QString::fromUtf8(message ? message : ""));
+    fail(error, description, QString::fromUtf8(message ? message : ""), failureCode());
     sqlite3_free(message);
     return false;
 }
@@ -156,8 +156,14 @@ bool WBSQLiteStore::prepare(const QString& sql, sqlite3_stmt** statement, WBStor
     if (sqlite3_prepare_v3(mDatabase, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT,
                            statement, nullptr) == SQLITE_OK)
         return true;
-    fail(error, description, lastError());
+    fail(error, description, lastError(), failureCode());
     return false;
+}
+
+int WBSQLiteStore::failureCode() const
+{
+    const int status = mDatabase ? sqlite3_errcode(mDatabase) & 0xff : SQLITE_OK;
+    return status == SQLITE_NOTADB || status == SQLITE_CORRUPT ? WBStoreErrorCode::WrongFormat : 0;
 }
 
 bool WBSQLiteStore::load(WBStoreError* error)
@@ -197,7 +203,7 @@ bool WBSQLiteStore::load(WBStoreError* error)
                  "The file \u201c%1\u201d could not be opened because it is not in the "
                  "right format.")
                  .arg(fileName()),
-             QString());
+             QString(), WBStoreErrorCode::WrongFormat);
         close();
         return false;
     }
@@ -263,7 +269,7 @@ bool WBSQLiteStore::createOrUpdateSchema(bool fresh, WBStoreError* error)
                      "The file \u201c%1\u201d could not be opened because it is not in "
                      "the right format.")
                      .arg(fileName()),
-                 QString());
+                 QString(), WBStoreErrorCode::WrongFormat);
             return rollback();
         }
     }

@@ -30,6 +30,8 @@ private:
     };
 
     bool execute(const QString& sql, WBStoreError* error, const QString& description);
+    // The code of the last failure: a damaged file, or 0 for the caller's own.
+    int failureCode() const;
     bool prepare(const QString& sql, sqlite3_stmt** statement, WBStoreError* error,
                  const QString& description);
     bool createOrUpdateSchema(bool fresh, WBStoreError* error);

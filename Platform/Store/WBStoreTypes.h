@@ -17,10 +17,20 @@ enum class WBAttributeType
     Binary
 };
 
+// The codes of store errors (the values of the matching file and validation errors of the
+// platform this library stands in for).
+namespace WBStoreErrorCode {
+constexpr int CouldNotOpen = 256;   // a store file could not be read
+constexpr int WrongFormat = 259;    // a store file is damaged or not a store
+constexpr int CouldNotSave = 512;   // a store file could not be written
+constexpr int DeleteRefused = 1550; // an object refused to be deleted
+} // namespace WBStoreErrorCode
+
 struct WBStoreError
 {
     QString description; // one sentence for the alert title
     QString detail;      // what the lower layer said, may be empty
+    int code = 0;        // one of WBStoreErrorCode
 };
 
 namespace WBStoreDate {

@@ -136,7 +136,8 @@ bool WBXMLStore::load(WBStoreError* error)
             .arg(fileName());
     if (!parsed || !root ||
         QUuid::fromString(QString::fromUtf8(root.attribute("identifier").value())).isNull()) {
-        fail(error, badFormat, QString::fromUtf8(parsed ? "" : parsed.description()));
+        fail(error, badFormat, QString::fromUtf8(parsed ? "" : parsed.description()),
+             WBStoreErrorCode::WrongFormat);
         return false;
     }
     mIdentifier = QString::fromUtf8(root.attribute("identifier").value());
@@ -151,7 +152,8 @@ bool WBXMLStore::load(WBStoreError* error)
         for (const pugi::xml_node object : node.children("object")) {
             const qint64 key = object.attribute("key").as_llong();
             if (key <= 0 || rows.count(key)) {
-                fail(error, badFormat, QStringLiteral("bad object key"));
+                fail(error, badFormat, QStringLiteral("bad object key"),
+                     WBStoreErrorCode::WrongFormat);
                 return false;
             }
             std::vector<QVariant> values(attributeCount + entity->toOneRelationships().size());
@@ -165,7 +167,8 @@ bool WBXMLStore::load(WBStoreError* error)
                     !decode(QByteArray(attribute.child_value()), type,
                             qstrcmp(attribute.attribute("encoding").value(), "base64") == 0,
                             &values[index])) {
-                    fail(error, badFormat, QStringLiteral("bad value"));
+                    fail(error, badFormat, QStringLiteral("bad value"),
+                         WBStoreErrorCode::WrongFormat);
                     return false;
                 }
             }

@@ -134,6 +134,8 @@ void WBActiveActionsController::showActionsMenu(QWidget* anchor)
     QFont font = mActionsMenu->font();
     font.setPointSize(11);
     mActionsMenu->setFont(font);
+    for (QAction* item : mActionsMenu->actions())
+        item->setEnabled(validateMenuItem(item));
     const QPoint where = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
     mActionsMenu->popup(where);
 }
@@ -182,7 +184,7 @@ void WBActiveActionsController::p_setCurrentAction(WBAction* action)
 void WBActiveActionsController::p_setCurrentActionAndPerform(QAction* item)
 {
     WBAction* action = representedAction(item);
-    if (!action || action->isDeleted())
+    if (!action || action->isDeleted() || !validateMenuItem(item))
         return;
     p_setCurrentAction(action);
     p_performAction(action, {});
@@ -299,6 +301,9 @@ void WBActiveActionsController::p_managedObjectsDidChange(const QVariantMap& use
 
 void WBActiveActionsController::p_performAction(WBAction* action, const QVariantMap& userInfo)
 {
+    // On the current recording only once there is one: never on the stand-in sound.
+    if (!userInfo.contains(WBActionHandler::kPathKey) && !(mRecorder && mRecorder->hasRecording()))
+        return;
     if (mRecorder)
         mRecorder->stopRecordingAndPlayback();
     if (!action || action->isDeleted())

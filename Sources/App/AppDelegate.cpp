@@ -9,6 +9,7 @@
 #include "WBCrashReporter.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
+#include "WBErrorPresenter.h"
 #include "WBFFmpeg.h"
 #include "WBFolder.h"
 #include "WBLibrary.h"
@@ -24,6 +25,7 @@
 #include "WBPaths.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBStandardResponder.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
 #include "WBSupportWindowController.h"
@@ -41,6 +43,17 @@
 
 namespace {
 
+// Store errors reach the user as every other presented error does, with their code.
+void presentStoreError(const WBStoreError& error)
+{
+    WBError presented;
+    presented.domain = QStringLiteral("WBStoreErrorDomain");
+    presented.code = error.code;
+    presented.localizedDescription = error.description;
+    presented.localizedRecoverySuggestion = error.detail;
+    WBErrorPresenter::presentError(presented);
+}
+
 std::shared_ptr<WBManagedObjectModel> libraryModel()
 {
     std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
@@ -57,7 +70,7 @@ const char* const kWBApplicationWillTerminateNotification =
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
-      mLibrary(new WBLibrary(libraryModel(), {}, this))
+      mLibrary(new WBLibrary(libraryModel(), presentStoreError, this))
 {
 }
 
@@ -117,11 +130,12 @@ void AppDelegate::awakeFromNib()
 void AppDelegate::applicationDidFinishLaunching()
 {
     p_buildHelpMenu();
-    activateIfNeeded();
     WBCrashReporterCheckForCrash();
     WBRecordWindowController* recorder = recordWindowController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
+    // Bringing the application to the front means bringing its window: once it is shown.
+    activateIfNeeded();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.
@@ -148,6 +162,13 @@ WBRecordWindowController* AppDelegate::recordWindowController()
             })
                     : WBRecordWindowController::ActionButtonFactory()};
         collaborators.movieBackend = WBPulseBackend::shared();
+        // In the Dock mode the main menu is the recorder window's menu bar.
+        if (!mIsMenuApp && mMainMenu) {
+            WBMainMenu* menu = mMainMenu;
+            collaborators.menuBarFactory = [menu](QWidget* parent) {
+                return menu->createCompactMenuBar(parent);
+            };
+        }
         mRecordWindowController = new WBRecordWindowController(collaborators, this);
     }
     return mRecordWindowController;
@@ -161,9 +182,6 @@ WBRecordWindowController* AppDelegate::existingRecordWindowController() const
 void AppDelegate::openRecorderWindowFor(WBRecordWindowController* recorder)
 {
     WBMainWindow* window = recorder->window();
-    // In the Dock mode the main menu is the recorder window's menu bar.
-    if (!mIsMenuApp && mMainMenu && window->menuBarHeight() == 0)
-        window->setMenuBar(mMainMenu->createMenuBar(window));
     recorder->showWindow();
     window->raise();
     window->activateWindow();
@@ -269,6 +287,12 @@ void AppDelegate::p_buildMainMenu()
     mMainMenu = new WBMainMenu(effects, this);
     connect(mMainMenu, &WBMainMenu::unhandled, this,
             [this](const QString& selector, QAction*) { p_performMenuItem(selector); });
+    // Asked last: the window and editing items for whatever has the focus.
+    mMainMenu->addResponder(this, WBStandardResponder::make([this]() -> WBUndoStack* {
+                                WBManagedObjectContext* context =
+                                    mLibrary->existingManagedObjectContext();
+                                return context ? context->undoManager() : nullptr;
+                            }));
     WBMainMenu::Responder responder;
     responder.perform = [this](const QString& selector, QAction* item) {
         if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))

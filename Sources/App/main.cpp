@@ -1,11 +1,16 @@
 #include "AppDelegate.h"
+#include "WBAlertPresenter.h"
 #include "WBApplication.h"
 #include "WBBundle.h"
 #include "WBCommandLine.h"
 #include "WBCrashLogWriter.h"
 #include "WBFontConfiguration.h"
+#include "WBIconFamily.h"
+#include "WBInstanceLock.h"
+#include "WBLocalizedString.h"
 #include "WBMessageBoxes.h"
 #include "WBLogging.h"
+#include "WBPaths.h"
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
@@ -14,6 +19,7 @@
 #include "WBUserDefaultsController.h"
 
 #include <QImageReader>
+#include <QtDebug>
 
 #include <future>
 #include <unistd.h>
@@ -28,6 +34,19 @@ QStringList urlArguments(const QStringList& arguments)
         if (!argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char(':')))
             urls << argument;
     return urls;
+}
+
+// Another Warblet of this user holds the library; this one leaves it alone.
+void showAlreadyRunning()
+{
+    WBAlert alert;
+    alert.title = WBLocalizedString("Warblet Is Already Running");
+    alert.message = WBLocalizedString(
+        "Another Warblet is running for this user. Only one can use the library at a time, so "
+        "this one quits.");
+    alert.buttons = {WBLocalizedString("Quit")};
+    qWarning().noquote() << alert.title << "--" << alert.message;
+    WBAlertPresenter::runModal(alert);
 }
 
 } // namespace
@@ -51,6 +70,13 @@ int main(int argc, char** argv)
     // One instance per user: a second launch hands its request to the first and ends.
     if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)
         return WBSingleInstance::handOff(urls) ? 0 : 1;
+    // Without a session bus the name proves nothing; the lock beside the library does.
+    const WBInstanceLock instance(WBPaths::applicationSupportFolder() +
+                                  QStringLiteral("/.instance-lock"));
+    if (!instance.isHeld()) {
+        showAlreadyRunning();
+        return 1;
+    }
     // Only the one instance opens the library and looks for a tray, while the rest starts.
     delegate.openStoresAhead();
     WBSystemTrayProbe::startAhead();
@@ -58,6 +84,7 @@ int main(int argc, char** argv)
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
+    application.setWindowIcon(WBIconFamily::icon(QStringLiteral("appIcon")));
     if (!delegate.init())
         return 1;
     delegate.awakeFromNib();

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -127,7 +128,11 @@ void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* acti
 
     const QString name = QString::fromLatin1(kAutosaveName);
     if (const std::optional<QRect> stored = WBWindowFrameAutosave::storedFrame(mDefaults, name)) {
-        setFrame(*stored);
+        // Screens come and go: a frame saved on one that is gone is brought back.
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        setFrame(WBWindowFrameAutosave::reachableFrame(*stored, screens));
     } else {
         const QRect visible = visibleFrame();
         QRect centred = frame();

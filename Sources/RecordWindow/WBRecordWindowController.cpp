@@ -87,7 +87,8 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
                                                    QObject* parent)
     : QObject(parent), mEngine(collaborators.engine), mDefaults(collaborators.defaults),
       mCurrentFile(collaborators.currentFile), mActions(collaborators.actions),
-      mActionButtonFactory(collaborators.actionButtonFactory), mMainMenu(collaborators.mainMenu),
+      mActionButtonFactory(collaborators.actionButtonFactory),
+      mMenuBarFactory(collaborators.menuBarFactory), mMainMenu(collaborators.mainMenu),
       mMovieBackend(collaborators.movieBackend)
 {
     // After did-stop, so the take is already open when its failure is shown.
@@ -127,6 +128,9 @@ void WBRecordWindowController::showWindow()
 void WBRecordWindowController::p_loadWindow()
 {
     mWindow = std::make_unique<WBMainWindow>(mDefaults);
+    // However the window comes up (a menu, the bus, the hot key), it has its menu bar.
+    if (mMenuBarFactory)
+        mWindow->setMenuBar(mMenuBarFactory(mWindow.get()));
     p_buildInterface();
     mWindow->setUp(mMainMenu, mActions);
     p_joinMainMenu();

@@ -23,6 +23,7 @@
 #include <optional>
 
 class QAction;
+class QMenuBar;
 class QToolButton;
 class QTimer;
 class WBAudioBackend;
@@ -47,6 +48,8 @@ class WBRecordWindowController : public QObject,
 public:
     // Makes the action button of the window (a plain tool button when empty).
     using ActionButtonFactory = std::function<QToolButton*(QWidget* parent)>;
+    // Makes the menu bar the window shows at its top (none when empty).
+    using MenuBarFactory = std::function<QMenuBar*(QWidget* parent)>;
 
     // What the window works with.
     struct Collaborators
@@ -62,6 +65,8 @@ public:
         ActionButtonFactory actionButtonFactory = {};
         // Where takes play; without one a take cannot be played.
         WBAudioBackend* movieBackend = nullptr;
+        // In the Dock mode, the main menu's bar.
+        MenuBarFactory menuBarFactory = {};
     };
 
     explicit WBRecordWindowController(const Collaborators& collaborators,
@@ -165,6 +170,7 @@ private:
     WBCurrentFile& mCurrentFile;
     WBRecordWindowActions* mActions;
     ActionButtonFactory mActionButtonFactory;
+    MenuBarFactory mMenuBarFactory;
 
     QPointer<QAbstractButton> oActionButton;
     QPointer<QAbstractButton> oActionMenuButton;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 QString WBWindowFrameAutosave::key(const QString& name)
 {
     return QStringLiteral("NSWindow Frame ") + name;
@@ -48,4 +50,35 @@ void WBWindowFrameAutosave::storeFrame(WBUserDefaults& defaults, const QString& 
                                        const QRect& frame, const QRect& screen)
 {
     defaults.setObject(key(name), frameString(frame, screen));
+}
+
+QRect WBWindowFrameAutosave::reachableFrame(const QRect& frame, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return frame;
+    // The band the window is dragged by, and how much of it must be on a screen.
+    constexpr int kGrabHeight = 20;
+    constexpr int kGrabWidth = 40;
+    const QRect grab(frame.x(), frame.y(), frame.width(), std::min(kGrabHeight, frame.height()));
+    for (const QRect& screen : screens) {
+        const QRect onScreen = grab.intersected(screen);
+        if (onScreen.width() >= std::min(kGrabWidth, frame.width()) && onScreen.height() > 0)
+            return frame;
+    }
+    const QRect* target = &screens.first();
+    long long best = 0;
+    for (const QRect& screen : screens) {
+        const QRect overlap = frame.intersected(screen);
+        const long long area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (area > best) {
+            best = area;
+            target = &screen;
+        }
+    }
+    QRect moved = frame;
+    moved.moveLeft(
+        std::max(target->left(), std::min(frame.left(), target->right() + 1 - frame.width())));
+    moved.moveTop(
+        std::max(target->top(), std::min(frame.top(), target->bottom() + 1 - frame.height())));
+    return moved;
 }

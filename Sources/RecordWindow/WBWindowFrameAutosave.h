@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -21,4 +22,9 @@ std::optional<QRect> frameFromString(const QString& string);
 std::optional<QRect> storedFrame(WBUserDefaults& defaults, const QString& name);
 void storeFrame(WBUserDefaults& defaults, const QString& name, const QRect& frame,
                 const QRect& screen);
+
+// The frame where the user can reach it: unchanged while enough of its top edge, where it is
+// dragged, lies on one of the screens' available areas; else moved onto the screen it
+// overlaps most (the first screen when none), inside that screen's area as far as it fits.
+QRect reachableFrame(const QRect& frame, const QList<QRect>& screens);
 } // namespace WBWindowFrameAutosave

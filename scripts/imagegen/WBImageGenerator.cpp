@@ -1,5 +1,8 @@
 // Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD, action
-// icons) into a folder as PNG files. Usage: wbimagegen <folder>
+// icons, the reminder clock, the program's icon and the status item's) into a folder as PNG
+// files. Usage: wbimagegen <folder>
+
+#include "WBClockImages.h"
 
 #include <QColor>
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QRadialGradient>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -773,6 +777,169 @@ void effectGlyphs()
         save(QStringLiteral("effect_%1").arg(index), effectGlyph(index));
 }
 
+// ---------------------------------------------------------------------------------------------
+// The program's icon and the status item's: a bold microphone, no text. Each size is drawn on
+// its own, so that small sizes keep whole strokes.
+
+// A microphone centred on a square: a capsule in a U-shaped holder on a stand, about 0.7 of the
+// square's side tall. Strokes and edges fall on whole pixels, so that it stays crisp at 16 px.
+struct Microphone
+{
+    QPainterPath capsule;
+    QPainterPath stand;
+};
+
+// The whole number nearest to value that is odd when odd is set, else even.
+int roundToParity(double value, bool odd)
+{
+    const int below = int(std::floor(value));
+    const int candidate = (below % 2 != 0) == odd ? below : below - 1;
+    return value - candidate < candidate + 2 - value ? candidate : candidate + 2;
+}
+
+Microphone microphone(const QRectF& square)
+{
+    const double s = square.width();
+    const int stroke = qMax(1, qRound(s * 0.10));
+    const int capsuleWidth = roundToParity(s * 0.27, stroke % 2 != 0);
+    const int capsuleHeight = qRound(s * 0.40);
+    const int gap = qMax(1, qRound(s * 0.055));
+    const int rise = qMax(1, qRound(s * 0.08));
+    const int stem = qMax(1, qRound(s * 0.07));
+    const int foot = qMax(2, qRound(s * 0.14));
+    const int height = capsuleHeight + gap + stroke + stem + stroke;
+    // The centre line sits half a stroke off the pixel grid, so that every stroke covers whole
+    // pixels.
+    const double cx = std::floor(square.center().x() - stroke / 2.0) + stroke / 2.0;
+    const double top = square.top() + qRound((s - height) / 2.0);
+
+    Microphone mic;
+    mic.capsule.addRoundedRect(QRectF(cx - capsuleWidth / 2.0, top, capsuleWidth, capsuleHeight),
+                               capsuleWidth / 2.0, capsuleWidth / 2.0);
+    // The holder's arc shares its centre with the capsule's lower end.
+    const double radius = capsuleWidth / 2.0 + gap + stroke / 2.0;
+    const double arcY = top + capsuleHeight - capsuleWidth / 2.0;
+    const double footY = top + height - stroke / 2.0;
+    QPainterPath line;
+    line.moveTo(cx - radius, arcY - rise);
+    line.lineTo(cx - radius, arcY);
+    line.arcTo(QRectF(cx - radius, arcY - radius, 2 * radius, 2 * radius), 180, 180);
+    line.lineTo(cx + radius, arcY - rise);
+    line.moveTo(cx, arcY + radius);
+    line.lineTo(cx, footY);
+    line.moveTo(cx - foot, footY);
+    line.lineTo(cx + foot, footY);
+    QPainterPathStroker stroker;
+    stroker.setWidth(stroke);
+    // Round ends from 3 px strokes up; thinner ones end square, on the pixel grid.
+    stroker.setCapStyle(stroke >= 3 ? Qt::RoundCap : Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    mic.stand = stroker.createStroke(line).simplified();
+    return mic;
+}
+
+// The status item: a white microphone on a blue disc with a dark rim. The blue is of a middle
+// lightness, at least 3:1 in contrast to a dark panel (#2b2d31) and to a light one (#eeeeec).
+QImage statusIcon(int size)
+{
+    QImage image = canvas(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(0.5, 0.5, size - 1.0, size - 1.0);
+    QLinearGradient fill(disc.topLeft(), disc.bottomLeft());
+    fill.setColorAt(0.0, QColor(0x2b, 0x88, 0xdc));
+    fill.setColorAt(1.0, QColor(0x22, 0x79, 0xcf));
+    painter.setBrush(fill);
+    painter.setPen(QPen(QColor(0x0a, 0x33, 0x5c), 1.0));
+    painter.drawEllipse(disc);
+    const Microphone mic = microphone(QRectF(0, 0, size, size));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    painter.drawPath(mic.capsule.united(mic.stand));
+    return image;
+}
+
+// The program's icon: a silver microphone on the recorder's graphite, with blue sound waves
+// from 32 px up and a grille from 64 px up.
+QImage programIcon(int size)
+{
+    QImage image = canvas(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Large icons keep the theme's usual margin; small ones use the whole square.
+    const int margin = size >= 48 ? qRound(size * 0.06) : 0;
+    const QRectF square(margin, margin, size - 2 * margin, size - 2 * margin);
+    const QRectF tile = square.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = tile.width() * 0.22;
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0.0, QColor(0x62, 0x67, 0x70));
+    fill.setColorAt(1.0, QColor(0x26, 0x29, 0x2e));
+    painter.setBrush(fill);
+    painter.setPen(QPen(QColor(0x12, 0x13, 0x16), qMax(1.0, size / 96.0)));
+    painter.drawRoundedRect(tile, radius, radius);
+    // A light inner rim parts the dark tile from a dark panel.
+    painter.setPen(QPen(QColor(255, 255, 255, 45), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(tile.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    const double inset = qMax(1.0, size / 48.0);
+    QLinearGradient gloss(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
+    gloss.setColorAt(0.0, QColor(255, 255, 255, 70));
+    gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gloss);
+    painter.drawRoundedRect(tile.adjusted(inset, inset, -inset, -tile.height() * 0.5),
+                            radius - inset, radius - inset);
+
+    const Microphone mic = microphone(square);
+    const QRectF head = mic.capsule.boundingRect();
+    if (size >= 32) {
+        // Sound waves either side of the capsule.
+        const QPointF centre = head.center();
+        const double stroke = square.width() * 0.05;
+        for (int i = 0; i < 2; ++i) {
+            const double r = square.width() * (0.33 + 0.09 * i);
+            painter.setPen(QPen(QColor(0x2c, 0xc4, 0xff, i == 0 ? 255 : 150), stroke, Qt::SolidLine,
+                                Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF ring(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+            painter.drawArc(ring, -35 * 16, 70 * 16);
+            painter.drawArc(ring, 145 * 16, 70 * 16);
+        }
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 110));
+    painter.drawPath(mic.capsule.united(mic.stand).translated(0, qMax(1.0, size / 64.0)));
+    const QRectF box = mic.stand.boundingRect();
+    QLinearGradient metal(box.topLeft(), box.topRight());
+    metal.setColorAt(0.0, QColor(0xc8, 0xcd, 0xd4));
+    metal.setColorAt(0.45, QColor(0xff, 0xff, 0xff));
+    metal.setColorAt(1.0, QColor(0xa9, 0xaf, 0xb8));
+    painter.setBrush(metal);
+    painter.drawPath(mic.stand);
+    painter.drawPath(mic.capsule);
+    if (size >= 64) {
+        painter.setPen(QPen(QColor(0x3a, 0x3e, 0x45, 200), qMax(1.0, size / 80.0), Qt::SolidLine,
+                            Qt::RoundCap));
+        for (int i = 0; i < 4; ++i) {
+            const double y = head.top() + head.height() * (0.22 + 0.14 * i);
+            painter.drawLine(QPointF(head.left() + head.width() * 0.28, y),
+                             QPointF(head.right() - head.width() * 0.28, y));
+        }
+    }
+    return image;
+}
+
+// "appIcon_<size>" for the window and the icon theme; "menuIcon" at the panel's usual 22 px
+// and "menuIcon_<size>" for the other panel sizes.
+void programIcons()
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        save(QStringLiteral("appIcon_%1").arg(size), programIcon(size));
+    save(QStringLiteral("menuIcon"), statusIcon(22));
+    for (int size : {16, 24, 32, 48})
+        save(QStringLiteral("menuIcon_%1").arg(size), statusIcon(size));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -803,5 +970,8 @@ int main(int argc, char** argv)
     volumeSlider();
     effectGlyphs();
     actionIcons();
+    for (const auto& [name, image] : WBClockImages())
+        save(name, image);
+    programIcons();
     return gFailed ? 1 : 0;
 }

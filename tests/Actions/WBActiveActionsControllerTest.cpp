@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QWidget>
 
 namespace {
 
@@ -204,6 +205,7 @@ TEST_F(WBActiveActionsControllerTest, RelaunchesAddNothingKeepTheUsersOrderAndTh
         if (action->handler() == QStringLiteral("WBMailActionHandler"))
             mail = action;
     mail->setSort(-1.0);
+    recorder.recording = true;
     controller->actionsMenu()->actions().at(2)->trigger();
     EXPECT_EQ(controller->currentAction()->displayName(), QStringLiteral("Save to Desktop"));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Desktop/Recording.mov"))));
@@ -273,12 +275,14 @@ TEST_F(WBActiveActionsControllerTest, MainMenuItemsPerformWithoutChangingTheCurr
     EXPECT_EQ(button.title(), QStringLiteral("Remind"));
     EXPECT_EQ(button.iconSize(), QSize(32, 32));
 
+    recorder.recording = true;
     controller->performActionWithMenuItem(mainActions.actions().at(2)); // Save to Desktop
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Desktop/Recording.mov"))));
     EXPECT_EQ(controller->currentAction()->displayName(), QStringLiteral("Remind"));
     EXPECT_EQ(endNotices, 1);
     EXPECT_EQ(recorder.stops, 1);
 
+    recorder.recording = false;
     EXPECT_FALSE(controller->validateMenuItem(mainActions.actions().first()));
     recorder.recording = true;
     EXPECT_TRUE(controller->validateMenuItem(mainActions.actions().first()));
@@ -304,9 +308,40 @@ TEST_F(WBActiveActionsControllerTest, TenActiveActionsGetTheDigitKeysAndAnEleven
     EXPECT_TRUE(items[10]->shortcut().isEmpty());
     EXPECT_EQ(items[10]->text(), QStringLiteral("custom 10"));
     // A custom action without a script runs nothing and ends.
+    recorder.recording = true;
     controller->performActionWithMenuItem(items[0]);
     EXPECT_EQ(endNotices, 1);
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WBActiveActionsControllerTest, BeforeTheFirstTakeNoRouteRunsAnAction)
+{
+    wake();
+    ASSERT_FALSE(recorder.recording);
+    QAction* saveAsNote = mainActions.actions().at(1);
+    ASSERT_EQ(saveAsNote->text(), QStringLiteral("Save as Note"));
+    // The main menu's item and its shortcut, the pop-up's item, the action button.
+    controller->performActionWithMenuItem(saveAsNote);
+    controller->actionsMenu()->actions().at(1)->trigger();
+    controller->performCurrentAction();
+    EXPECT_EQ(endNotices, 0);
+    EXPECT_EQ(recorder.stops, 0);
+    EXPECT_TRUE(QDir(library->notesFolder())
+                    .entryList({QStringLiteral("*.mov"), QStringLiteral("*.oga")}, QDir::Files)
+                    .isEmpty());
+    EXPECT_EQ(controller->currentAction()->displayName(), QStringLiteral("Remind"));
+
+    // The pop-up shows its items disabled, and enabled once there is a take.
+    QWidget anchor;
+    controller->showActionsMenu(&anchor);
+    for (QAction* item : controller->actionsMenu()->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    controller->actionsMenu()->hide();
+    recorder.recording = true;
+    controller->showActionsMenu(&anchor);
+    for (QAction* item : controller->actionsMenu()->actions())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    controller->actionsMenu()->hide();
 }
 
 TEST_F(WBActiveActionsControllerTest, ANoteGetsItsOwnPathAndTheRecordingStillStops)

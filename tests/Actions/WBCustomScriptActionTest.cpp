@@ -14,8 +14,9 @@ namespace {
 class DelegateTarget : public WBScriptingTarget
 {
 public:
-    explicit DelegateTarget(const WBCurrentFile& file) : mFile(file) {}
-    void startStopRecording() override {}
+    explicit DelegateTarget(WBCurrentFile& file) : mFile(file) {}
+    // As the recorder window does: a new take becomes the current file.
+    void startStopRecording() override { mFile.setCurrentFilepath(newTake); }
     void playOrPause() override {}
     void setSkipReminderExistsMsg(bool) override {}
     void quitApplication() override {}
@@ -23,8 +24,10 @@ public:
     void handleGetURL(const QString&) override {}
     QString currentFilepath() const override { return mFile.currentFilepath(); }
 
+    QString newTake;
+
 private:
-    const WBCurrentFile& mFile;
+    WBCurrentFile& mFile;
 };
 
 class WBCustomScriptActionTest : public WBActionsFixture
@@ -93,4 +96,20 @@ TEST_F(WBCustomScriptActionTest, AFailingScriptStillRestoresThePathAndEnds)
     EXPECT_EQ(currentFile.currentFilepath(), take);
     EXPECT_EQ(endNotices, 1);
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WBCustomScriptActionTest, ATakeStartedByTheScriptKeepsItsPath)
+{
+    const QString script = home.file(QStringLiteral("record.sh"));
+    writeAll(script,
+             "#!/bin/sh\n"
+             "gdbus call --session --dest org.warblet.Warblet --object-path "
+             "/org/warblet/Warblet --method org.warblet.Warblet.StartOrStopRecording\n",
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    target.newTake = home.file(QStringLiteral("tmp/WL-new/take.mov"));
+    perform(QStringLiteral("WBAppleScriptActionHandler"),
+            {{WBActionHandler::kPathKey, take},
+             {WBActionHandler::kScriptURLKey, QUrl::fromLocalFile(script)}});
+    EXPECT_EQ(currentFile.currentFilepath(), target.newTake);
+    EXPECT_EQ(endNotices, 1);
 }

@@ -47,7 +47,8 @@ TEST(WBSupportURL, TheConstantIsTheAddressTheSchemeGives)
 
 TEST(WBSupportURL, TheDesktopEntryHandsTheSchemeToTheProgram)
 {
-    QSettings entry(WBResources::path(QStringLiteral("warblet.desktop")), QSettings::IniFormat);
+    QSettings entry(WBResources::path(QStringLiteral("org.warblet.Warblet.desktop")),
+                    QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     EXPECT_TRUE(
         entry.value(QStringLiteral("MimeType"))

@@ -5,6 +5,7 @@
 #include "WBPersistentStore.h"
 #include "WBUndoStack.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -166,6 +167,7 @@ TEST_P(StoreTypeTest, DamagedFileFailsAndIsNeverWritten)
         Stack stack(GetParam(), path());
         EXPECT_EQ(stack.store, nullptr);
         EXPECT_FALSE(stack.error.description.isEmpty());
+        EXPECT_EQ(stack.error.code, WBStoreErrorCode::WrongFormat);
         EXPECT_EQ(stack.context.insertNewObject(QStringLiteral("Item")), nullptr);
         WBStoreError error;
         EXPECT_TRUE(stack.fetch(QStringLiteral("Item")).isEmpty());
@@ -465,6 +467,24 @@ TEST(StoreTest, AStoreFileInAMissingFolderFails)
         Stack stack(type, dir.filePath(QStringLiteral("plain/store")));
         EXPECT_EQ(stack.store, nullptr);
         EXPECT_FALSE(stack.error.description.isEmpty());
+        EXPECT_EQ(stack.error.code, WBStoreErrorCode::CouldNotOpen);
+    }
+}
+
+TEST(StoreTest, AStoreWhoseFolderWentFailsItsSaveWithTheSaveCode)
+{
+    for (WBStoreType type : {WBStoreType::XML, WBStoreType::SQLite}) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("folder"));
+        QDir().mkpath(folder);
+        Stack stack(type, folder + QStringLiteral("/store"));
+        ASSERT_NE(stack.store, nullptr);
+        // Neither a new file (the XML store) nor a journal (SQLite) can be made there now.
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        stack.context.insertNewObject(QStringLiteral("Item"));
+        WBStoreError error;
+        EXPECT_FALSE(stack.context.save(&error));
+        EXPECT_EQ(error.code, WBStoreErrorCode::CouldNotSave);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 
 WBMainMenu::WBMainMenu(const QList<Effect>& effects, QObject* parent) : WBResponderChain(parent)
 {
@@ -15,6 +16,17 @@ WBMainMenu::WBMainMenu(const QList<Effect>& effects, QObject* parent) : WBRespon
     buildActionsMenu();
     buildWindowMenu();
     buildHelpMenu();
+}
+
+QMenuBar* WBMainMenu::createCompactMenuBar(QWidget* parent) const
+{
+    QMenuBar* bar = createMenuBar(parent);
+    bar->setStyleSheet(
+        QStringLiteral("QMenuBar { spacing: 0px; }"
+                       "QMenuBar::item { padding: 3px 3px; background: transparent; }"
+                       "QMenuBar::item:selected, QMenuBar::item:pressed {"
+                       " background: palette(highlight); color: palette(highlighted-text); }"));
+    return bar;
 }
 
 void WBMainMenu::buildApplicationMenu()

@@ -27,6 +27,11 @@ public:
     // The effects make the "Effects" submenu, one checkable item per effect tag.
     explicit WBMainMenu(const QList<Effect>& effects = {}, QObject* parent = nullptr);
 
+    // A menu bar for a narrow window (the recorder window in the Dock mode): tighter items let
+    // every menu fit at the usual font size; with larger fonts the last menus are behind the
+    // bar's extension button.
+    QMenuBar* createCompactMenuBar(QWidget* parent) const;
+
     // The recorder menu's item at the index; null when there is none.
     QAction* recorderItemAt(int index) const { return WBRecorderMenu::itemAt(*this, index); }
 

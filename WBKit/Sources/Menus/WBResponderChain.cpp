@@ -117,6 +117,9 @@ bool WBResponderChain::perform(QAction* item)
     if (name.isEmpty())
         return false;
     std::erase_if(mResponders, [](const Registration& r) { return r.owner.isNull(); });
+    // A shortcut fires whatever the item showed when its menu was last open.
+    if (!isEnabled(name, item))
+        return false;
     // Copied: a responder may add or remove responders while it performs.
     const std::vector<Registration> chain(mResponders.rbegin(), mResponders.rend());
     for (const Registration& registration : chain) {
@@ -128,27 +131,36 @@ bool WBResponderChain::perform(QAction* item)
     return false;
 }
 
+bool WBResponderChain::isEnabled(const QString& name, QAction* item) const
+{
+    for (auto it = mResponders.rbegin(); it != mResponders.rend(); ++it) {
+        if (!it->owner || !it->responder.validate)
+            continue;
+        if (const std::optional<bool> enabled = it->responder.validate(name, item))
+            return *enabled;
+    }
+    return true;
+}
+
 void WBResponderChain::validate(QMenu* menu)
 {
     std::erase_if(mResponders, [](const Registration& r) { return r.owner.isNull(); });
     for (QAction* item : menu->actions()) {
         const QString name = selector(item);
-        if (name.isEmpty())
-            continue;
-        for (auto it = mResponders.rbegin(); it != mResponders.rend(); ++it) {
-            if (!it->responder.validate)
-                continue;
-            if (const std::optional<bool> enabled = it->responder.validate(name, item)) {
-                item->setEnabled(*enabled);
-                break;
-            }
-        }
+        if (!name.isEmpty())
+            item->setEnabled(isEnabled(name, item));
     }
 }
 
 void WBResponderChain::watch(QMenu* menu)
 {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { validate(menu); });
+    // Closed, the items take their shortcuts again; perform asks the chain when one fires.
+    connect(menu, &QMenu::aboutToHide, this, [menu] {
+        for (QAction* item : menu->actions())
+            if (!selector(item).isEmpty())
+                item->setEnabled(true);
+    });
     connect(menu, &QMenu::triggered, this, [this, menu](QAction* item) {
         // A submenu's item reaches every menu above it; only its own menu sends it.
         if (item->associatedObjects().contains(menu))

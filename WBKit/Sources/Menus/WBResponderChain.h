@@ -60,11 +60,13 @@ public:
     void addResponder(QObject* owner, Responder responder);
     void removeResponders(QObject* owner);
 
-    // Sends the item's selector down the chain; false when nobody performed it.
+    // Sends the item's selector down the chain, when the chain enables it now; false when
+    // nobody performed it.
     bool perform(QAction* item);
     // Asks the chain about every item of the menu (its submenus when they open).
     void validate(QMenu* menu);
-    // Performs and validates the menu's items through the chain.
+    // Performs and validates the menu's items through the chain: validated while the menu is
+    // open, and again when an item fires.
     void watch(QMenu* menu);
 
 signals:
@@ -72,6 +74,9 @@ signals:
     void unhandled(const QString& selector, QAction* item);
 
 private:
+    // What the first responder with a say answers; enabled when nobody has one.
+    bool isEnabled(const QString& selector, QAction* item) const;
+
     struct Registration
     {
         QPointer<QObject> owner;

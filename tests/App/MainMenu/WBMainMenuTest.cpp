@@ -1,8 +1,11 @@
 #include "WBMainMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,15 +55,16 @@ TEST(WBMainMenu, ResponderChainPerformsAndValidatesMostRecentFirst)
     QAction* record = menu.itemWithTag(WBMainMenu::kRecordItemTag);
     QAction* play = menu.itemWithTag(WBMainMenu::kPlayItemTag);
     QStringList log;
+    bool playDisabled = false;
     auto older = std::make_unique<QObject>();
     auto newer = std::make_unique<QObject>();
     menu.addResponder(older.get(), {[&](const QString& s, QAction*) {
                                         log << "older " + s;
                                         return true;
                                     },
-                                    [](const QString& s, QAction*) -> std::optional<bool> {
+                                    [&](const QString& s, QAction*) -> std::optional<bool> {
                                         return s == "secondButtonPressed"
-                                                   ? std::optional<bool>(false)
+                                                   ? std::optional<bool>(!playDisabled)
                                                    : std::nullopt;
                                     }});
     menu.addResponder(newer.get(), {[&](const QString& s, QAction*) {
@@ -77,11 +81,19 @@ TEST(WBMainMenu, ResponderChainPerformsAndValidatesMostRecentFirst)
     EXPECT_TRUE(menu.perform(play));
     EXPECT_EQ(log, (QStringList{"newer firstButtonPressed", "older secondButtonPressed"}));
 
+    playDisabled = true;
     record->setEnabled(false);
-    play->setEnabled(true);
-    emit menu.submenuWithTag(WBMainMenu::kRecorderMenuTag)->aboutToShow();
+    QMenu* recorder = menu.submenuWithTag(WBMainMenu::kRecorderMenuTag);
+    emit recorder->aboutToShow();
     EXPECT_TRUE(record->isEnabled());
     EXPECT_FALSE(play->isEnabled());
+    // Closed, the item takes its shortcut again, and the chain is asked when it fires.
+    emit recorder->aboutToHide();
+    EXPECT_TRUE(play->isEnabled());
+    log.clear();
+    EXPECT_FALSE(menu.perform(play));
+    EXPECT_TRUE(log.isEmpty());
+    playDisabled = false;
 
     // A responder that is gone is no longer asked; an item nobody performs is reported.
     older.reset();
@@ -108,3 +120,20 @@ TEST(WBMainMenu, TriggeredItemsGoDownTheChainOnce)
 }
 
 } // namespace
+
+TEST(WBMainMenu, EveryMenuFitsTheRecorderWindowsCompactBar)
+{
+    WBMainMenu menu(effects());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar* bar = menu.createCompactMenuBar(&window);
+    layout->setMenuBar(bar);
+    window.setFixedWidth(320);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar->actions().size(), 7);
+    for (QAction* item : bar->actions()) {
+        const QRect place = bar->actionGeometry(item);
+        EXPECT_TRUE(place.isValid() && bar->rect().contains(place)) << item->text().toStdString();
+    }
+}

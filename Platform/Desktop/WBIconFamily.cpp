@@ -1,0 +1,41 @@
+#include "WBIconFamily.h"
+
+#include "WBResources.h"
+
+#include <QImageReader>
+#include <QPixmap>
+
+namespace {
+
+// The sizes the image generator draws: the icon theme's and the panels' usual ones.
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Read as PNG without asking the image plugins, which are still loading at start-up.
+void addImage(QIcon& icon, const QString& relativeName)
+{
+    const QString path = WBResources::path(relativeName);
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        icon.addPixmap(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+namespace WBIconFamily {
+
+QIcon icon(const QString& name)
+{
+    QIcon icon;
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return icon;
+    addImage(icon, QStringLiteral("images/%1.png").arg(name));
+    for (int size : kSizes)
+        addImage(icon, QStringLiteral("images/%1_%2.png").arg(name, QString::number(size)));
+    return icon;
+}
+
+} // namespace WBIconFamily

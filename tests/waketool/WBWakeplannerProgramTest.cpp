@@ -1,0 +1,288 @@
+// The tool as a program: the test build on a fake root folder, and the real program installed
+// set-user-ID root in a temporary folder and run by an unprivileged user.
+
+#include "WBRtcEmulator.h"
+#include "WBWakeEventList.h"
+#include "WBWakeStatus.h"
+#include "WBWakeTestFolder.h"
+#include "WBWakeTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t kReferenceEpoch = 978307200;
+
+std::string seconds(std::int64_t fromNow)
+{
+    return std::to_string(std::int64_t(::time(nullptr)) + fromNow - kReferenceEpoch);
+}
+
+bool ownedByRoot(const char* path)
+{
+    struct stat info;
+    return ::stat(path, &info) == 0 && info.st_uid == 0;
+}
+
+// The test build run on a fake root folder with an emulated RTC.
+class WakeplannerTestHostEmulatedRtcTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!ownedByRoot(WB_TEST_WAKEPLANNER_TESTHOST))
+            GTEST_SKIP() << "the test build is not root's file, so every option but -i answers 100";
+        WBWakeTestFiles::makeFolders(root.file("var/lib"));
+        WBWakeTestFiles::makeFolders(root.file("sys/class/rtc/rtc0"));
+        WBWakeTestFiles::write(root.file("sys/class/rtc/rtc0/emulator"), "1 0 0 0\n");
+    }
+    int run(const std::vector<std::string>& arguments,
+            const std::string& path = WB_TEST_WAKEPLANNER_TESTHOST)
+    {
+        std::vector<std::string> all{path};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return WBWakeTestProcess::run(all, environment(), WB_TEST_WAKEPLANNER_TESTHOST);
+    }
+    std::vector<std::string> environment() const
+    {
+        return {"WAKEPLANNER_TEST_ROOT=" + root.path()};
+    }
+    WBRtcEmulator::State rtc() const
+    {
+        return WBRtcEmulator::parseState(
+            WBWakeTestFiles::read(root.file("sys/class/rtc/rtc0/emulator")));
+    }
+    WBWakeEventList list() const
+    {
+        return WBWakeEventList::parse(
+            WBWakeTestFiles::read(root.file("var/lib/warblet-wakeplanner/events")));
+    }
+
+    // Reachable by "nobody", who runs an installed copy.
+    WBWakeTestFolder root{"/tmp"};
+};
+
+TEST_F(WakeplannerTestHostEmulatedRtcTest, ArgumentsAsTheProgramGetsThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no argument", {}, kWBWakeOK},
+        {"three arguments", {"-x", "-x", "-x"}, kWBWakeBadArguments},
+        {"a 255-byte argument", {"-" + std::string(254, 'z')}, kWBWakeOK},
+        {"a 256-byte argument", {"-" + std::string(255, 'z')}, kWBWakeBadArguments},
+        {"unknown option", {"-q"}, kWBWakeOK},
+        {"-s with a non-number", {"-snoon"}, kWBWakeScheduleFailed},
+        {"-s with a time in the past", {"-s" + seconds(-60)}, kWBWakeScheduleFailed},
+        {"-d with no such event", {"-d" + seconds(600)}, kWBWakeCancelFailed},
+        {"-s as a separate argument", {"-s", seconds(600)}, kWBWakeOK},
+        {"-x", {"-x"}, kWBWakeOK},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.arguments), c.status) << c.name;
+    EXPECT_EQ(run({"-x"}, std::string(256, '/')), kWBWakeBadArguments) << "a 256-byte path";
+    EXPECT_EQ(run({"-x"}, std::string(255, '/')), kWBWakeOK) << "a 255-byte path";
+}
+
+TEST_F(WakeplannerTestHostEmulatedRtcTest, SchedulesOnTheRtcAndCancels)
+{
+    ASSERT_EQ(run({"-s" + seconds(900)}), kWBWakeOK);
+    ASSERT_EQ(run({"-s" + seconds(300)}), kWBWakeOK);
+    const std::int64_t expected = std::int64_t(::time(nullptr)) + 300;
+    EXPECT_TRUE(rtc().enabled);
+    EXPECT_NEAR(double(rtc().alarm), double(expected), 2.0);
+    ASSERT_EQ(run({"-x"}), kWBWakeOK);
+    EXPECT_FALSE(rtc().enabled);
+    EXPECT_TRUE(list().events().empty());
+}
+
+TEST_F(WakeplannerTestHostEmulatedRtcTest, TwoToolsRunningAtOnceLoseNoEvent)
+{
+    const std::int64_t base = std::int64_t(::time(nullptr)) + 1000 - kReferenceEpoch;
+    // Two callers, each starting 20 runs without waiting for the previous one.
+    std::vector<pid_t> running;
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<std::string> arguments{WB_TEST_WAKEPLANNER_TESTHOST,
+                                                 "-s" + std::to_string(base + i)};
+        running.push_back(WBWakeTestProcess::start(arguments, environment()));
+        ASSERT_GT(running.back(), 0);
+    }
+    for (pid_t pid : running)
+        EXPECT_EQ(WBWakeTestProcess::wait(pid), kWBWakeOK);
+    EXPECT_EQ(list().events().size(), 40u);
+    EXPECT_EQ(rtc().alarm, base + kReferenceEpoch);
+
+    // Cancels of half of them and as many new events, all at once.
+    running.clear();
+    for (int i = 0; i < 40; ++i) {
+        const std::string option =
+            i % 2 ? "-d" + std::to_string(base + i) : "-s" + std::to_string(base + 1000 + i);
+        running.push_back(
+            WBWakeTestProcess::start({WB_TEST_WAKEPLANNER_TESTHOST, option}, environment()));
+        ASSERT_GT(running.back(), 0);
+    }
+    for (pid_t pid : running)
+        EXPECT_EQ(WBWakeTestProcess::wait(pid), kWBWakeOK);
+    const WBWakeEventList after = list();
+    ASSERT_EQ(after.events().size(), 40u);
+    for (const WBWakeEvent& event : after.events()) {
+        const std::int64_t i = event.time - kReferenceEpoch - base;
+        EXPECT_TRUE((i < 40 && i % 2 == 0) || (i >= 1000 && i % 2 == 0)) << i;
+    }
+    EXPECT_EQ(rtc().alarm, base + kReferenceEpoch);
+}
+
+// Installs as the authorized root run does: pkexec's root run for the user it names.
+TEST_F(WakeplannerTestHostEmulatedRtcTest, InstallsForTheAuthorizingUserAndTheCopyRefusesSetUserId)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the install gives its file to root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no unprivileged user \"nobody\" on this system";
+    const std::string data = root.path() + nobody->pw_dir + "/.local/share";
+    WBWakeTestFiles::makeFolders(data + "/Warblet");
+    for (const std::string& folder :
+         {root.path() + nobody->pw_dir, data + "/..", data, data + "/Warblet"})
+        ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << folder;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+
+    const std::vector<std::string> pkexec{"PKEXEC_UID=" + std::to_string(nobody->pw_uid)};
+    std::vector<std::string> env = environment();
+    env.insert(env.end(), pkexec.begin(), pkexec.end());
+    EXPECT_EQ(WBWakeTestProcess::run({WB_TEST_WAKEPLANNER_TESTHOST, "-i/elsewhere"}, env),
+              kWBWakeBadFolder);
+    ASSERT_EQ(WBWakeTestProcess::run({WB_TEST_WAKEPLANNER_TESTHOST, "-i" + data}, env), kWBWakeOK);
+
+    const std::string target = data + "/Warblet/wakeplanner";
+    struct stat info;
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, nobody->pw_gid);
+    EXPECT_EQ(info.st_mode & 07777, 04710u);
+    EXPECT_EQ(WBWakeTestFiles::read(target), WBWakeTestFiles::read(WB_TEST_WAKEPLANNER_TESTHOST));
+
+    // The installed test build is set-user-ID now, and will not run so.
+    EXPECT_EQ(WBWakeTestProcess::run({"/usr/sbin/runuser", "-u", "nobody", "--", target, "-x"},
+                                     environment()),
+              70);
+}
+
+// The real program, installed set-user-ID root in a temporary folder, run by "nobody".
+class WakeplannerSetUserIdTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root: the program is given to root and made set-user-ID";
+        nobody = ::getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "no unprivileged user \"nobody\" on this system";
+        if (::access("/usr/sbin/runuser", X_OK) != 0)
+            GTEST_SKIP() << "no runuser on this system";
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    }
+    std::string installSetUserId(const char* built, const std::string& name)
+    {
+        const std::string path = folder.file(name);
+        std::filesystem::copy_file(built, path);
+        EXPECT_EQ(::chown(path.c_str(), 0, nobody->pw_gid), 0);
+        EXPECT_EQ(::chmod(path.c_str(), 04710), 0);
+        return path;
+    }
+    int runAsNobody(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> all{"/usr/sbin/runuser", "-u", "nobody", "--"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return WBWakeTestProcess::run(all, environment);
+    }
+
+    // Reachable by "nobody", who runs the program from it.
+    WBWakeTestFolder folder{"/tmp"};
+    const passwd* nobody = nullptr;
+};
+
+TEST_F(WakeplannerSetUserIdTest, ChecksArgumentsAndItsOwnFile)
+{
+    const std::string tool = installSetUserId(WB_TEST_WAKEPLANNER, "wakeplanner");
+    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeOK);
+    EXPECT_EQ(runAsNobody({tool, "-x", "-x", "-x"}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, std::string(256, 'x')}), kWBWakeBadArguments);
+
+    // Given to nobody, the copy runs as nobody and is not root's.
+    ASSERT_EQ(::chown(tool.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(tool.c_str(), 04710), 0);
+    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeNotOwnedByRoot);
+}
+
+TEST_F(WakeplannerSetUserIdTest, InstallIsRefusedAndAPlantedLinkIsNotFollowed)
+{
+    const std::string tool = installSetUserId(WB_TEST_WAKEPLANNER, "wakeplanner");
+    // The user's data folder with a link planted where the program would go.
+    const std::string data = folder.file("home/.local/share");
+    WBWakeTestFiles::makeFolders(data + "/Warblet");
+    const std::string victim = folder.file("victim");
+    WBWakeTestFiles::write(victim, "root's own file\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (data + "/Warblet/wakeplanner").c_str()), 0);
+
+    // The authorization's variable is not read in a set-user-ID run: no root rights.
+    EXPECT_EQ(runAsNobody({tool, "-i" + data}, {"PKEXEC_UID=" + std::to_string(nobody->pw_uid)}),
+              kWBWakeNoRootRights);
+    EXPECT_EQ(runAsNobody({tool, "-i" + data}, {"PKEXEC_UID=0"}), kWBWakeNoRootRights);
+    EXPECT_EQ(WBWakeTestFiles::read(victim), "root's own file\n");
+    struct stat info;
+    ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    ASSERT_EQ(::lstat((data + "/Warblet/wakeplanner").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// The program built with its state folder and RTC in the build tree, so that it may be run.
+TEST_F(WakeplannerSetUserIdTest, AnEnvironmentVariableNamingAnotherStateFolderIsIgnored)
+{
+    const std::string compiled = WB_TEST_SMOKE_ROOT;
+    std::filesystem::remove_all(compiled);
+    WBWakeTestFiles::makeFolders(compiled + "/rtc");
+    const std::int64_t rtcNow = std::int64_t(::time(nullptr)) + 3600;
+    WBWakeTestFiles::write(compiled + "/rtc/since_epoch", std::to_string(rtcNow) + "\n");
+    WBWakeTestFiles::write(compiled + "/rtc/wakealarm", "");
+    const std::string evil = folder.file("evil");
+    WBWakeTestFiles::makeFolders(evil + "/var/lib");
+    WBWakeTestFiles::makeFolders(evil + "/sys/class/rtc/rtc0");
+
+    const std::string tool = installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner");
+    const std::vector<std::string> environment = {
+        "WAKEPLANNER_TEST_ROOT=" + evil, "HOME=" + evil,   "XDG_DATA_HOME=" + evil,
+        "XDG_STATE_HOME=" + evil,        "TMPDIR=" + evil, "POSIXLY_CORRECT=1"};
+    ASSERT_EQ(runAsNobody({tool, "-s" + seconds(600)}, environment), kWBWakeOK);
+
+    EXPECT_TRUE(std::filesystem::is_empty(evil + "/var/lib"));
+    EXPECT_TRUE(std::filesystem::is_empty(evil + "/sys/class/rtc/rtc0"));
+    const WBWakeEventList list =
+        WBWakeEventList::parse(WBWakeTestFiles::read(compiled + "/state/events"));
+    ASSERT_EQ(list.events().size(), 1u);
+    EXPECT_EQ(list.events().front().uid, nobody->pw_uid);
+    EXPECT_EQ(list.events().front().tag, "org.warblet.Warblet");
+    EXPECT_NEAR(std::stod(WBWakeTestFiles::read(compiled + "/rtc/wakealarm")), double(rtcNow + 600),
+                2.0);
+    struct stat info;
+    ASSERT_EQ(::stat((compiled + "/state").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(compiled);
+}
+
+} // namespace

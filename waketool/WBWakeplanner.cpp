@@ -1,0 +1,160 @@
+#include "WBWakeplanner.h"
+
+#include "WBUniqueFd.h"
+#include "WBWakeAlarm.h"
+#include "WBWakeInstaller.h"
+#include "WBWakeStateFolder.h"
+#include "WBWakeStatus.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+bool argumentsAcceptable(int argc, char** argv)
+{
+    if (argc < 1 || argc > WBWakeplanner::kMaxArguments || !argv)
+        return false;
+    for (int i = 0; i < argc; ++i)
+        if (!argv[i] || ::strnlen(argv[i], WBWakeplanner::kMaxArgumentBytes + 1) >
+                            WBWakeplanner::kMaxArgumentBytes)
+            return false;
+    return true;
+}
+
+// The running program must be root's own file for anything but "-i".
+int checkOwnImage(const WBWakeSystem& system)
+{
+    const WBUniqueFd image(system.openOwnImage());
+    struct stat info;
+    if (!image.valid() || ::fstat(image.get(), &info) != 0)
+        return kWBWakeCannotExamineSelf;
+    return info.st_uid == 0 ? kWBWakeOK : kWBWakeNotOwnedByRoot;
+}
+
+// Seconds since the reference date, read as strtod reads them (text that is no number is 0),
+// as whole seconds since 1970; none when not finite or out of range.
+std::optional<std::int64_t> eventTime(const char* text)
+{
+    const double seconds = std::strtod(text, nullptr);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > double(WBWakeEventList::kMaxSeconds))
+        return std::nullopt;
+    const std::int64_t time = WBWakeplanner::kReferenceEpoch + std::llround(seconds);
+    if (time < 0 || time > WBWakeEventList::kMaxSeconds)
+        return std::nullopt;
+    return time;
+}
+
+// The options that change the event list: each takes the state folder's lock, reads the list
+// without its past events, changes it and writes it back when it differs from what was read.
+class Run
+{
+public:
+    Run(WBWakeSystem& system, const char* tag) : mSystem(system), mTag(tag) {}
+
+    int schedule(const char* value)
+    {
+        return change(kWBWakeScheduleFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
+            const std::optional<std::int64_t> time = eventTime(value);
+            if (!time || *time <= now)
+                return kWBWakeScheduleFailed;
+            const WBWakeEvent event{*time, mSystem.realUid(), mTag};
+            if (!list.add(event))
+                return kWBWakeScheduleFailed;
+            if (WBWakeAlarm::program(list, mSystem.rtc(), now, true) !=
+                WBWakeAlarm::Outcome::Done) {
+                // What was written to the RTC stays recorded; the event is not kept.
+                list.removeOne(event);
+                return kWBWakeScheduleFailed;
+            }
+            return kWBWakeOK;
+        });
+    }
+
+    int cancel(const char* value)
+    {
+        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
+            const std::optional<std::int64_t> time = eventTime(value);
+            const bool found = time && list.removeOne(WBWakeEvent{*time, mSystem.realUid(), mTag});
+            // Also when nothing was found: the alarm may have rung for an event now past.
+            const int status = reprogram(list, now);
+            return found ? status : kWBWakeCancelFailed;
+        });
+    }
+
+    int cancelAll()
+    {
+        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
+            list.removeAll(mSystem.realUid(), mTag);
+            return reprogram(list, now);
+        });
+    }
+
+private:
+    template <typename Edit> int change(int failure, Edit edit)
+    {
+        WBWakeStateFolder folder;
+        if (!folder.open(mSystem.stateFolder()))
+            return failure;
+        const std::int64_t now = mSystem.now();
+        std::string original;
+        WBWakeEventList list = folder.read(&original);
+        list.prune(now);
+        const int status = edit(list, now);
+        if (list.format() != original && !folder.write(list))
+            return failure;
+        return status;
+    }
+
+    // After a cancel: another program's alarm stays, only the list changes.
+    int reprogram(WBWakeEventList& list, std::int64_t now)
+    {
+        return WBWakeAlarm::program(list, mSystem.rtc(), now, false) == WBWakeAlarm::Outcome::Failed
+                   ? kWBWakeCancelFailed
+                   : kWBWakeOK;
+    }
+
+    WBWakeSystem& mSystem;
+    const char* mTag;
+};
+
+} // namespace
+
+namespace WBWakeplanner {
+
+int run(int argc, char** argv, WBWakeSystem& system, const char* tag)
+{
+    if (!argumentsAcceptable(argc, argv))
+        return kWBWakeBadArguments;
+    system.beginRun();
+
+    // getopt reorders the vector it is given; the caller's stays as it was.
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    optind = 0; // a fresh scan, also when a process runs more than once
+    Run work(system, tag);
+    int option;
+    while ((option = ::getopt(argc, arguments.data(), "xi:d:s:")) != -1) {
+        int status = kWBWakeOK;
+        if (option == 'i') {
+            status = WBWakeInstaller::install(optarg, system);
+        } else if ((status = checkOwnImage(system)) == kWBWakeOK) {
+            if (option == 's')
+                status = work.schedule(optarg);
+            else if (option == 'd')
+                status = work.cancel(optarg);
+            else if (option == 'x')
+                status = work.cancelAll();
+        }
+        if (status != kWBWakeOK)
+            return status;
+    }
+    return kWBWakeOK;
+}
+
+} // namespace WBWakeplanner
