@@ -1,14 +1,19 @@
 # make run: installs what is missing, builds and starts Warblet.
-# make test: installs, builds (plain and sanitized) and runs every test in the test environment.
+# make test: installs, builds (plain and sanitized) and runs every test in the test environment;
+# the ThreadSanitizer build runs the tests of the audio threads only.
 # make install [PREFIX=...]: builds and installs Warblet under PREFIX (default ~/.local).
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+# The folders of tests/ whose code runs audio, encoder or effect threads.
+TSAN_AREAS ?= Audio;Effects;Movie;Recording
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build build-asan run install test test-plain test-asan bench format clean
+.PHONY: all deps build build-asan build-tsan run install test test-plain test-asan test-tsan bench \
+	format clean
 
 all: build
 
@@ -20,8 +25,13 @@ build: deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
+
+build-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWB_SANITIZE=thread \
+	  "-DWB_TEST_AREAS=$(TSAN_AREAS)" $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target wb-tests
 
 run: build
 	$(BUILD_DIR)/bin/warblet
@@ -29,7 +39,7 @@ run: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-test: test-plain test-asan
+test: test-plain test-asan test-tsan
 
 test-plain: build
 	scripts/test-env ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
@@ -38,6 +48,11 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  scripts/test-env ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
+# Tests in these areas start programs with WBSpawnedProgram, not QProcess (see its header).
+test-tsan: build-tsan
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
+	  scripts/test-env ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600
+
 bench: build
 	scripts/test-env scripts/run-benchmarks $(BUILD_DIR)
 
@@ -45,4 +60,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

@@ -19,15 +19,34 @@ endfunction()
 # program gets a main that makes a QApplication, or with CORE a QCoreApplication. Cases that hold a RESOURCE_LOCK run one at a
 # time: "desktop-session" is for every test that owns a name on the shared session bus or puts
 # windows on the shared X display.
+# With WB_TEST_AREAS set, only the tests of those folders of tests/ are built and run; the
+# others stay targets (for what their folder says of them) that nothing builds. Target wb-tests
+# builds every test program that runs (and what they need), and nothing else.
+add_custom_target(wb-tests)
 function(wb_add_test name)
     cmake_parse_arguments(ARG "OWN_MAIN;CORE" "TIMEOUT"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    set(runs TRUE)
+    if(WB_TEST_AREAS)
+        file(RELATIVE_PATH area ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        if(NOT area IN_LIST WB_TEST_AREAS)
+            set(runs FALSE)
+        endif()
+    endif()
+    if(runs)
+        add_executable(${name} ${ARG_SOURCES})
+        add_dependencies(wb-tests ${name})
+    else()
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} WBTestSupport GTest::gtest GTest::gmock)
     if(ARG_CORE)
         target_link_libraries(${name} PRIVATE WBTestCoreMain)
     elseif(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE WBTestMain)
+    endif()
+    if(NOT runs)
+        return()
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

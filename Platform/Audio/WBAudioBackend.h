@@ -44,34 +44,38 @@ public:
 
 // The sound server: devices, capture streams, playback streams. Errors are negative codes.
 // The backend outlives every stream it opened. When the server is lost, every open stream
-// fails, and the next call that needs the server connects again.
-// Every method is called on one thread at a time (the main thread), never on the audio thread:
-// those that ask the server wait for its answer.
+// fails, and the next call that needs the server connects again. "Main thread" below means one
+// thread at a time, never the audio thread: those calls wait for the server's answer.
 class WBAudioBackend
 {
 public:
     virtual ~WBAudioBackend() = default;
 
-    // Every input source and output sink, or an error code.
+    // Main thread: every input source and output sink, or an error code.
     virtual int deviceList(std::vector<WBAudioDevice>* devices) = 0;
-    // The server's default input source, empty when it has none or cannot be reached.
+    // Main thread: the server's default input source, empty when it has none or cannot be
+    // reached.
     virtual QString defaultSourceUid() = 0;
-    // The server's default output sink, empty when it has none or cannot be reached.
+    // Main thread: the server's default output sink, empty when it has none or cannot be
+    // reached.
     virtual QString defaultSinkUid() = 0;
 
-    // Capture at the rate in the source's own channel count, fragments of at most 20 ms.
+    // Main thread: capture at the rate in the source's own channel count, fragments of at most
+    // 20 ms; the callback runs on the audio thread from now until the stream is destroyed.
     virtual std::unique_ptr<WBCaptureStream> openCapture(const QString& sourceUid, int sampleRate,
                                                          WBCaptureCallback callback,
                                                          int* error) = 0;
-    // Mono playback at the rate to the sink (the default sink when the UID is empty).
+    // Main thread: mono playback at the rate to the sink (the default sink when the UID is
+    // empty); the callback runs on the audio thread as for capture.
     virtual std::unique_ptr<WBPlaybackStream> openPlayback(const QString& sinkUid, int sampleRate,
                                                            WBPlaybackCallback callback,
                                                            int* error) = 0;
 
-    // Calls the observer whenever devices appear or go, and after the server was reached again;
-    // returns its key for removeDevicesObserver.
+    // Main thread: calls the observer, on the audio thread, whenever devices appear or go and
+    // after the server was reached again; returns its key for removeDevicesObserver. The
+    // observer must not call the backend.
     virtual int addDevicesObserver(WBDevicesObserver observer) = 0;
-    // Once it returns, the observer is not called any more.
+    // Main thread: once it returns, the observer is not called any more.
     virtual void removeDevicesObserver(int key) = 0;
 
     // Any thread: a text for an error code of this backend.

@@ -6,11 +6,11 @@
 #include "WBMovieAdditions.h"
 #include "WBMovieWriter.h"
 #include "WBPulseBackend.h"
+#include "WBSpawnedProgram.h"
 #include "WBTestSoundServer.h"
 #include "WBTestTakes.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -152,31 +153,28 @@ protected:
 };
 
 // What reaches the server's null sink, as its monitor records it: mono float at 22050 Hz.
+// Started without a fork, as this process runs audio threads (WBSpawnedProgram).
 class WBSinkRecording
 {
 public:
     WBSinkRecording()
     {
-        mRecorder.start("parec", {"--device=nullsink.monitor", "--rate=22050", "--channels=1",
-                                  "--format=float32le", "--latency-msec=20"});
-        mRecorder.waitForStarted();
+        mRecorder.start("parec",
+                        {"--device=nullsink.monitor", "--rate=22050", "--channels=1",
+                         "--format=float32le", "--latency-msec=20"},
+                        false);
     }
-    ~WBSinkRecording() { finish(); }
     std::vector<float> finish()
     {
-        if (mRecorder.state() != QProcess::NotRunning) {
-            mRecorder.terminate();
-            mRecorder.waitForFinished(3000);
-        }
-        mData += mRecorder.readAllStandardOutput();
-        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
-        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
+        mRecorder.stop(SIGTERM);
+        const QByteArray data = mRecorder.output();
+        std::vector<float> samples(std::size_t(data.size()) / sizeof(float));
+        std::memcpy(samples.data(), data.constData(), samples.size() * sizeof(float));
         return samples;
     }
 
 private:
-    QProcess mRecorder;
-    QByteArray mData;
+    WBSpawnedProgram mRecorder;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "WBTestSoundServer.h"
 
-#include "WBTestHome.h"
+#include "WBSpawnedProgram.h"
 
-#include <QProcess>
+#include <QCoreApplication>
 
 namespace {
 const QString kScript = QStringLiteral(WB_TEST_SOURCE_DIR "/scripts/test-pulse");
@@ -26,17 +26,20 @@ WBTestSoundServer::~WBTestSoundServer()
 
 bool WBTestSoundServer::start()
 {
+    // Stopped also when this process ends without its destructors.
     QByteArray output;
-    return WBRunProgram(kScript, {QStringLiteral("start"), mDir.path()}, 20000, &output) == 0 &&
+    const QStringList arguments = {QStringLiteral("start"), mDir.path(),
+                                   QString::number(QCoreApplication::applicationPid())};
+    return WBSpawnedProgram::run(kScript, arguments, &output) == 0 &&
            output.contains(mAddress.toLocal8Bit());
 }
 
 bool WBTestSoundServer::stop()
 {
-    return WBRunProgram(kScript, {QStringLiteral("stop"), mDir.path()}) == 0;
+    return WBSpawnedProgram::run(kScript, {QStringLiteral("stop"), mDir.path()}) == 0;
 }
 
-bool WBTestSoundServer::pactl(const QStringList& arguments)
+bool WBTestSoundServer::pactl(const QStringList& arguments, QByteArray* output)
 {
-    return WBRunProgram(QStringLiteral("pactl"), arguments) == 0;
+    return WBSpawnedProgram::run(QStringLiteral("pactl"), arguments, output) == 0;
 }

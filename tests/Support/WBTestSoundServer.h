@@ -21,8 +21,8 @@ public:
     // Stops the server and its feeders: its clients lose their connection.
     bool stop();
     QString address() const { return mAddress; }
-    // Runs pactl on this server; false when it fails.
-    bool pactl(const QStringList& arguments);
+    // Runs pactl on this server, keeping what it prints when asked; false when it fails.
+    bool pactl(const QStringList& arguments, QByteArray* output = nullptr);
 
 private:
     QTemporaryDir mDir;
