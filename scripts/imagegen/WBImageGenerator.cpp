@@ -1,5 +1,7 @@
 // Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD, action
-// icons) into a folder as PNG files. Usage: wbimagegen <folder>
+// icons, the reminder clock) into a folder as PNG files. Usage: wbimagegen <folder>
+
+#include "WBClockImages.h"
 
 #include <QColor>
 #include <QDir>
@@ -803,5 +805,7 @@ int main(int argc, char** argv)
     volumeSlider();
     effectGlyphs();
     actionIcons();
+    for (const auto& [name, image] : WBClockImages())
+        save(name, image);
     return gFailed ? 1 : 0;
 }

@@ -1,0 +1,106 @@
+#include "WBTextFieldCell.h"
+
+#include "WBFirstResponderNotifications.h"
+#include "WBNotificationCenter.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QPainter>
+
+namespace {
+// The selection of a list that is not active: a light grey under the normal text colour.
+const QColor kInactiveSelectionColor = QColor::fromRgbF(0.83f, 0.83f, 0.83f);
+} // namespace
+
+WBTextFieldCell::WBTextFieldCell(QAbstractItemView* controlView, int objectRole)
+    : QStyledItemDelegate(controlView), mControlView(controlView), mObjectRole(objectRole)
+{
+    controlView->installEventFilter(this);
+    WBNotificationCenter& center = WBNotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kWBWillBecomeFirstResponderNotification),
+                       controlView, [this](const WBNotification&) { mActive = true; });
+    center.addObserver(this, QString::fromLatin1(kWBWillResignFirstResponderNotification),
+                       controlView, [this](const WBNotification&) { mActive = false; });
+}
+
+QVariant WBTextFieldCell::objectAtCellFrameInView(const QRect& cellFrame,
+                                                  const QAbstractItemView* view) const
+{
+    if (!view)
+        return QVariant();
+    const QModelIndex index = view->indexAt(cellFrame.topLeft());
+    if (!index.isValid())
+        return QVariant();
+    return index.sibling(index.row(), 0).data(mObjectRole);
+}
+
+QColor WBTextFieldCell::textColor(const QStyleOptionViewItem& option) const
+{
+    if ((option.state & QStyle::State_Selected) && mActive)
+        return Qt::white;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
+    return option.palette.color(group, QPalette::Text);
+}
+
+QColor WBTextFieldCell::redTextColor(const QStyleOptionViewItem& option) const
+{
+    if ((option.state & QStyle::State_Selected) && mActive)
+        return Qt::white;
+    return QColor(255, 0, 0);
+}
+
+void WBTextFieldCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Styles draw every selected row in the highlighted text colour; the cell chooses instead.
+    const QColor text = textColor(*option);
+    option->palette.setColor(QPalette::Text, text);
+    option->palette.setColor(QPalette::HighlightedText, text);
+    if (!mActive)
+        option->palette.setColor(QPalette::Highlight, kInactiveSelectionColor);
+}
+
+bool WBTextFieldCell::eventFilter(QObject* watched, QEvent* event)
+{
+    // The base class watches editors; the view is not one.
+    if (watched != mControlView)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    // A window that becomes active first gets its activation, then hands its focus widget the
+    // focus.
+    const bool focusReturns =
+        event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+    if (event->type() == QEvent::WindowActivate || focusReturns)
+        p_windowDidBecomeKey();
+    else if (event->type() == QEvent::WindowDeactivate)
+        p_windowDidResignKey();
+    return false;
+}
+
+void WBTextFieldCell::drawInteriorWithFrame(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index, const QRect& frame) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(textColor(opt));
+    const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, frame.width());
+    painter->drawText(frame, int(opt.displayAlignment), text);
+    painter->restore();
+}
+
+void WBTextFieldCell::p_windowDidBecomeKey()
+{
+    if (mControlView->window()->focusWidget() != mControlView)
+        return;
+    mActive = true;
+    mControlView->viewport()->update();
+}
+
+void WBTextFieldCell::p_windowDidResignKey()
+{
+    mActive = false;
+    mControlView->viewport()->update();
+}
