@@ -1,0 +1,259 @@
+#include "WBX11GlobalShortcut.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+constexpr xcb_keysym_t kControl = 0xffe3;
+constexpr xcb_keysym_t kAlt = 0xffe9;
+constexpr xcb_keysym_t kShift = 0xffe1;
+constexpr xcb_keysym_t kSuper = 0xffeb;
+constexpr xcb_keysym_t kCapsLock = 0xffe5;
+constexpr xcb_keysym_t kNumLock = 0xff7f;
+constexpr xcb_keysym_t kR = 0x72;
+constexpr xcb_keysym_t kT = 0x74;
+
+// Another client of the test display: types through XTest and grabs keys of its own.
+class XClient
+{
+public:
+    XClient() : mConnection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(mConnection))
+            return;
+        mRoot = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root;
+        mSymbols = xcb_key_symbols_alloc(mConnection);
+    }
+    ~XClient()
+    {
+        if (mSymbols)
+            xcb_key_symbols_free(mSymbols);
+        xcb_disconnect(mConnection);
+    }
+    bool isConnected() const { return mSymbols != nullptr; }
+
+    xcb_keycode_t keycode(xcb_keysym_t sym)
+    {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(mSymbols, sym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        return code;
+    }
+    void send(uint8_t type, xcb_keysym_t sym)
+    {
+        xcb_test_fake_input(mConnection, type, keycode(sym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    // Presses the keys in order and releases them in reverse order, then waits until the
+    // server has handled them.
+    void type(std::initializer_list<xcb_keysym_t> keys)
+    {
+        for (const xcb_keysym_t key : keys)
+            send(XCB_KEY_PRESS, key);
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            send(XCB_KEY_RELEASE, *key);
+        sync();
+    }
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    }
+    // The modifier and lock state of the keyboard.
+    uint16_t state()
+    {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, mRoot), nullptr);
+        const uint16_t mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask;
+    }
+    // Whether this client could grab the combination of the key symbol.
+    bool grab(xcb_keysym_t sym, uint16_t modifiers)
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            mConnection, xcb_grab_key_checked(mConnection, 1, mRoot, modifiers, keycode(sym),
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+
+private:
+    xcb_connection_t* mConnection;
+    xcb_window_t mRoot = 0;
+    xcb_key_symbols_t* mSymbols = nullptr;
+};
+
+constexpr uint16_t kCtrlAltMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+const WBShortcutKey kCtrlAltR{kR, Qt::ControlModifier | Qt::AltModifier};
+const WBShortcutKey kCtrlAltT{kT, Qt::ControlModifier | Qt::AltModifier};
+
+class WBX11GlobalShortcutTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyboard.isConnected()) << "no X display: run under scripts/test-env";
+        ASSERT_TRUE(shortcut.isAvailable());
+        QObject::connect(&shortcut, &WBGlobalShortcut::activated, [this] { ++presses; });
+    }
+    // Lets the shortcut read what the server sent it.
+    void settle() { QTest::qWait(60); }
+    // Turns a lock on or off; true when the keyboard reports the wanted state.
+    bool setLock(xcb_keysym_t lock, uint16_t mask, bool on)
+    {
+        if (bool(keyboard.state() & mask) != on)
+            keyboard.type({lock});
+        return bool(keyboard.state() & mask) == on;
+    }
+
+    XClient keyboard;
+    WBX11GlobalShortcut shortcut;
+    int presses = 0;
+};
+
+struct Press
+{
+    const char* name;
+    WBShortcutKey key;
+    std::vector<xcb_keysym_t> keys; // pressed in order
+};
+
+class WBX11GlobalShortcutPresses : public WBX11GlobalShortcutTest,
+                                   public testing::WithParamInterface<Press>
+{
+};
+
+TEST_P(WBX11GlobalShortcutPresses, FireOncePerPressWhateverLockIsOn)
+{
+    const Press& press = GetParam();
+    ASSERT_EQ(shortcut.grab(press.key), WBShortcutResult::Grabbed);
+    struct Locks
+    {
+        bool caps;
+        bool num;
+    };
+    for (const Locks locks :
+         {Locks{false, false}, Locks{true, false}, Locks{false, true}, Locks{true, true}}) {
+        ASSERT_TRUE(setLock(kCapsLock, XCB_MOD_MASK_LOCK, locks.caps));
+        ASSERT_TRUE(setLock(kNumLock, XCB_MOD_MASK_2, locks.num)); // Xvfb maps Num Lock on Mod2
+        presses = 0;
+        for (int i = 0; i < 2; ++i) {
+            for (const xcb_keysym_t key : press.keys)
+                keyboard.send(XCB_KEY_PRESS, key);
+            for (auto key = press.keys.rbegin(); key != press.keys.rend(); ++key)
+                keyboard.send(XCB_KEY_RELEASE, *key);
+            keyboard.sync();
+            settle();
+        }
+        EXPECT_EQ(presses, 2) << press.name << " caps " << locks.caps << " num " << locks.num;
+    }
+    ASSERT_TRUE(setLock(kCapsLock, XCB_MOD_MASK_LOCK, false));
+    ASSERT_TRUE(setLock(kNumLock, XCB_MOD_MASK_2, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortcuts, WBX11GlobalShortcutPresses,
+                         testing::Values(Press{"ctrl+alt+r", kCtrlAltR, {kControl, kAlt, kR}},
+                                         Press{"meta+shift+t",
+                                               {kT, Qt::MetaModifier | Qt::ShiftModifier},
+                                               {kSuper, kShift, kT}}),
+                         [](const testing::TestParamInfo<Press>& info) {
+                             return info.index ? "MetaShiftT" : "CtrlAltR";
+                         });
+
+TEST_F(WBX11GlobalShortcutTest, OtherModifiersOrKeysDoNotFire)
+{
+    ASSERT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::Grabbed);
+    keyboard.type({kControl, kR});
+    keyboard.type({kControl, kAlt, kShift, kR});
+    keyboard.type({kControl, kAlt, kT});
+    settle();
+    EXPECT_EQ(presses, 0);
+    keyboard.type({kControl, kAlt, kR});
+    settle();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(WBX11GlobalShortcutTest, AKeyHeldDownAndRepeatingIsOnePress)
+{
+    ASSERT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::Grabbed);
+    keyboard.send(XCB_KEY_PRESS, kControl);
+    keyboard.send(XCB_KEY_PRESS, kAlt);
+    keyboard.send(XCB_KEY_PRESS, kR);
+    keyboard.sync();
+    QTest::qWait(1500); // past the server's repeat delay
+    keyboard.send(XCB_KEY_RELEASE, kR);
+    keyboard.send(XCB_KEY_RELEASE, kAlt);
+    keyboard.send(XCB_KEY_RELEASE, kControl);
+    keyboard.sync();
+    settle();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(WBX11GlobalShortcutTest, ACombinationAnotherClientHoldsIsReportedAndLeftWhole)
+{
+    {
+        XClient other;
+        ASSERT_TRUE(other.grab(kR, kCtrlAltMask));
+        EXPECT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::HeldElsewhere);
+        EXPECT_FALSE(shortcut.isGrabbed());
+        // The other client still gets its key.
+        keyboard.type({kControl, kAlt, kR});
+        settle();
+        EXPECT_EQ(presses, 0);
+    }
+    // Nothing of the failed attempt stayed grabbed: a third client gets every lock variant.
+    XClient third;
+    EXPECT_TRUE(third.grab(kR, kCtrlAltMask | XCB_MOD_MASK_2));
+    EXPECT_TRUE(third.grab(kR, kCtrlAltMask | XCB_MOD_MASK_LOCK));
+}
+
+TEST_F(WBX11GlobalShortcutTest, ChangingTheShortcutReleasesTheOldOne)
+{
+    ASSERT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::Grabbed);
+    ASSERT_EQ(shortcut.grab(kCtrlAltT), WBShortcutResult::Grabbed);
+    keyboard.type({kControl, kAlt, kR});
+    settle();
+    EXPECT_EQ(presses, 0);
+    keyboard.type({kControl, kAlt, kT});
+    settle();
+    EXPECT_EQ(presses, 1);
+
+    shortcut.ungrab();
+    EXPECT_FALSE(shortcut.isGrabbed());
+    XClient other;
+    EXPECT_TRUE(other.grab(kR, kCtrlAltMask | XCB_MOD_MASK_2));
+    EXPECT_TRUE(other.grab(kT, kCtrlAltMask));
+    EXPECT_TRUE(other.grab(kT, kCtrlAltMask | XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK));
+}
+
+TEST_F(WBX11GlobalShortcutTest, RefusesAKeyWithoutModifierOrWithoutAKeyOnTheKeyboard)
+{
+    EXPECT_EQ(shortcut.grab({kR, Qt::NoModifier}), WBShortcutResult::Refused);
+    EXPECT_EQ(shortcut.grab({0x01001234, Qt::ControlModifier}), WBShortcutResult::Refused);
+    EXPECT_FALSE(shortcut.isGrabbed());
+    // A refused change leaves no shortcut either.
+    ASSERT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::Grabbed);
+    EXPECT_EQ(shortcut.grab({kR, Qt::NoModifier}), WBShortcutResult::Refused);
+    EXPECT_FALSE(shortcut.isGrabbed());
+    keyboard.type({kControl, kAlt, kR});
+    settle();
+    EXPECT_EQ(presses, 0);
+}
+
+TEST(WBX11GlobalShortcut, WithoutAnXDisplayItIsUnavailable)
+{
+    WBX11GlobalShortcut shortcut(QByteArrayLiteral(":65000"));
+    EXPECT_FALSE(shortcut.isAvailable());
+    EXPECT_EQ(shortcut.grab(kCtrlAltR), WBShortcutResult::Unavailable);
+    EXPECT_FALSE(shortcut.isGrabbed());
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "WBSleepMonitor.h"
+#include "WBFakeLogind.h"
+
+#include <QDBusMessage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A connection of its own to the test environment's session bus, closed with the object.
+class TestBus
+{
+public:
+    explicit TestBus(const QString& name)
+        : mName(name), mBus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    {
+    }
+    ~TestBus() { QDBusConnection::disconnectFromBus(mName); }
+    QDBusConnection& bus() { return mBus; }
+
+private:
+    QString mName;
+    QDBusConnection mBus;
+};
+
+class WBSleepMonitorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(logindBus.bus().isConnected()) << "no session bus: run under scripts/test-env";
+        ASSERT_TRUE(logind.isRegistered());
+    }
+
+    // The monitor's handlers write into the fake's event list, so that one list shows the order.
+    void watch(WBSleepMonitor& monitor)
+    {
+        QObject::connect(&monitor, &WBSleepMonitor::willSleep, [this] {
+            logind.events
+                << QStringLiteral("willSleep with %1 locks").arg(logind.sleepDelayLocks());
+        });
+        QObject::connect(&monitor, &WBSleepMonitor::didWake,
+                         [this] { logind.events << QStringLiteral("didWake"); });
+    }
+
+    TestBus logindBus{QStringLiteral("fake-logind")};
+    TestBus clientBus{QStringLiteral("sleep-monitor")};
+    WBFakeLogind logind{logindBus.bus()};
+    QStringList logged;
+    WBSleepMonitor::LogFunction log = [this](const QString& line) { logged << line; };
+};
+
+std::string lines(const QStringList& events)
+{
+    return events.join(QLatin1Char('\n')).toStdString();
+}
+
+const QString kInhibit = QStringLiteral("inhibit sleep delay Warblet");
+const QString kReleased = QStringLiteral("released Warblet");
+
+TEST_F(WBSleepMonitorTest, HoldsADelayLockWhileAwakeAndReleasesItAroundEachSleep)
+{
+    WBSleepMonitor monitor(clientBus.bus(), log);
+    watch(monitor);
+    ASSERT_TRUE(monitor.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.holdsLock(); }));
+    EXPECT_EQ(logind.sleepDelayLocks(), 1);
+
+    for (int night = 0; night < 2; ++night) {
+        logind.events.clear();
+        logind.suspend();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return logind.events.contains(kInhibit) && monitor.holdsLock(); }));
+        // The handler ran while logind still waited for the lock; the release let sleep go on
+        // at once rather than at the delay limit.
+        EXPECT_EQ(
+            lines(logind.events),
+            lines({QStringLiteral("PrepareForSleep true"), QStringLiteral("willSleep with 1 locks"),
+                   kReleased, QStringLiteral("slept with 0 locks"),
+                   QStringLiteral("PrepareForSleep false"), QStringLiteral("didWake"), kInhibit}))
+            << "night " << night;
+        EXPECT_LT(logind.lastSleepWaitMs, 1000);
+    }
+    EXPECT_TRUE(logged.isEmpty());
+}
+
+TEST_F(WBSleepMonitorTest, StopReleasesTheLockAndEndsTheNotices)
+{
+    WBSleepMonitor monitor(clientBus.bus(), log);
+    watch(monitor);
+    ASSERT_TRUE(monitor.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }));
+    monitor.stop();
+    EXPECT_FALSE(monitor.holdsLock());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.events.contains(kReleased); }));
+
+    logind.events.clear();
+    logind.suspend();
+    QTest::qWait(200);
+    EXPECT_EQ(lines(logind.events),
+              lines({QStringLiteral("PrepareForSleep true"), QStringLiteral("slept with 0 locks"),
+                     QStringLiteral("PrepareForSleep false")}));
+}
+
+TEST_F(WBSleepMonitorTest, IgnoresTheSignalFromAnyoneButLogind)
+{
+    WBSleepMonitor monitor(clientBus.bus(), log);
+    watch(monitor);
+    ASSERT_TRUE(monitor.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.holdsLock(); }));
+
+    TestBus other(QStringLiteral("impostor"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"));
+    signal << true;
+    ASSERT_TRUE(other.bus().send(signal));
+    QTest::qWait(300);
+    EXPECT_TRUE(monitor.holdsLock());
+    EXPECT_FALSE(logind.events.contains(QStringLiteral("willSleep with 1 locks")));
+}
+
+TEST(WBSleepMonitor, WithoutABusLogsOnceAndDeliversNothing)
+{
+    const QString name = QStringLiteral("no-bus");
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name);
+    ASSERT_FALSE(bus.isConnected());
+    QStringList logged;
+    {
+        WBSleepMonitor monitor(bus, [&](const QString& line) { logged << line; });
+        EXPECT_FALSE(monitor.start());
+        EXPECT_FALSE(monitor.start());
+        EXPECT_FALSE(monitor.holdsLock());
+        monitor.stop();
+    }
+    QDBusConnection::disconnectFromBus(name);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("system bus")))
+        << logged.first().toStdString();
+}
+
+TEST(WBSleepMonitor, WithoutLogindLogsOnce)
+{
+    TestBus client(QStringLiteral("no-logind"));
+    ASSERT_TRUE(client.bus().isConnected());
+    QStringList logged;
+    WBSleepMonitor monitor(client.bus(), [&](const QString& line) { logged << line; });
+    EXPECT_TRUE(monitor.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }));
+    monitor.stop();
+    EXPECT_TRUE(monitor.start());
+    QTest::qWait(300);
+    EXPECT_EQ(logged.size(), 1);
+    EXPECT_FALSE(monitor.holdsLock());
+}
+
+} // namespace
