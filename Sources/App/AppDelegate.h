@@ -25,6 +25,10 @@ class WBManagedObjectModel;
 class WBPersistentStore;
 class WBRecordWindowController;
 class WBPersistentStoreCoordinator;
+class WBRemindersController;
+class WBRemindersWindow;
+class WBSleepMonitor;
+class WBWakePowerEvents;
 class WBUndoStack;
 
 // The application's delegate and the one place where its parts are put together: brings the
@@ -51,6 +55,8 @@ public:
     // Window openers and menu actions.
     void openRecorderWindow() override;
     void openAboutWindow();
+    // Shows the reminders list, made anew after it was closed.
+    void openRemindersWindow();
     void gotoWebsite();
     void sendFeedback();
     void performHotKeyAction();
@@ -72,6 +78,9 @@ public:
     void stopRecordingAndPlayback() override;
     bool hasRecording() const override;
     WBActiveActionsController* activeActionsController() const { return mActionsController; }
+    WBRemindersController* remindersController() const { return mRemindersController; }
+    // The reminders list while it is open.
+    WBRemindersWindow* remindersWindowController() const;
 
     // The recorder window's controller, made on the first call; the same one is answered until
     // its window closes.
@@ -114,6 +123,10 @@ private:
     void p_performMenuItem(const QString& selector);
     void p_sendSupportEmailTo(const QString& recipient);
     void p_terminate();
+    // The reminders: the controller with what it uses, and the Remind action's class.
+    void p_makeRemindersController();
+    // The window sheets of actions are shown on: the active one, else the recorder's.
+    QWidget* p_mainWindow();
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
@@ -126,6 +139,10 @@ private:
     bool mTerminating = false;
     WBLibrary* mLibrary;
     QPointer<WBRecordWindowController> mRecordWindowController;
+    std::unique_ptr<WBWakePowerEvents> mWakePowerEvents;
+    WBSleepMonitor* mSleepMonitor = nullptr;
+    WBRemindersController* mRemindersController = nullptr;
+    QPointer<WBRemindersWindow> mRemindersWindowController;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.

@@ -42,6 +42,11 @@ WBRemindActionHandler::~WBRemindActionHandler()
     delete mWindowController.data();
 }
 
+WBReminderSheetController* WBRemindActionHandler::sheetController() const
+{
+    return mWindowController;
+}
+
 void WBRemindActionHandler::performAction(const QVariantMap& userInfo)
 {
     keepAliveUntilDone();

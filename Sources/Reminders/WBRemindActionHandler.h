@@ -36,7 +36,7 @@ public:
 
     void performAction(const QVariantMap& userInfo) override;
     // The sheet while it is open.
-    WBReminderSheetController* sheetController() const { return mWindowController; }
+    WBReminderSheetController* sheetController() const;
 
 private:
     void sheetDidEndReturnCode(int returnCode);

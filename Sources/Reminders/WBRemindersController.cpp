@@ -62,7 +62,7 @@ bool haveSameContent(const QString& first, const QString& second)
 WBRemindersController::WBRemindersController(Collaborators collaborators, QObject* parent)
     : QObject(parent), mLibrary(collaborators.library), mDefaults(collaborators.defaults),
       mWakeEvents(collaborators.wakeEvents), mSleepMonitor(collaborators.sleepMonitor),
-      mSoundBackend(collaborators.soundBackend), mClock(std::move(collaborators.clock)),
+      mSoundBackend(std::move(collaborators.soundBackend)), mClock(std::move(collaborators.clock)),
       mTimers(std::move(collaborators.timers)),
       mActivateIfNeeded(std::move(collaborators.activateIfNeeded))
 {
@@ -237,7 +237,7 @@ void WBRemindersController::p_playAlertSound()
     if (path.isEmpty())
         return;
     QString error;
-    mAlertSound = WBMovie::open(path, &error, mSoundBackend);
+    mAlertSound = WBMovie::open(path, &error, soundBackend());
     if (mAlertSound)
         mAlertSound->play();
     else

@@ -46,12 +46,12 @@ public:
         WBWakePowerEvents& wakeEvents;
         // Sleep and wake notices; none without one.
         WBSleepMonitor* sleepMonitor = nullptr;
-        // Where the alert sound and the recordings play.
-        WBAudioBackend* soundBackend = nullptr;
+        // Where the alert sound and the recordings play, asked at each opening.
+        std::function<WBAudioBackend*()> soundBackend = {};
         WBDateAdditions::Clock clock = WBDateAdditions::systemClock();
         WBReminderTimer::Factory timers = &WBReminderTimer::defaultModeTimer;
         // The delegate's activation when started with "-f".
-        std::function<void()> activateIfNeeded;
+        std::function<void()> activateIfNeeded = {};
     };
 
     explicit WBRemindersController(Collaborators collaborators, QObject* parent = nullptr);
@@ -95,7 +95,7 @@ public:
     WBManagedObjectContext* managedObjectContext() const;
     WBLibrary& library() const { return mLibrary; }
     WBUserDefaults& defaults() const { return mDefaults; }
-    WBAudioBackend* soundBackend() const { return mSoundBackend; }
+    WBAudioBackend* soundBackend() const { return mSoundBackend ? mSoundBackend() : nullptr; }
     const WBDateAdditions::Clock& clock() const { return mClock; }
 
 private:
@@ -132,7 +132,7 @@ private:
     WBUserDefaults& mDefaults;
     WBWakePowerEvents& mWakeEvents;
     WBSleepMonitor* mSleepMonitor;
-    WBAudioBackend* mSoundBackend;
+    std::function<WBAudioBackend*()> mSoundBackend;
     WBDateAdditions::Clock mClock;
     WBReminderTimer::Factory mTimers;
     std::function<void()> mActivateIfNeeded;

@@ -2,6 +2,7 @@
 // icons, the reminder clock) into a folder as PNG files. Usage: wbimagegen <folder>
 
 #include "WBClockImages.h"
+#include "WBFiredReminderImages.h"
 
 #include <QColor>
 #include <QDir>
@@ -806,6 +807,8 @@ int main(int argc, char** argv)
     effectGlyphs();
     actionIcons();
     for (const auto& [name, image] : WBClockImages())
+        save(name, image);
+    for (const auto& [name, image] : WBFiredReminderImages())
         save(name, image);
     return gFailed ? 1 : 0;
 }
