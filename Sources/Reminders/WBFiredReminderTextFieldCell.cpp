@@ -147,8 +147,8 @@ bool WBFiredReminderTextFieldCell::editorEvent(QEvent* event, QAbstractItemModel
     const quint64 pressedRow = mPressedRow;
     mPressed = Button::None;
     mModel.rowChanged(pressedRow);
-    // The button the mouse went down on acts, where the mouse went up.
-    if (pressed == Button::None || pressedRow != id)
+    // The button the mouse went down on acts when the mouse goes up over it.
+    if (pressed == Button::None || pressedRow != id || button != pressed)
         return false;
     switch (pressed) {
     case Button::Play:

@@ -24,4 +24,5 @@ WBFiredRemindersTableView::WBFiredRemindersTableView(QWidget* parent)
     setPalette(palette);
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
+    setMinimumHeight(kRowHeight);
 }

@@ -42,6 +42,11 @@ WBFiredRemindersWindowController::~WBFiredRemindersWindowController()
     delete mWindow.data();
 }
 
+WBFiredRemindersWindow* WBFiredRemindersWindowController::window() const
+{
+    return mWindow;
+}
+
 int WBFiredRemindersWindowController::contentHeightForRows(int rows)
 {
     return qMin(rows, kMaximumVisibleRows) * WBFiredRemindersTableView::kRowHeight + 13;

@@ -24,7 +24,7 @@ public:
                                               QObject* parent = nullptr);
     ~WBFiredRemindersWindowController() override;
 
-    WBFiredRemindersWindow* window() const { return mWindow; }
+    WBFiredRemindersWindow* window() const;
     WBFiredRemindersModel& firedReminders() const { return *mModel; }
     WBFiredReminderTextFieldCell* cell() const { return mCell; }
 
