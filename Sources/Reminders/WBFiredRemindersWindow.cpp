@@ -17,7 +17,7 @@ WBFiredRemindersWindow::WBFiredRemindersWindow(WBUserDefaults& defaults, QWidget
       mTableView(new WBFiredRemindersTableView(this)),
       mDeleteAction(new QAction(WBLocalizedString("Delete"), this))
 {
-    setWindowTitle(WBLocalizedString("Reminders"));
+    setWindowTitle(WBLocalizedString("Reminder"));
     setObjectName(QStringLiteral("firedRemindersWindow"));
     QPalette palette = this->palette();
     const QImage pattern = WBImageCache::image(QStringLiteral("fired"));

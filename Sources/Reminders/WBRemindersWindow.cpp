@@ -59,7 +59,7 @@ WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* 
             &WBRemindersWindow::p_updateButtons);
     p_updateButtons();
 
-    resize(340, 300);
+    resize(420, 320);
     p_place();
 }
 
