@@ -1,6 +1,7 @@
 #include "WBRemindersArrayController.h"
 
 #include "WBLibrary.h"
+#include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBManagedObjectContext.h"
 #include "WBMovie.h"
@@ -55,8 +56,11 @@ QVariant WBRemindersArrayController::data(const QModelIndex& index, int role) co
         return QVariant();
     if (role == Qt::UserRole)
         return QVariant::fromValue(static_cast<WBStoreObject*>(reminder));
-    if (role == Qt::DisplayRole)
-        return reminder->dateString(mReminders.clock()());
+    if (role == Qt::DisplayRole) {
+        // A damaged row without a date says so.
+        const QString text = reminder->dateString(mReminders.clock()());
+        return text.isEmpty() ? WBLocalizedString("No date") : text;
+    }
     return QVariant();
 }
 

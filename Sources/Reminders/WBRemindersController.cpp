@@ -39,7 +39,7 @@ QString describe(const WBReminder* reminder)
 
 QString dateText(const QDateTime& date)
 {
-    return date.toLocalTime().toString(Qt::ISODate);
+    return date.toString(Qt::ISODate);
 }
 
 // Whether two files hold the same bytes, read a block at a time.
@@ -122,25 +122,27 @@ void WBRemindersController::p_registerScheduledReminders()
         0};
     WBStoreError error;
     const QList<WBStoreObject*> reminders = context->executeFetchRequest(request, &error);
-    const QDateTime now = mClock();
+    // Now and the zone once for all of them.
+    const QDateTime now = mClock().toUTC();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (WBStoreObject* object : reminders) {
         auto* reminder = dynamic_cast<WBReminder*>(object);
         if (!reminder)
             continue;
-        const QDateTime next = p_occurrenceFrom(reminder, now.addMSecs(1));
+        const QDateTime next = p_occurrenceFrom(reminder, now.addMSecs(1), zone);
         if (next.isValid())
             p_scheduleReminder(reminder, next);
     }
 }
 
-QDateTime WBRemindersController::p_occurrenceFrom(const WBReminder* reminder,
-                                                  const QDateTime& from) const
+QDateTime WBRemindersController::p_occurrenceFrom(const WBReminder* reminder, const QDateTime& from,
+                                                  const QTimeZone& zone) const
 {
     QDateTime lower = from;
     const QDateTime lastFired = mLastFiredOccurrence.value(reminder);
     if (lastFired.isValid())
         lower = std::max(lower, lastFired.addMSecs(1));
-    const QDateTime next = reminder->nextScheduledDate(lower);
+    const QDateTime next = reminder->nextScheduledDate(lower, zone);
     if (!next.isValid() || next < lower)
         return QDateTime();
     return next;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <functional>
@@ -122,7 +123,8 @@ private:
     void p_didEditReminder(WBReminder* reminder);
     // The first occurrence at or after from that lies after the occurrence that last fired;
     // invalid when there is none (a one-shot reminder that fired or lies before from).
-    QDateTime p_occurrenceFrom(const WBReminder* reminder, const QDateTime& from) const;
+    QDateTime p_occurrenceFrom(const WBReminder* reminder, const QDateTime& from,
+                               const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
     // The copy a new reminder plays: an existing file of the same content, else a new copy
     // under a free name; empty when the copy failed, which is shown.
     QString p_audioCopyOf(const QString& path);

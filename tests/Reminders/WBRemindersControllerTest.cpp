@@ -327,3 +327,52 @@ TEST_F(WBRemindersControllerTest, AReminderWhoseFileWasDeletedStillRingsAndShows
     EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(sound.isPlaying());
 }
+
+// A damaged store
+
+TEST_F(WBRemindersControllerTest, ARowWithoutDateOrFileIsNotArmedAndTheOthersGoOn)
+{
+    const QString xml = QDir(supportFolder()).filePath(QStringLiteral("Warblet.xml"));
+    insertReminder(now.addSecs(600), 0);
+    WBReminder* damaged = insertReminder(now.addSecs(900), 10000000);
+    damaged->setScheduledDate(QDateTime());
+    damaged->setPath(QString());
+    relaunch();
+    EXPECT_EQ(armedDates(), QList<QDateTime>{now.addSecs(600)});
+    EXPECT_TRUE(alerts.empty());
+    // The good reminder fires as ever.
+    now = now.addSecs(600);
+    ASSERT_TRUE(timers.fireAt(now));
+    EXPECT_EQ(firedRows(), 1);
+    EXPECT_TRUE(library->save());
+    EXPECT_EQ(
+        context()->executeFetchRequest({QStringLiteral("Reminder"), WBPredicate(), {}, 0}).size(),
+        2);
+    EXPECT_TRUE(QFileInfo::exists(xml));
+}
+
+TEST_F(WBRemindersControllerTest, AValueOfTheWrongFormKeepsTheStoreShutAndUntouched)
+{
+    insertReminder(now.addSecs(600), 10);
+    ASSERT_TRUE(library->save());
+    const QString xml = QDir(supportFolder()).filePath(QStringLiteral("Warblet.xml"));
+    QByteArray text = readAll(xml);
+    const int at = text.indexOf("<attribute name=\"recurDays\" type=\"int32\">");
+    ASSERT_GE(at, 0) << text.constData();
+    const int value = text.indexOf('>', at) + 1;
+    text.replace(value, text.indexOf('<', value) - value, "ten");
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    launch();
+    controller->awakeFromNib();
+    // The store says why it cannot be read; nothing is armed and the file stays as it was.
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_FALSE(alerts.front().title.isEmpty());
+    EXPECT_TRUE(controller->scheduledReminders().isEmpty());
+    EXPECT_EQ(controller->addReminderWithDateFromPathWithRecurDays(now.addSecs(60), take, 0),
+              nullptr);
+    library->save();
+    EXPECT_EQ(readAll(xml), text);
+}
