@@ -1,24 +1,14 @@
 #include "WBRemindersTableView.h"
 
 #include "WBLocalizedString.h"
+#include "WBRowList.h"
 
-#include <QHeaderView>
 #include <QPainter>
 
 WBRemindersTableView::WBRemindersTableView(QWidget* parent) : QTableView(parent)
 {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    setShowGrid(false);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    WBRowList::setUp(this, kRowHeight);
     setAlternatingRowColors(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
 }
 
 void WBRemindersTableView::paintEvent(QPaintEvent* event)

@@ -80,6 +80,24 @@ bool rescheduleAll(const QString& xml, const QDateTime& date)
     return writeFile(xml, text.toUtf8());
 }
 
+// The share of a stretch's power at one frequency (Goertzel): 1 for a pure tone of it.
+double toneShare(const std::vector<float>& samples, std::size_t from, std::size_t count,
+                 double frequency)
+{
+    const double w = 2.0 * M_PI * frequency / 22050.0;
+    double s1 = 0;
+    double s2 = 0;
+    double energy = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const double s0 = samples[i] + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += double(samples[i]) * samples[i];
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return energy > 1e-6 ? power / (energy * double(count) / 2.0) : 0.0;
+}
+
 // What reaches the test server's null sink, as its monitor records it: mono float at 22050 Hz.
 class WBSinkRecording
 {
@@ -216,24 +234,18 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_FALSE(fired.isEmpty());
     QTest::qWait(2000);
     const std::vector<float> heard = sink.finish();
-    const auto loud = std::find_if(heard.begin(), heard.end(),
-                                   [](float value) { return std::abs(value) > 0.05f; });
-    ASSERT_NE(loud, heard.end()) << "nothing reached the sink";
-    // What the sink heard is the take: the same strongest frequency.
+    // What the sink heard holds the take: its strongest frequency takes a good share of some
+    // stretch of it (other tests may play to the same sink meanwhile).
     const WBMediaProbe takeProbe = WBMediaProbe::probe(take);
     const auto takeLoud = std::find_if(takeProbe.samples.begin(), takeProbe.samples.end(),
                                        [](float value) { return std::abs(value) > 0.05f; });
     ASSERT_NE(takeLoud, takeProbe.samples.end());
-    WBMediaProbe sinkProbe;
-    sinkProbe.sampleRate = 22050;
-    sinkProbe.samples = heard;
-    const std::size_t from = std::size_t(loud - heard.begin()) + 1000;
-    if (heard.size() >= from + 4096) {
-        EXPECT_NEAR(
-            sinkProbe.dominantFrequency(from, 4096),
-            takeProbe.dominantFrequency(std::size_t(takeLoud - takeProbe.samples.begin()), 4096),
-            15);
-    }
+    const double frequency =
+        takeProbe.dominantFrequency(std::size_t(takeLoud - takeProbe.samples.begin()), 4096);
+    double best = 0;
+    for (std::size_t from = 0; from + 4096 <= heard.size(); from += 2048)
+        best = std::max(best, toneShare(heard, from, 4096, frequency));
+    EXPECT_GT(best, 0.3) << "the take's " << frequency << " Hz did not reach the sink";
 
     // Snooze the first row by 5 minutes: the Snooze button, then the menu's first item.
     QTest::qWait(500);
