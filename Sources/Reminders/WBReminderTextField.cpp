@@ -20,6 +20,7 @@ WBReminderTextField::WBReminderTextField(QAbstractItemView* view,
           QFontMetricsF(buttonFont()).horizontalAdvance(WBLocalizedString("Edit...")) + 25)))
 {
     view->viewport()->installEventFilter(this);
+    mViewport = view->viewport();
 }
 
 QFont WBReminderTextField::buttonFont()
@@ -114,12 +115,15 @@ void WBReminderTextField::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 bool WBReminderTextField::eventFilter(QObject* watched, QEvent* event)
 {
-    QAbstractItemView* view = controlView();
-    if (!view || watched != view->viewport())
+    // The viewport is told of its end after the view has begun to go: it is known by address.
+    if (watched != mViewport)
         return WBTextFieldCell::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
+        return false;
+    QAbstractItemView* view = controlView();
+    if (!view)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint point = mouse->position().toPoint();

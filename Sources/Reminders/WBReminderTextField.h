@@ -51,6 +51,7 @@ private:
     WBRemindersArrayController& mController;
     std::function<QDateTime()> mClock;
     int mEditButtonWidth;
+    const QObject* mViewport = nullptr;
     QPersistentModelIndex mTracking;
     bool mHighlighted = false;
 };
