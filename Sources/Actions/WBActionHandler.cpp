@@ -4,7 +4,6 @@
 #include "WBMailActionHandler.h"
 #include "WBNotificationCenter.h"
 #include "WBProgrammingError.h"
-#include "WBRemindActionHandler.h"
 
 #include <QList>
 #include <QPair>
@@ -15,18 +14,23 @@ const QString WBActionHandler::kPathKey = QStringLiteral("path");
 const QString WBActionHandler::kNoteKey = QStringLiteral("note");
 const QString WBActionHandler::kScriptURLKey = QStringLiteral("scriptURL");
 
+const QString WBActionHandler::kRemindHandlerClassName = QStringLiteral("WBRemindActionHandler");
+
 namespace {
 
 using Registry = QList<QPair<QString, const WBActionHandlerClass*>>;
 
+bool gRegistryInitialized = false;
+
 Registry& registry()
 {
     static Registry entries;
-    static bool initialized = false;
-    if (!initialized) {
-        initialized = true;
+    if (!gRegistryInitialized) {
+        gRegistryInitialized = true;
         WBMailActionHandler::registerAction();
-        WBRemindActionHandler::registerAction();
+        if (const WBActionHandlerClass* remind =
+                WBActionHandler::classNamed(WBActionHandler::kRemindHandlerClassName))
+            remind->registerAction();
         WBAppleScriptActionHandler::registerAction();
     }
     return entries;
@@ -39,6 +43,15 @@ const WBActionHandlerClass* registeredClass(const QString& key)
             return entry.second;
     return nullptr;
 }
+
+} // namespace
+
+bool WBActionHandler::isRegistryInitialized()
+{
+    return gRegistryInitialized;
+}
+
+namespace {
 
 [[noreturn]] void abstractMethod(const char* name)
 {

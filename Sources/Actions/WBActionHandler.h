@@ -60,11 +60,14 @@ public:
     static const QString kNoteKey;      // "note"
     static const QString kScriptURLKey; // "scriptURL"
     static constexpr const char* kClassName = "WBActionHandler";
+    // The class the stored Remind actions name; it is added from above the actions.
+    static const QString kRemindHandlerClassName;
 
     explicit WBActionHandler(const WBActionServices& services = {}) : mServices(services) {}
     ~WBActionHandler() override = default;
 
-    // The registry, filled with the Mail, Remind and custom-script handlers on first use.
+    // The registry, filled with the Mail, Remind (when its class was added) and custom-script
+    // handlers on first use.
     static std::unique_ptr<WBActionHandler> actionWithKey(const QString& key,
                                                           const WBActionServices& services = {});
     static void registerActionClass(const WBActionHandlerClass& handlerClass, const QString& key);
@@ -74,6 +77,11 @@ public:
 
     // The handler class of that class name; null for a name no handler has.
     static const WBActionHandlerClass* classNamed(const QString& className);
+    // Adds a handler class made above the actions, whose create may capture what its handlers
+    // need; it replaces an added class of the same name. The Remind class added before the
+    // registry's first use is registered there in its place; added later, it is registered at
+    // once.
+    static const WBActionHandlerClass& addHandlerClass(const WBActionHandlerClass& handlerClass);
 
     static bool hasCustomView() { return false; }
     // Abstract: raise a programming error.
@@ -93,6 +101,8 @@ protected:
     static void postDidEndPerformingAction();
 
 private:
+    static bool isRegistryInitialized();
+
     WBActionServices mServices;
     bool mKeptAlive = false;
 };

@@ -15,26 +15,36 @@
 #include "WBLibrary.h"
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
+#include "WBLogging.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
 #include "WBNotesModel.h"
 #include "WBNotificationCenter.h"
-#include "WBPulseBackend.h"
 #include "WBPaths.h"
+#include "WBPkexecAuthorizer.h"
+#include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBRemindActionHandler.h"
+#include "WBReminder.h"
+#include "WBRemindersController.h"
+#include "WBRemindersWindow.h"
 #include "WBSettingsWarning.h"
+#include "WBSleepMonitor.h"
+#include "WBSpawnToolRunner.h"
 #include "WBStandardResponder.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
 #include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
+#include "WBWakeplannerManager.h"
 #include "WBWorkspace.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -60,6 +70,7 @@ std::shared_ptr<WBManagedObjectModel> libraryModel()
     std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
     WBAction::useEntityClass(*model);
     WBNotesModel::useEntityClasses(*model);
+    WBReminder::useEntityClass(*model);
     return model;
 }
 
@@ -80,7 +91,9 @@ AppDelegate::~AppDelegate()
 {
     // The windows and the actions go before the library their objects live in.
     delete mRecordWindowController.data();
+    delete mRemindersWindowController.data();
     delete mActionsController;
+    delete mRemindersController;
     delete mLibrary;
 }
 
@@ -111,6 +124,7 @@ bool AppDelegate::init()
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     mDeleteFolderCandidates.clear();
     p_buildMainMenu();
+    p_makeRemindersController();
     mActionsController = new WBActiveActionsController(managedObjectContext(),
                                                        WBUserDefaults::standardUserDefaults(), this,
                                                        WBActionServices{mLibrary, this}, this);
@@ -127,6 +141,7 @@ void AppDelegate::awakeFromNib()
         mMenuIcon = new WBStatusItem(oStatusMenu, this);
     }
     mActionsController->awakeFromNib();
+    mRemindersController->awakeFromNib();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -196,6 +211,51 @@ void AppDelegate::openAboutWindow()
     panel->show();
     panel->raise();
     panel->activateWindow();
+}
+
+void AppDelegate::p_makeRemindersController()
+{
+    // Reminders wake the computer through the set-user-ID tool, installed at the first one.
+    mToolRunner = std::make_unique<WBSpawnToolRunner>();
+    mAuthorizer = std::make_unique<WBPkexecAuthorizer>(*mToolRunner);
+    mWakePowerEvents = std::make_unique<WBWakeplannerManager>(
+        WBWakeplannerManager::defaultPaths(), *mToolRunner, *mAuthorizer,
+        &WBAlertPresenter::runModal, [this] { quitApplication(); },
+        WBUserDefaults::standardUserDefaults());
+    mSleepMonitor = new WBSleepMonitor(
+        QDBusConnection::systemBus(), [](const QString& message) { WBLog(message); }, this);
+    WBRemindersController::Collaborators collaborators{
+        *mLibrary, WBUserDefaults::standardUserDefaults(), *mWakePowerEvents};
+    collaborators.sleepMonitor = mSleepMonitor;
+    collaborators.soundBackend = [] { return WBPulseBackend::shared(); };
+    collaborators.activateIfNeeded = [this] { activateIfNeeded(); };
+    mRemindersController = new WBRemindersController(std::move(collaborators), this);
+    WBActionHandler::addHandlerClass(WBRemindActionHandler::handlerClass(
+        mRemindersController, [this] { return p_mainWindow(); }));
+}
+
+QWidget* AppDelegate::p_mainWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    WBRecordWindowController* recorder = existingRecordWindowController();
+    return recorder && recorder->isWindowLoaded() ? recorder->window() : nullptr;
+}
+
+void AppDelegate::openRemindersWindow()
+{
+    if (!mRemindersWindowController) {
+        mRemindersWindowController = new WBRemindersWindow(*mRemindersController);
+        mRemindersWindowController->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    mRemindersWindowController->show();
+    mRemindersWindowController->raise();
+    mRemindersWindowController->activateWindow();
+}
+
+WBRemindersWindow* AppDelegate::remindersWindowController() const
+{
+    return mRemindersWindowController;
 }
 
 void AppDelegate::gotoWebsite()
@@ -308,9 +368,7 @@ void AppDelegate::p_buildMainMenu()
             return mActionsController->validateMenuItem(item);
         // Windows of later work are not offered yet.
         if (selector == QLatin1String("openPreferencesWindow") ||
-            selector == QLatin1String("openNotesWindow") ||
-            selector == QLatin1String("openRemindersWindow") ||
-            selector == QLatin1String("showHelp"))
+            selector == QLatin1String("openNotesWindow") || selector == QLatin1String("showHelp"))
             return false;
         return std::nullopt;
     };
@@ -322,6 +380,7 @@ void AppDelegate::p_buildStatusMenu()
     oStatusMenu = new QMenu();
     connect(this, &QObject::destroyed, oStatusMenu, &QObject::deleteLater);
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Open Recorder"), "openRecorderWindow");
+    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Reminders"), "openRemindersWindow");
     oStatusMenu->addSeparator();
     for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
         if (QMenu* menu = mMainMenu->submenuWithTag(tag))
@@ -350,6 +409,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
 {
     if (selector == QLatin1String("openRecorderWindow"))
         openRecorderWindow();
+    else if (selector == QLatin1String("openRemindersWindow"))
+        openRemindersWindow();
     else if (selector == QLatin1String("openAboutWindow"))
         openAboutWindow();
     else if (selector == QLatin1String("quitApplication"))
@@ -371,6 +432,8 @@ void AppDelegate::p_terminate()
     if (mTerminating || !applicationShouldTerminate())
         return;
     mTerminating = true;
+    if (mRemindersController)
+        mRemindersController->applicationWillTerminate();
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
     QCoreApplication::quit();

@@ -26,7 +26,13 @@ class WBPersistentStore;
 class WBRecordWindowController;
 class WBSettingsWarning;
 class WBPersistentStoreCoordinator;
+class WBRemindersController;
+class WBRemindersWindow;
+class WBSleepMonitor;
+class WBWakePowerEvents;
 class WBUndoStack;
+class WBToolRunner;
+class WBAdminAuthorizer;
 
 // The application's delegate and the one place where its parts are put together: brings the
 // application up in the menu-bar or Dock mode, opens its windows, answers scripts and the
@@ -52,6 +58,8 @@ public:
     // Window openers and menu actions.
     void openRecorderWindow() override;
     void openAboutWindow();
+    // Shows the reminders list, made anew after it was closed.
+    void openRemindersWindow();
     void gotoWebsite();
     void sendFeedback();
     void performHotKeyAction();
@@ -73,6 +81,9 @@ public:
     void stopRecordingAndPlayback() override;
     bool hasRecording() const override;
     WBActiveActionsController* activeActionsController() const { return mActionsController; }
+    WBRemindersController* remindersController() const { return mRemindersController; }
+    // The reminders list while it is open.
+    WBRemindersWindow* remindersWindowController() const;
 
     // The recorder window's controller, made on the first call; the same one is answered until
     // its window closes.
@@ -115,6 +126,10 @@ private:
     void p_performMenuItem(const QString& selector);
     void p_sendSupportEmailTo(const QString& recipient);
     void p_terminate();
+    // The reminders: the controller with what it uses, and the Remind action's class.
+    void p_makeRemindersController();
+    // The window sheets of actions are shown on: the active one, else the recorder's.
+    QWidget* p_mainWindow();
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
@@ -128,6 +143,12 @@ private:
     WBLibrary* mLibrary;
     WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;
+    std::unique_ptr<WBToolRunner> mToolRunner;
+    std::unique_ptr<WBAdminAuthorizer> mAuthorizer;
+    std::unique_ptr<WBWakePowerEvents> mWakePowerEvents;
+    WBSleepMonitor* mSleepMonitor = nullptr;
+    WBRemindersController* mRemindersController = nullptr;
+    QPointer<WBRemindersWindow> mRemindersWindowController;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.

@@ -8,8 +8,8 @@
 #include "WBIconFamily.h"
 #include "WBInstanceLock.h"
 #include "WBLocalizedString.h"
-#include "WBMessageBoxes.h"
 #include "WBLogging.h"
+#include "WBMessageBoxes.h"
 #include "WBPaths.h"
 #include "WBPulseBackend.h"
 #include "WBScriptingService.h"
@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QtDebug>
 
+#include <csignal>
 #include <future>
 #include <unistd.h>
 
@@ -53,6 +54,9 @@ void showAlreadyRunning()
 
 int main(int argc, char** argv)
 {
+    // Started by a launcher that has gone, a line on standard error (before it goes to the log)
+    // must not end the program: a closed pipe is an error to the writer, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // A fatal signal from here on leaves a crash log, which the next launch offers to send.
     if (!WBCrashLogWriter::install(WBCrashLogWriter::folder(), WBBundle::executable()))
         WBLog(QStringLiteral("Crash logs cannot be written in %1").arg(WBCrashLogWriter::folder()));

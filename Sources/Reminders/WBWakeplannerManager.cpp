@@ -109,11 +109,9 @@ void WBWakeplannerManager::removeWakePowerEventWithReminder(const QDateTime& dat
 
 void WBWakeplannerManager::removeAllWakePowerEvents()
 {
-    // The start cancels them all.
+    // A run that placed nothing has nothing to cancel, and asks for no install at its end.
     if (mStarted)
         p_executeWakeplannerWithArgument(QStringLiteral("-x"));
-    else
-        p_startIfNeeded();
 }
 
 bool WBWakeplannerManager::p_startIfNeeded()

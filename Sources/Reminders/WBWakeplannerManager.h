@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBAlertPresenter.h"
+#include "WBWakePowerEvents.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -24,7 +25,7 @@ class WBUserDefaults;
 //
 // Main thread only: every run of the tool, and the administrator's authorization, blocks until
 // it ends.
-class WBWakeplannerManager : public QObject
+class WBWakeplannerManager : public QObject, public WBWakePowerEvents
 {
     Q_OBJECT
 
@@ -60,7 +61,16 @@ public:
     // Cancels the wake event placed for the date; the outcome is ignored.
     void removeWakePowerEventWithReminder(const QDateTime& date);
     // Cancels every wake event of this user; the outcome is ignored.
-    void removeAllWakePowerEvents();
+    void removeAllWakePowerEvents() override;
+
+    void addWakePowerEventAt(const QDateTime& date) override
+    {
+        addWakePowerEventWithReminder(date);
+    }
+    void removeWakePowerEventAt(const QDateTime& date) override
+    {
+        removeWakePowerEventWithReminder(date);
+    }
 
     // The date as the tool takes it: seconds since 1 January 2001 00:00 GMT, rounded to the
     // nearest whole second.

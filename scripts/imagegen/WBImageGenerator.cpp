@@ -3,6 +3,7 @@
 // files. Usage: wbimagegen <folder>
 
 #include "WBClockImages.h"
+#include "WBFiredReminderImages.h"
 
 #include <QColor>
 #include <QDir>
@@ -971,6 +972,8 @@ int main(int argc, char** argv)
     effectGlyphs();
     actionIcons();
     for (const auto& [name, image] : WBClockImages())
+        save(name, image);
+    for (const auto& [name, image] : WBFiredReminderImages())
         save(name, image);
     programIcons();
     return gFailed ? 1 : 0;

@@ -79,6 +79,7 @@ class WBActionHandlersTest : public WBActionsFixture
 
 TEST(WBActionHandlerRegistry, HoldsMailRemindAndCustomScriptByTheirKeys)
 {
+    WBAddStandInRemindClass();
     EXPECT_EQ(
         classNames(WBActionHandler::registeredActions()),
         (QStringList{QStringLiteral("WBMailActionHandler"), QStringLiteral("WBRemindActionHandler"),
@@ -93,8 +94,26 @@ TEST(WBActionHandlerRegistry, HoldsMailRemindAndCustomScriptByTheirKeys)
     EXPECT_NE(WBActionHandler::actionWithKey(QStringLiteral("WBMailActionKey")), nullptr);
 }
 
+TEST(WBActionHandlerRegistry, WithoutTheRemindClassOnlyMailAndCustomScriptAreRegistered)
+{
+    EXPECT_EQ(classNames(WBActionHandler::registeredActions()),
+              (QStringList{QStringLiteral("WBMailActionHandler"),
+                           QStringLiteral("WBAppleScriptActionHandler")}));
+    EXPECT_EQ(WBActionHandler::classNamed(WBActionHandler::kRemindHandlerClassName), nullptr);
+    // Added after the first use, it is registered at once and found by name.
+    WBAddStandInRemindClass();
+    EXPECT_EQ(WBActionHandler::displayNameWithKey(QStringLiteral("WBRemindActionKey")),
+              QStringLiteral("Remind"));
+    EXPECT_EQ(WBActionHandler::registeredActions().size(), 3);
+    // Adding it again replaces it and registers nothing twice.
+    WBAddStandInRemindClass();
+    EXPECT_EQ(WBActionHandler::registeredActions().size(), 3);
+    EXPECT_NE(WBActionHandler::classNamed(WBActionHandler::kRemindHandlerClassName), nullptr);
+}
+
 TEST(WBActionHandlerRegistry, RegisteringUnderATakenKeyReplacesTheClass)
 {
+    WBAddStandInRemindClass();
     const WBActionHandlerClass* desktop =
         WBActionHandler::classNamed(QStringLiteral("WBSaveToDesktopActionHandler"));
     const WBActionHandlerClass* mail =
@@ -110,6 +129,7 @@ TEST(WBActionHandlerRegistry, RegisteringUnderATakenKeyReplacesTheClass)
 
 TEST(WBActionHandlerRegistry, TheFactoryKnowsAllSixClassesAndTheBaseIsAbstract)
 {
+    WBAddStandInRemindClass();
     const struct
     {
         const char* className;

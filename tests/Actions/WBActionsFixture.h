@@ -38,11 +38,36 @@ private:
     QString mPath;
 };
 
+// The Remind handler lives above the actions and is added by the program at start; this
+// stand-in with its name, key and title only ends.
+class WBStandInRemindHandler : public WBActionHandler
+{
+public:
+    using WBActionHandler::WBActionHandler;
+    void performAction(const QVariantMap&) override { postDidEndPerformingAction(); }
+};
+
+inline void WBAddStandInRemindClass()
+{
+    const QString key = QStringLiteral("WBRemindActionKey");
+    WBActionHandler::addHandlerClass(
+        {WBActionHandler::kRemindHandlerClassName, [key] { return key; },
+         [] { return QStringLiteral("Remind"); }, [] { return true; },
+         [key] {
+             WBActionHandler::registerActionClass(
+                 *WBActionHandler::classNamed(WBActionHandler::kRemindHandlerClassName), key);
+         },
+         [](const WBActionServices& services) {
+             return std::unique_ptr<WBActionHandler>(new WBStandInRemindHandler(services));
+         }});
+}
+
 class WBActionsFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        WBAddStandInRemindClass();
         QDir().mkpath(home.file(QStringLiteral("Desktop")));
         QDir().mkpath(home.file(QStringLiteral("Music")));
         QDir().mkpath(home.file(QStringLiteral("tmp/WL-take")));

@@ -550,3 +550,12 @@ TEST(WakeplannerPolicyTest, PinsTheInstallRunToTheInstalledToolAndAsksForAnAdmin
 }
 
 } // namespace
+
+TEST_F(WakeplannerManagerFakeAuthorizerTest, ARunThatPlacedNothingAsksNothingAtItsEnd)
+{
+    // Not installed and waking on: still no authorization and no run when nothing was asked.
+    manager().removeAllWakePowerEvents();
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_TRUE(alerts.empty());
+}

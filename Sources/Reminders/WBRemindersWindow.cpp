@@ -1,0 +1,122 @@
+#include "WBRemindersWindow.h"
+
+#include "WBLocalizedString.h"
+#include "WBReminder.h"
+#include "WBReminderTextField.h"
+#include "WBRemindersArrayController.h"
+#include "WBRemindersController.h"
+#include "WBRemindersTableView.h"
+#include "WBWindowFrameAutosave.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* parent)
+    : QWidget(parent, Qt::Window), mReminders(reminders),
+      oArrayController(new WBRemindersArrayController(reminders, this)),
+      mTableView(new WBRemindersTableView(this)),
+      mDeleteAction(new QAction(WBLocalizedString("Delete"), this)),
+      mPreviewButton(new QPushButton(WBLocalizedString("Play"), this)),
+      mDeleteButton(new QPushButton(WBLocalizedString("Delete"), this))
+{
+    setWindowTitle(WBLocalizedString("Reminders"));
+    setObjectName(QStringLiteral("remindersWindow"));
+    mTableView->setModel(oArrayController);
+    oArrayController->setSelectionModel(mTableView->selectionModel());
+    mCell = new WBReminderTextField(mTableView, *oArrayController, reminders.clock());
+    mTableView->setItemDelegate(mCell);
+    connect(mCell, &WBReminderTextField::editRequested, this,
+            [this](WBReminder* reminder) { oArrayController->editReminder(reminder, this); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(mTableView);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addWidget(mPreviewButton);
+    buttons->addStretch();
+    buttons->addWidget(mDeleteButton);
+    layout->addLayout(buttons);
+
+    mDeleteAction->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    mDeleteAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(mDeleteAction);
+    connect(mDeleteAction, &QAction::triggered, oArrayController,
+            &WBRemindersArrayController::remove);
+    connect(mDeleteButton, &QPushButton::clicked, oArrayController,
+            &WBRemindersArrayController::remove);
+    connect(mPreviewButton, &QPushButton::clicked, this,
+            [this] { oArrayController->playMovie(oArrayController->selectedReminder()); });
+    connect(mTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &WBRemindersWindow::p_updateButtons);
+    connect(oArrayController, &QAbstractItemModel::modelReset, this,
+            &WBRemindersWindow::p_updateButtons);
+    p_updateButtons();
+
+    resize(420, 320);
+    p_place();
+}
+
+WBRemindersWindow::~WBRemindersWindow() = default;
+
+void WBRemindersWindow::p_updateButtons()
+{
+    const bool selected = oArrayController->canRemove();
+    mDeleteAction->setEnabled(selected);
+    mDeleteButton->setEnabled(selected);
+    mPreviewButton->setEnabled(selected);
+}
+
+std::optional<QRect> WBRemindersWindow::placement(const QSize& size,
+                                                  const std::optional<QRect>& recorder,
+                                                  const QRect& screen)
+{
+    if (!recorder)
+        return std::nullopt;
+    QRect frame(QPoint(recorder->right() + 1 + 20, recorder->y()), size);
+    if (!screen.contains(frame))
+        frame.moveLeft(recorder->x() - size.width() - 20);
+    return frame;
+}
+
+void WBRemindersWindow::p_place()
+{
+    WBUserDefaults& defaults = mReminders.defaults();
+    if (const std::optional<QRect> stored =
+            WBWindowFrameAutosave::storedFrame(defaults, QString::fromLatin1(kFrameAutosaveName))) {
+        setGeometry(*stored);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->geometry() : QRect();
+    const std::optional<QRect> frame = placement(
+        size(), WBWindowFrameAutosave::storedFrame(defaults, QStringLiteral("recordWindow")),
+        available);
+    if (frame) {
+        setGeometry(*frame);
+    } else {
+        QRect centred = geometry();
+        centred.moveCenter(available.center());
+        setGeometry(centred);
+    }
+}
+
+void WBRemindersWindow::p_saveFrame() const
+{
+    const QScreen* screen = this->screen();
+    WBWindowFrameAutosave::storeFrame(mReminders.defaults(),
+                                      QString::fromLatin1(kFrameAutosaveName), geometry(),
+                                      screen ? screen->availableGeometry() : QRect());
+}
+
+void WBRemindersWindow::closeEvent(QCloseEvent* event)
+{
+    p_saveFrame();
+    QWidget::closeEvent(event);
+}

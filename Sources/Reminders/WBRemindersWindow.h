@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QPushButton;
+class WBReminderTextField;
+class WBRemindersArrayController;
+class WBRemindersController;
+class WBRemindersTableView;
+
+// The reminders list window: every reminder that is not deleted, with Edit, Delete and a
+// preview of its recording. Its frame is kept under "NSWindow Frame remindersWindow"; the first
+// time it opens 20 pixels to the right of the recorder window, tops aligned, or to its left
+// when the right side leaves the screen.
+class WBRemindersWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kFrameAutosaveName = "remindersWindow";
+
+    explicit WBRemindersWindow(WBRemindersController& reminders, QWidget* parent = nullptr);
+    ~WBRemindersWindow() override;
+
+    WBRemindersArrayController* arrayController() const { return oArrayController; }
+    WBRemindersTableView* tableView() const { return mTableView; }
+    WBReminderTextField* cell() const { return mCell; }
+    QAction* deleteAction() const { return mDeleteAction; }
+    QPushButton* previewButton() const { return mPreviewButton; }
+
+    // Where the window goes the first time: beside the recorder's frame within the screen;
+    // nothing without a recorder frame.
+    static std::optional<QRect> placement(const QSize& size, const std::optional<QRect>& recorder,
+                                          const QRect& screen);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void p_place();
+    void p_saveFrame() const;
+    void p_updateButtons();
+
+    WBRemindersController& mReminders;
+    WBRemindersArrayController* oArrayController;
+    WBRemindersTableView* mTableView;
+    WBReminderTextField* mCell;
+    QAction* mDeleteAction;
+    QPushButton* mPreviewButton;
+    QPushButton* mDeleteButton;
+};

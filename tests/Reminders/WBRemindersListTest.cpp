@@ -1,0 +1,219 @@
+// The reminders list: order, rows, editing through the sheet, removing, preview and placement.
+
+#include "WBReminderSheetController.h"
+#include "WBReminderSortDescriptor.h"
+#include "WBReminderTextField.h"
+#include "WBRemindersArrayController.h"
+#include "WBRemindersFixture.h"
+#include "WBRemindersTableView.h"
+#include "WBRemindersWindow.h"
+#include "WBWindowFrameAutosave.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPushButton>
+
+namespace {
+
+class WBRemindersListTest : public WBRemindersFixture
+{
+protected:
+    void SetUp() override
+    {
+        WBRemindersFixture::SetUp();
+        controller->awakeFromNib();
+    }
+    QStringList scheduled(const WBRemindersArrayController& list)
+    {
+        QStringList dates;
+        for (WBReminder* reminder : list.arrangedObjects())
+            dates << reminder->nextScheduledDate(now).toString(QStringLiteral("MM-dd HH:mm"));
+        return dates;
+    }
+    static void pass() { QTest::qWait(20); }
+};
+
+// The share of the view's pixels that are not its plain background.
+double inkIn(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(2, 2);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != background;
+    return double(ink) / (image.width() * image.height());
+}
+
+} // namespace
+
+TEST_F(WBRemindersListTest, SortedByNextOccurrenceFurthestFirstWithTheRightLines)
+{
+    WBReminder* weekly = insertReminder(QDateTime(QDate(2023, 1, 1), QTime(9, 0)), 10);
+    WBReminder* soon = insertReminder(now.addSecs(600), 0);
+    WBReminder* missed = insertReminder(now.addSecs(-600), 0);
+    WBReminder* fired = insertReminder(now.addSecs(-1200), 0, now.addSecs(-1200));
+    insertReminder(now.addSecs(900), 0)->setDeleted(true);
+    WBRemindersWindow window(*controller);
+    pass();
+    const WBRemindersArrayController& list = *window.arrayController();
+    EXPECT_EQ(scheduled(list),
+              (QStringList{"06-17 09:00", "06-10 10:25", "06-10 10:05", "06-10 09:55"}));
+    WBReminderTextField* cell = window.cell();
+    bool red = false;
+    EXPECT_EQ(cell->recurDaysLine(weekly, &red), QStringLiteral("Every Mon"));
+    EXPECT_FALSE(red);
+    EXPECT_TRUE(cell->recurDaysLine(soon, &red).isEmpty());
+    EXPECT_EQ(cell->recurDaysLine(missed, &red), QStringLiteral("Missed!"));
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(cell->recurDaysLine(fired, &red).isEmpty());
+    EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), soon->dateString(now));
+}
+
+TEST_F(WBRemindersListTest, TheSortReadsTheClockOncePerSort)
+{
+    QList<WBReminder*> reminders;
+    for (int i = 0; i < 50; ++i)
+        reminders << insertReminder(now.addSecs(i * 37 % 600 - 300), i % 3 ? 0 : 1111111);
+    WBReminderSortDescriptor::sort(reminders, now, true);
+    for (int i = 1; i < reminders.size(); ++i)
+        EXPECT_LE(reminders[i - 1]->nextScheduledDate(now), reminders[i]->nextScheduledDate(now));
+}
+
+TEST_F(WBRemindersListTest, NoRemindersShowsOverAnEmptyListOnly)
+{
+    WBRemindersWindow window(*controller);
+    window.resize(340, 300);
+    window.show();
+    pass();
+    const double empty = inkIn(window.tableView()->viewport());
+    EXPECT_GT(empty, 0.002);
+    insertReminder(now.addSecs(600), 0);
+    pass();
+    EXPECT_EQ(window.arrayController()->rowCount(), 1);
+    // One row's text and button, no big letters in the middle.
+    const QImage image = window.tableView()->viewport()->grab().toImage();
+    const QRgb background = image.pixel(2, image.height() - 3);
+    int inkBelowRow = 0;
+    for (int y = 120; y < 180; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inkBelowRow += image.pixel(x, y) != background;
+    EXPECT_EQ(inkBelowRow, 0);
+}
+
+TEST_F(WBRemindersListTest, EditOpensTheSheetOnReleaseOverTheButtonAndOKReArms)
+{
+    WBReminder* reminder = insertReminder(QDateTime(QDate(2024, 6, 1), QTime(8, 0)), 1000001);
+    ASSERT_TRUE(library->save());
+    WBRemindersWindow window(*controller);
+    window.resize(340, 300);
+    window.show();
+    pass();
+    waitForReactions();
+    QWidget* viewport = window.tableView()->viewport();
+    const QRect row = window.tableView()->visualRect(window.arrayController()->index(0));
+    const QRect button = window.cell()->recalculateRects(row).editButton;
+    // Released outside the button: nothing.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, button.center());
+    QTest::mouseMove(viewport, row.bottomLeft() + QPoint(5, 40));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row.bottomLeft() + QPoint(5, 40));
+    EXPECT_EQ(window.arrayController()->sheetController(), nullptr);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
+    WBReminderSheetController* sheet = window.arrayController()->sheetController();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->reminderDate(), reminder->scheduledDate());
+    EXPECT_TRUE(sheet->recurring());
+    EXPECT_EQ(sheet->recurDays(), 1000001);
+    // Cancel changes nothing.
+    sheet->theSheetCancel();
+    EXPECT_EQ(reminder->recurDays(), 1000001);
+    EXPECT_FALSE(context()->hasChanges());
+
+    // OK with repeating off stores a one-shot reminder at the sheet's date.
+    window.arrayController()->editReminder(reminder, &window);
+    sheet = window.arrayController()->sheetController();
+    sheet->setRecurring(false);
+    sheet->setReminderDate(now.addSecs(900));
+    sheet->theSheetOK();
+    EXPECT_EQ(reminder->recurDays(), 0);
+    EXPECT_EQ(reminder->scheduledDate(), now.addSecs(900));
+    EXPECT_FALSE(context()->hasChanges());
+    waitForReactions();
+    EXPECT_EQ(armedDates(), QList<QDateTime>{now.addSecs(900)});
+}
+
+TEST_F(WBRemindersListTest, DeleteNeedsASelectionAndSoftDeletes)
+{
+    WBReminder* reminder = insertReminder(now.addSecs(600), 0);
+    ASSERT_TRUE(library->save());
+    WBRemindersWindow window(*controller);
+    pass();
+    EXPECT_FALSE(window.deleteAction()->isEnabled());
+    window.arrayController()->remove();
+    EXPECT_FALSE(reminder->deleted());
+    window.tableView()->selectRow(0);
+    EXPECT_TRUE(window.deleteAction()->isEnabled());
+    window.deleteAction()->trigger();
+    EXPECT_TRUE(reminder->deleted());
+    EXPECT_FALSE(context()->hasChanges());
+    pass();
+    EXPECT_EQ(window.arrayController()->rowCount(), 0);
+    EXPECT_FALSE(window.deleteAction()->isEnabled());
+}
+
+TEST_F(WBRemindersListTest, APreviewStopsWhenTheSelectionChanges)
+{
+    insertReminder(now.addSecs(600), 0);
+    insertReminder(now.addSecs(1200), 0);
+    WBRemindersWindow window(*controller);
+    pass();
+    window.arrayController()->playMovie(window.arrayController()->arrangedObjects().first());
+    EXPECT_EQ(window.arrayController()->playingMovie(), nullptr);
+    window.tableView()->selectRow(0);
+    window.previewButton()->click();
+    ASSERT_NE(window.arrayController()->playingMovie(), nullptr);
+    EXPECT_TRUE(sound.isPlaying());
+    window.tableView()->selectRow(1);
+    EXPECT_EQ(window.arrayController()->playingMovie(), nullptr);
+    // A reminder whose file is gone plays nothing.
+    QFile::remove(take);
+    window.previewButton()->click();
+    EXPECT_EQ(window.arrayController()->playingMovie(), nullptr);
+}
+
+TEST(WBRemindersWindowPlacement, BesideTheRecorderWithinTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize size(340, 300);
+    const struct
+    {
+        std::optional<QRect> recorder;
+        std::optional<QPoint> expected;
+    } cases[] = {
+        {QRect(100, 120, 400, 200), QPoint(520, 120)},
+        {QRect(800, 120, 400, 200), QPoint(440, 120)},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& row : cases) {
+        const std::optional<QRect> frame = WBRemindersWindow::placement(size, row.recorder, screen);
+        ASSERT_EQ(frame.has_value(), row.expected.has_value());
+        if (frame) {
+            EXPECT_EQ(frame->topLeft(), *row.expected);
+            EXPECT_EQ(frame->size(), size);
+        }
+    }
+}
+
+TEST_F(WBRemindersListTest, ASavedFrameWinsOverThePlacement)
+{
+    WBWindowFrameAutosave::storeFrame(defaults, QStringLiteral("recordWindow"),
+                                      QRect(100, 120, 200, 100), QRect(0, 0, 800, 600));
+    {
+        WBRemindersWindow window(*controller);
+        EXPECT_EQ(window.geometry().topLeft(), QPoint(320, 120));
+        window.move(30, 40);
+        window.close();
+    }
+    WBRemindersWindow again(*controller);
+    EXPECT_EQ(again.geometry().topLeft(), QPoint(30, 40));
+}

@@ -1,0 +1,341 @@
+// Reminders in the whole program: Remind on a take from the recorder window, the reminders
+// firing at a relaunch with their take playing to the test server's null sink, snooze and
+// dismiss in the fired-reminders window, the reminders list, and sleep and wake through a
+// stand-in logind on the test bus.
+
+#include "WBFakeLogind.h"
+#include "WBMediaProbe.h"
+#include "WBProgramRun.h"
+#include "WBTestHome.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <signal.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Seconds since 1 January 2001, as the store keeps dates.
+double referenceSeconds(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
+}
+
+// The Reminder objects of the main store: each one's attributes as text.
+QList<QMap<QString, QString>> storedReminders(const QString& xml)
+{
+    QList<QMap<QString, QString>> reminders;
+    const QString text = QString::fromUtf8(readFile(xml));
+    const QRegularExpression entity(QStringLiteral("<entity name=\"Reminder\"[^>]*>(.*?)</entity>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression object(QStringLiteral("<object key=\"\\d+\">(.*?)</object>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression attribute(
+        QStringLiteral("<attribute name=\"(\\w+)\" type=\"\\w+\"[^>]*>([^<]*)</attribute>"));
+    const QRegularExpressionMatch block = entity.match(text);
+    if (!block.hasMatch())
+        return reminders;
+    for (auto objects = object.globalMatch(block.captured(1)); objects.hasNext();) {
+        QMap<QString, QString> values;
+        const QString body = objects.next().captured(1);
+        for (auto attributes = attribute.globalMatch(body); attributes.hasNext();) {
+            const QRegularExpressionMatch match = attributes.next();
+            values.insert(match.captured(1), match.captured(2));
+        }
+        reminders.append(values);
+    }
+    return reminders;
+}
+
+// Every Reminder's scheduled date in the store set to the date.
+bool rescheduleAll(const QString& xml, const QDateTime& date)
+{
+    QString text = QString::fromUtf8(readFile(xml));
+    static const QRegularExpression scheduled(
+        QStringLiteral("(<attribute name=\"scheduledDate\" type=\"date\">)[^<]*(</attribute>)"));
+    text.replace(scheduled, QStringLiteral("\\1%1\\2").arg(referenceSeconds(date), 0, 'f', 3));
+    return writeFile(xml, text.toUtf8());
+}
+
+// The share of a stretch's power at one frequency (Goertzel): 1 for a pure tone of it.
+double toneShare(const std::vector<float>& samples, std::size_t from, std::size_t count,
+                 double frequency)
+{
+    const double w = 2.0 * M_PI * frequency / 22050.0;
+    double s1 = 0;
+    double s2 = 0;
+    double energy = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const double s0 = samples[i] + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += double(samples[i]) * samples[i];
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return energy > 1e-6 ? power / (energy * double(count) / 2.0) : 0.0;
+}
+
+// What reaches the test server's null sink, as its monitor records it: mono float at 22050 Hz.
+class WBSinkRecording
+{
+public:
+    WBSinkRecording()
+    {
+        mRecorder.start(QStringLiteral("parec"),
+                        {QStringLiteral("--device=nullsink.monitor"),
+                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--format=float32le"),
+                         QStringLiteral("--latency-msec=20")});
+        mRecorder.waitForStarted();
+    }
+    ~WBSinkRecording() { finish(); }
+    std::vector<float> finish()
+    {
+        if (mRecorder.state() != QProcess::NotRunning) {
+            mRecorder.terminate();
+            mRecorder.waitForFinished(3000);
+        }
+        mData += mRecorder.readAllStandardOutput();
+        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
+        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    QProcess mRecorder;
+    QByteArray mData;
+};
+
+class WBRemindersProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        xml = home.file(QStringLiteral(".local/share/Warblet/Warblet.xml"));
+        support = home.file(QStringLiteral(".local/share/Warblet"));
+        QDir().mkpath(home.file(".config/Warblet"));
+        writeSettings(false);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+        if (HasFailure())
+            std::printf("Warblet.xml:\n%s\n", readFile(xml).constData());
+    }
+    static QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
+    {
+        QString window;
+        (void)QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(pattern);
+                return !window.isEmpty();
+            },
+            timeoutMs);
+        return window;
+    }
+    void quit()
+    {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+    // Records a take over the bus; its path.
+    QString recordTake()
+    {
+        run.call(QStringLiteral("StartOrStopRecording"));
+        QTest::qWait(2500);
+        run.call(QStringLiteral("StartOrStopRecording"));
+        return run.property(QStringLiteral("currentFilepath")).toString();
+    }
+    QStringList copies() const
+    {
+        return QDir(support).entryList({QStringLiteral("*.mov")}, QDir::Files);
+    }
+    // The settings the runs start with: no waking from sleep (the test environment has no
+    // polkit agent: the wake tool's install would only be refused), and, when asked, no alert
+    // sound, so that what reaches the sink is the take.
+    void writeSettings(bool silent)
+    {
+        ASSERT_TRUE(writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<plist version=\"1.0\"><dict>"
+                                         "<key>wakeFromSleep</key><false/>") +
+                                  (silent ? "<key>systemSound</key><string>None</string>" : "") +
+                                  "</dict></plist>\n"));
+    }
+    void silenceTheAlertSound() { writeSettings(true); }
+
+    WBTestHome home;
+    WBProgramRun run;
+    QString xml;
+    QString support;
+};
+
+} // namespace
+
+TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
+{
+    // Two reminders from one take through the Remind action and its sheet.
+    ASSERT_TRUE(run.start());
+    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(1000);
+    const QString take = recordTake();
+    ASSERT_TRUE(take.endsWith(QStringLiteral(".mov")));
+    const QDateTime before = QDateTime::currentDateTime();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
+        const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+        ASSERT_FALSE(sheet.isEmpty());
+        QTest::qWait(300);
+        ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == i + 1; }, 5000));
+    }
+    const auto made = storedReminders(xml);
+    for (const auto& reminder : made) {
+        // The sheet's default: 5 to 9 minutes ahead, on a multiple of 5 minutes.
+        const double at = reminder.value(QStringLiteral("scheduledDate")).toDouble();
+        EXPECT_GT(at, referenceSeconds(before) + 60);
+        EXPECT_LT(at, referenceSeconds(before) + 10 * 60);
+        EXPECT_EQ(std::fmod(std::round(at), 300.0), 0.0);
+        EXPECT_EQ(reminder.value(QStringLiteral("recurDays")), QStringLiteral("0"));
+    }
+    // One copy of the take, shared.
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_EQ(readFile(QDir(support).filePath(copies().first())), readFile(take));
+    quit();
+
+    // Both come due 6 s after the next launch.
+    silenceTheAlertSound();
+    ASSERT_TRUE(rescheduleAll(xml, QDateTime::currentDateTime().addSecs(6)));
+    WBSinkRecording sink;
+    ASSERT_TRUE(run.start());
+    const QString fired = waitForWindow(QStringLiteral("^Reminder$"), 15000);
+    ASSERT_FALSE(fired.isEmpty());
+    QTest::qWait(2000);
+    const std::vector<float> heard = sink.finish();
+    // What the sink heard holds the take: its strongest frequency takes a good share of some
+    // stretch of it (other tests may play to the same sink meanwhile).
+    const WBMediaProbe takeProbe = WBMediaProbe::probe(take);
+    const auto takeLoud = std::find_if(takeProbe.samples.begin(), takeProbe.samples.end(),
+                                       [](float value) { return std::abs(value) > 0.05f; });
+    ASSERT_NE(takeLoud, takeProbe.samples.end());
+    const double frequency =
+        takeProbe.dominantFrequency(std::size_t(takeLoud - takeProbe.samples.begin()), 4096);
+    double best = 0;
+    for (std::size_t from = 0; from + 4096 <= heard.size(); from += 2048)
+        best = std::max(best, toneShare(heard, from, 4096, frequency));
+    EXPECT_GT(best, 0.3) << "the take's " << frequency << " Hz did not reach the sink";
+
+    // Snooze the first row by 5 minutes: the Snooze button, then the menu's first item.
+    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::click(fired, 265, 26));
+    QTest::qWait(600);
+    QProcess keys;
+    keys.start(QStringLiteral("xdotool"),
+               {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(keys.waitForFinished(5000));
+    QDateTime snoozed;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 3; }, 5000));
+    for (const auto& reminder : storedReminders(xml))
+        if (reminder.value(QStringLiteral("deleted")) != QStringLiteral("true") &&
+            reminder.value(QStringLiteral("deleted")) != QStringLiteral("1") &&
+            !reminder.contains(QStringLiteral("firedDate")))
+            snoozed = QDateTime::fromMSecsSinceEpoch(
+                qint64((reminder.value(QStringLiteral("scheduledDate")).toDouble() + 978307200.0) *
+                       1000.0));
+    ASSERT_TRUE(snoozed.isValid());
+    EXPECT_EQ(snoozed.time().second(), 0);
+    EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(snoozed)), 5 * 60, 61);
+    EXPECT_EQ(copies().size(), 1);
+
+    // Dismiss the other row: the window closes.
+    ASSERT_TRUE(WBProgramRun::click(fired, 308, 26));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); }, 5000));
+    int deleted = 0;
+    for (const auto& reminder : storedReminders(xml))
+        deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
+                   reminder.value(QStringLiteral("deleted")) == QStringLiteral("1");
+    EXPECT_EQ(deleted, 2);
+
+    // The reminders list from the Window menu.
+    const QString window = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+3")));
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminders$")).isEmpty());
+    quit();
+}
+
+TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFiresOnWake)
+{
+    // logind stands in on the test bus, which the program takes for the system bus.
+    WBFakeLogind logind(QDBusConnection::sessionBus(), 3000);
+    ASSERT_TRUE(logind.isRegistered());
+    home.setVariable("DBUS_SYSTEM_BUS_ADDRESS", qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000))
+        << logind.events.join('\n').toStdString();
+    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(1000);
+    ASSERT_TRUE(recordTake().endsWith(QStringLiteral(".mov")));
+    ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
+    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    ASSERT_FALSE(sheet.isEmpty());
+    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 1; }, 5000));
+    quit();
+    // The lock goes with the program.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+
+    silenceTheAlertSound();
+    const QDateTime due = QDateTime::currentDateTime().addSecs(8);
+    ASSERT_TRUE(rescheduleAll(xml, due));
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000));
+    // Before sleep the lock is let go of; the program then sleeps past the due date.
+    emit logind.PrepareForSleep(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    const qint64 pid = run.process().processId();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QDateTime::currentDateTime() > due.addSecs(3); }, 15000));
+    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    emit logind.PrepareForSleep(false);
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$"), 5000).isEmpty());
+    // Awake again, the lock is held again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    quit();
+    const auto stored = storedReminders(xml);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().contains(QStringLiteral("firedDate")));
+}
