@@ -58,6 +58,48 @@ protected:
     }
 };
 
+// The capture streams the program has open on the test sound server.
+int captureStreamsOf(qint64 pid)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    return int(QString::fromUtf8(pactl.readAllStandardOutput())
+                   .count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
+}
+
+TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
+{
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const qint64 pid = run.process().processId();
+    QTest::qWait(1500);
+    EXPECT_EQ(captureStreamsOf(pid), 0) << "started hidden, in the tray";
+
+    ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
+    const QString window = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000))
+        << "the window's level meter previews the input";
+
+    // Closed through File > Close: the preview ends with the window.
+    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Warblet$").isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+
+    // A take opens its own stream and closes it at its end; a stop does not restart the
+    // preview.
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000));
+    QTest::qWait(500);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+    quit();
+}
+
 TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
 {
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
