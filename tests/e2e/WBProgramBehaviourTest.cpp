@@ -6,6 +6,7 @@
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -97,6 +98,38 @@ TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
     QTest::qWait(500);
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+    quit();
+}
+
+TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
+{
+    // A temporary folder under a plain file cannot be made, whoever runs the program.
+    QFile blocker(home.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    home.setVariable("TMPDIR", home.file("blocker/tmp"));
+    ASSERT_TRUE(run.start());
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const QDBusMessage reply = run.call(QStringLiteral("StartOrStopRecording"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_LT(clock.elapsed(), 1000) << "call " << i;
+        QTest::qWait(200);
+    }
+    const QString box = waitForWindow(QStringLiteral("Problem Creating Directory"));
+    ASSERT_FALSE(box.isEmpty());
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("Problem Creating Directory")});
+    ASSERT_TRUE(search.waitForFinished(5000));
+    EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    const QString path = run.property(QStringLiteral("currentFilepath")).toString();
+    EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
+    EXPECT_FALSE(path.endsWith(QStringLiteral(".mov"))) << "nothing was recorded";
+    EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
     quit();
 }
 
