@@ -9,7 +9,8 @@
 
 namespace {
 
-// The alerts on screen, by what they say: the same alert is not shown again on top of itself.
+// The alerts on screen, by their title and window: the same alert (also about another take's
+// folder, say) is not shown again on top of itself.
 QSet<QString>& shownAlerts()
 {
     static QSet<QString> shown;
@@ -18,7 +19,7 @@ QSet<QString>& shownAlerts()
 
 QString keyOf(const WBAlert& alert)
 {
-    return alert.title + QChar(0) + alert.message;
+    return alert.title + QChar(0) + QString::number(quintptr(alert.window.data()), 16);
 }
 
 QMessageBox* makeBox(const WBAlert& alert)

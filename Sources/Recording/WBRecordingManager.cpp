@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -100,16 +102,17 @@ void WBRecordingManager::p_addAudioTrack()
             &WBRecordingManager::devicesChanged);
     mRecordDevice = mBackend->defaultSourceUid();
     mPreviewDevice = mBackend->defaultSinkUid();
+    // The microphone opens when something uses it: the recorder window or a take.
     selectRecordDeviceWithUID(mDefaults.stringForKey(kRecordDeviceKey));
     selectPreviewDeviceWithUID(mDefaults.stringForKey(kPreviewDeviceKey));
-    startPreview();
 }
 
 // Preview
 
 void WBRecordingManager::startPreview()
 {
-    if (mPreviewTimer || !mSession)
+    // A take has the capture stream; the preview comes back only when the window asks again.
+    if (mPreviewTimer || !mSession || mRecording)
         return;
     mPreviewTimer = new QTimer(this);
     mPreviewTimer->setInterval(kTickMilliseconds);
@@ -222,7 +225,17 @@ QString WBRecordingManager::p_stopGrabber()
     const int error = mSession->endWriting();
     const QString reason = error ? mSession->writerErrorText() : QString();
     mSession->stop();
+    p_applyPendingDevices();
     return reason;
+}
+
+void WBRecordingManager::p_applyPendingDevices()
+{
+    // Each is taken once: a switch that fails now keeps the device the take had.
+    if (std::optional<QString> uid = std::exchange(mPendingRecordDevice, std::nullopt))
+        selectRecordDeviceWithUID(*uid);
+    if (std::optional<QString> uid = std::exchange(mPendingPreviewDevice, std::nullopt))
+        selectPreviewDeviceWithUID(*uid);
 }
 
 void WBRecordingManager::stopRecording()
@@ -365,6 +378,11 @@ bool WBRecordingManager::isAudioFeedbackEnabled() const
 
 void WBRecordingManager::selectRecordDeviceWithUID(const QString& uid)
 {
+    // The take keeps its device to its end; the switch waits for it.
+    if (mRecording) {
+        mPendingRecordDevice = uid;
+        return;
+    }
     const QString current = mRecordDevice;
     WBAudioDevice device;
     if (mSession && current != uid && p_findDevice(uid, &device)) {
@@ -377,7 +395,9 @@ void WBRecordingManager::selectRecordDeviceWithUID(const QString& uid)
                 startPreview();
         } else {
             mRecordDevice = device.uid;
-            startPreview();
+            // The new device is previewed where the old one was; nothing opens it otherwise.
+            if (wasPreviewing)
+                startPreview();
             p_removeAudioUnits();
             mDefaults.setObject(kRecordDeviceKey, device.uid);
             return;
@@ -389,6 +409,10 @@ void WBRecordingManager::selectRecordDeviceWithUID(const QString& uid)
 
 void WBRecordingManager::selectPreviewDeviceWithUID(const QString& uid)
 {
+    if (mRecording) {
+        mPendingPreviewDevice = uid;
+        return;
+    }
     const QString current = mPreviewDevice;
     if (!mSession)
         return;
@@ -403,7 +427,8 @@ void WBRecordingManager::selectPreviewDeviceWithUID(const QString& uid)
         stopPreview();
         if (device.canPreview) {
             mPreviewDevice = device.uid;
-            startPreview();
+            if (wasPreviewing)
+                startPreview();
             mDefaults.setObject(kPreviewDeviceKey, device.uid);
             setFeedbackVolume(mDefaults.objectForKey(kFeedbackVolumeKey));
             return;

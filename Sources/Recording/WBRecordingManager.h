@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class WBDeviceChangeNotifier;
@@ -73,6 +74,7 @@ public:
     bool isAudioFeedbackEnabled() const;
     void setFeedbackVolume(const QVariant& volume);
     float feedbackGain() const { return mSession ? mSession->monitorGain() : 0.0f; }
+    // A switch asked for while a take runs is made when the take ends.
     void selectRecordDeviceWithUID(const QString& uid);
     void selectPreviewDeviceWithUID(const QString& uid);
     QString recordDeviceUID() const { return mRecordDevice; }
@@ -109,6 +111,7 @@ private:
     void p_failTake(const QString& reason);
     void p_updateMonitor();
     void p_checkMonitor();
+    void p_applyPendingDevices();
     bool p_findDevice(const QString& uid, WBAudioDevice* device);
 
     WBAudioBackend* mBackend;
@@ -128,4 +131,6 @@ private:
     QTimer mServiceTimer;
     bool mRecording = false;
     bool mPaused = false;
+    std::optional<QString> mPendingRecordDevice;
+    std::optional<QString> mPendingPreviewDevice;
 };

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -464,3 +466,40 @@ TEST_F(WBRecordWindowSave, CancelChangesNothing)
 }
 
 } // namespace
+
+TEST_F(WBRecordWindow, AfterAFullDiskEveryPressOfRecordRecordsOrSaysWhy)
+{
+    load();
+    // Files of this process may not grow beyond 16 KiB: the disk is "full" after a second.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 16384;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QStringList seen;
+    for (int press = 0; press < 3; ++press) {
+        alerts.clear();
+        controller->firstButtonPressed(nullptr);
+        for (int i = 0; i < 100 && engine->isRecording(); ++i) {
+            backend.deliverSine(440, 0.5f, 22050);
+            QTest::qWait(20);
+        }
+        QTest::qWait(20);
+        seen << (alerts.isEmpty() ? QStringLiteral("nothing") : alerts.front().title);
+        EXPECT_FALSE(engine->isRecording());
+        EXPECT_EQ(controller->recordButton()->imageName(), "record_n") << "press " << press;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(seen, QStringList(3, QStringLiteral("Problem Recording")));
+
+    // With room again, the next press records.
+    alerts.clear();
+    controller->firstButtonPressed(nullptr);
+    ASSERT_TRUE(engine->isRecording());
+    backend.deliverSine(440, 0.5f, 22050);
+    controller->firstButtonPressed(nullptr);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_GT(QFileInfo(controller->recordingPath()).size(), 1000);
+}

@@ -119,6 +119,7 @@ TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio
 TEST_F(WBRecordingIntegrationTest, PowerLevelOfTheSineSource)
 {
     manager->selectRecordDeviceWithUID("sine");
+    manager->startPreview();
     ASSERT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "sine");
     WBPowerLevel level;
     QElapsedTimer clock;
@@ -206,4 +207,27 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     probe = WBMediaProbe::probe(next);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, 1.0, 0.25);
+}
+
+TEST_F(WBRecordingIntegrationTest, ADeviceSwitchDuringATakeKeepsItWholeAndComesAfter)
+{
+    manager->startPreview();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    QTest::qWait(800);
+    manager->selectRecordDeviceWithUID("sine");
+    manager->selectPreviewDeviceWithUID("nullsink");
+    EXPECT_TRUE(manager->isRecording());
+    QTest::qWait(800);
+    manager->stopRecording();
+    const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.25);
+    // The microphone's tone to the end: the switch waited for the take.
+    ASSERT_GT(probe.samples.size(), 8192u + 2000u);
+    EXPECT_NEAR(probe.dominantFrequency(probe.samples.size() - 8192 - 1000, 8192), 1000, 10);
+    EXPECT_EQ(manager->recordDeviceUID(), "sine");
+    EXPECT_EQ(manager->previewDeviceUID(), "nullsink");
 }

@@ -147,17 +147,22 @@ TEST_F(WBRecordingManagerTest, SelectingAnEffectDuringARecordingRebuildsWithoutP
     manager->stopRecording();
 }
 
-TEST_F(WBRecordingManagerTest, FirstLaunchStoresTheServersDefaultSourceAndPreviewsIt)
+TEST_F(WBRecordingManagerTest, FirstLaunchStoresTheServersDefaultSourceAndOpensNothing)
 {
     ASSERT_FALSE(defaults->hasUserValue("selectedRecordingDeviceUID"));
     auto manager = make();
     EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "mic");
     EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "None");
-    EXPECT_TRUE(manager->isPreviewing());
+    EXPECT_TRUE(manager->hasAudioChannel());
+    // The microphone opens when something uses it: the recorder window's preview or a take.
+    EXPECT_FALSE(manager->isPreviewing());
+    EXPECT_FALSE(backend.isCapturing());
+    manager->startPreview();
     EXPECT_TRUE(backend.isCapturing());
     EXPECT_EQ(backend.captureSource(), "mic");
     EXPECT_FALSE(backend.isPlaying());
-    EXPECT_TRUE(manager->hasAudioChannel());
+    manager->stopPreview();
+    EXPECT_FALSE(backend.isCapturing());
 }
 
 TEST_F(WBRecordingManagerTest, StoredRecordDeviceIsSelectedAtCreation)
@@ -165,12 +170,77 @@ TEST_F(WBRecordingManagerTest, StoredRecordDeviceIsSelectedAtCreation)
     defaults->setObject("selectedRecordingDeviceUID", "usb");
     auto manager = make();
     EXPECT_EQ(manager->recordDeviceUID(), "usb");
+    EXPECT_FALSE(backend.isCapturing());
+    manager->startPreview();
     EXPECT_EQ(backend.captureSource(), "usb");
+}
+
+TEST_F(WBRecordingManagerTest, ADeviceSwitchOpensNothingThatWasClosed)
+{
+    auto manager = make();
+    manager->selectRecordDeviceWithUID("usb");
+    manager->selectPreviewDeviceWithUID("headset");
+    EXPECT_EQ(manager->recordDeviceUID(), "usb");
+    EXPECT_EQ(manager->previewDeviceUID(), "headset");
+    EXPECT_FALSE(manager->isPreviewing());
+    EXPECT_FALSE(backend.isCapturing());
+    EXPECT_FALSE(backend.isPlaying());
+}
+
+struct SwitchCase
+{
+    const char* name;
+    bool recordDevice;
+};
+
+class WBDeviceSwitchDuringATake : public WBRecordingManagerTest,
+                                  public testing::WithParamInterface<SwitchCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, WBDeviceSwitchDuringATake,
+                         testing::Values(SwitchCase{"RecordDevice", true},
+                                         SwitchCase{"MonitoringDevice", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(WBDeviceSwitchDuringATake, WaitsForTheTakeToEnd)
+{
+    auto manager = make();
+    manager->startPreview();
+    const QString path = home.file("take.mov");
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    backend.deliverSine(1000, 0.5f, 22050);
+    if (GetParam().recordDevice)
+        manager->selectRecordDeviceWithUID("usb");
+    else
+        manager->selectPreviewDeviceWithUID("headset");
+    // The window loaded again while the take runs does not take its stream either.
+    manager->startPreview();
+    EXPECT_TRUE(manager->isRecording());
+    EXPECT_EQ(backend.openCaptureCount(), 1);
+    EXPECT_EQ(backend.captureSource(), "mic");
+    EXPECT_EQ(manager->recordDeviceUID(), "mic");
+    EXPECT_EQ(manager->previewDeviceUID(), "speakers");
+    ASSERT_TRUE(backend.deliverSine(1000, 0.5f, 22050)) << "the take's stream was closed";
+    manager->stopRecording();
+    EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+
+    // One take of both seconds, then the switch.
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.1);
+    EXPECT_EQ(manager->recordDeviceUID(), GetParam().recordDevice ? "usb" : "mic");
+    EXPECT_EQ(manager->previewDeviceUID(), GetParam().recordDevice ? "speakers" : "headset");
+    EXPECT_EQ(defaults->stringForKey(GetParam().recordDevice ? "selectedRecordingDeviceUID"
+                                                             : "selectedPreviewDeviceUID"),
+              GetParam().recordDevice ? "usb" : "headset");
+    EXPECT_FALSE(manager->isPreviewing()) << "stopping a take does not restart the preview";
 }
 
 TEST_F(WBRecordingManagerTest, RecordDeviceSwitches)
 {
     auto manager = make();
+    manager->startPreview();
     manager->selectRecordDeviceWithUID("usb");
     EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "usb");
     EXPECT_EQ(backend.captureSource(), "usb");
@@ -195,6 +265,7 @@ TEST_F(WBRecordingManagerTest, RecordDeviceSwitches)
 TEST_F(WBRecordingManagerTest, PreviewDeviceSwitchesAndTheMonitoringGain)
 {
     auto manager = make();
+    manager->startPreview();
     // No stored volume: the gain is 0.
     manager->selectPreviewDeviceWithUID("headset");
     EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "headset");
@@ -392,6 +463,7 @@ TEST_F(WBRecordingManagerTest, RecordingMakesTheFoldersPostsAndWritesWhatWasNotP
 TEST_F(WBRecordingManagerTest, LevelIsUnreadableBeforeAnyAudioAndNotificationsTick)
 {
     auto manager = make();
+    manager->startPreview();
     const WBPowerLevel level = manager->powerLevel();
     EXPECT_EQ(level.average, -FLT_MAX);
     EXPECT_EQ(level.peak, -FLT_MAX);
@@ -582,6 +654,7 @@ TEST_F(WBRecordingManagerTest, LostMonitoringDeviceEndsTheMonitoringNotTheTake)
 TEST_F(WBRecordingManagerTest, PreviewThatLosesTheServerOpensAgainOnceItIsBack)
 {
     auto manager = make();
+    manager->startPreview();
     ASSERT_TRUE(backend.isCapturing());
     testing::internal::CaptureStderr();
     backend.dropConnection(false);

@@ -6,6 +6,7 @@
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -57,6 +58,80 @@ protected:
         return found ? window : QString();
     }
 };
+
+// The capture streams the program has open on the test sound server.
+int captureStreamsOf(qint64 pid)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    return int(QString::fromUtf8(pactl.readAllStandardOutput())
+                   .count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
+}
+
+TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
+{
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const qint64 pid = run.process().processId();
+    QTest::qWait(1500);
+    EXPECT_EQ(captureStreamsOf(pid), 0) << "started hidden, in the tray";
+
+    ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
+    const QString window = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000))
+        << "the window's level meter previews the input";
+
+    // Closed through File > Close: the preview ends with the window.
+    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Warblet$").isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+
+    // A take opens its own stream and closes it at its end; a stop does not restart the
+    // preview.
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000));
+    QTest::qWait(500);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+    quit();
+}
+
+TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
+{
+    // A temporary folder under a plain file cannot be made, whoever runs the program.
+    QFile blocker(home.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    home.setVariable("TMPDIR", home.file("blocker/tmp"));
+    ASSERT_TRUE(run.start());
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const QDBusMessage reply = run.call(QStringLiteral("StartOrStopRecording"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_LT(clock.elapsed(), 1000) << "call " << i;
+        QTest::qWait(200);
+    }
+    const QString box = waitForWindow(QStringLiteral("Problem Creating Directory"));
+    ASSERT_FALSE(box.isEmpty());
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("Problem Creating Directory")});
+    ASSERT_TRUE(search.waitForFinished(5000));
+    EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    const QString path = run.property(QStringLiteral("currentFilepath")).toString();
+    EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
+    EXPECT_FALSE(path.endsWith(QStringLiteral(".mov"))) << "nothing was recorded";
+    EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
+    quit();
+}
 
 TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
 {
