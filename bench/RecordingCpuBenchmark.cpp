@@ -4,7 +4,6 @@
 //
 // usage: RecordingCpuBenchmark [seconds] [source]
 
-#include "WBAlertPresenter.h"
 #include "WBEffectChain.h"
 #include "WBLv2EffectUnit.h"
 #include "WBMovie.h"
@@ -14,7 +13,7 @@
 #include "WBResources.h"
 #include "WBUserDefaults.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,8 +82,11 @@ Run recordWithEngine(WBRecordingManager& manager, int effect, const QString& pat
     manager.selectEffect(effect);
     Run run;
     const double before = processCpu();
-    if (!manager.startNewRecordingToFilePath(path))
+    WBRecordingFailure failure;
+    if (!manager.startNewRecordingToFilePath(path, &failure)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(failure.title), qPrintable(failure.message));
         return run;
+    }
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -142,16 +144,11 @@ void print(const char* name, const Run& run)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("sine");
-    WBAlertPresenter::setPresenter([](const WBAlert& alert) {
-        std::fprintf(stderr, "alert: %s: %s\n", qPrintable(alert.title), qPrintable(alert.message));
-        return 0;
-    });
     WBPulseBackend* backend = WBPulseBackend::shared();
-    if (!backend) {
+    if (backend->ensureConnected() != 0) {
         std::fprintf(stderr, "no PulseAudio server: run inside scripts/test-env\n");
         return 1;
     }
@@ -165,6 +162,9 @@ int main(int argc, char** argv)
     defaults.setObject("gender", 1);
     WBLv2EffectUnitFactory factory(22050);
     WBRecordingManager manager(backend, factory, defaults, effectsPath);
+    QObject::connect(&manager, &WBRecordingManager::takeFailed, [](const WBRecordingFailure& f) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(f.title), qPrintable(f.message));
+    });
     manager.stopPreview();
 
     std::printf("recording %d s from \"%s\"\n", seconds, qPrintable(source));

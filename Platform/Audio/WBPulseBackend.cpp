@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <future>
-#include <mutex>
 
 namespace {
 
@@ -26,31 +25,86 @@ private:
 
 bool contextIsGood(pa_context* context)
 {
-    const pa_context_state_t state = pa_context_get_state(context);
-    return state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED;
+    return context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
 }
+
+// The error of the connection as a negative code; "connection refused" without one.
+int contextError(pa_context* context)
+{
+    const int error = context ? pa_context_errno(context) : PA_ERR_CONNECTIONREFUSED;
+    return error > 0 ? -error : -PA_ERR_UNKNOWN;
+}
+
+// What every stream on the server has: its main loop, its pa_stream and its failure. The
+// callbacks run on the main loop's thread with the loop locked; close() takes them away under
+// that lock, so none runs after it.
+class PulseStream
+{
+public:
+    explicit PulseStream(pa_threaded_mainloop* loop) : mLoop(loop) {}
+
+    // Owner's thread: takes the callbacks away and closes the stream.
+    void close()
+    {
+        if (!mStream)
+            return;
+        MainloopLock lock(mLoop);
+        pa_stream_set_read_callback(mStream, nullptr, nullptr);
+        pa_stream_set_write_callback(mStream, nullptr, nullptr);
+        pa_stream_set_overflow_callback(mStream, nullptr, nullptr);
+        pa_stream_set_state_callback(mStream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(mStream)))
+            pa_stream_disconnect(mStream);
+        pa_stream_unref(mStream);
+        mStream = nullptr;
+    }
+
+    // Main loop thread. A stream fails when the server kills it (its device went) and when its
+    // connection is lost: libpulse then moves every stream of the connection to the failed
+    // state. A terminated stream was ended by the server.
+    static void stateCallback(pa_stream* stream, void* userdata)
+    {
+        auto* self = static_cast<PulseStream*>(userdata);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+            int expected = 0;
+            self->mFailure.compare_exchange_strong(expected,
+                                                   contextError(pa_stream_get_context(stream)));
+        }
+        pa_threaded_mainloop_signal(self->mLoop, 0);
+    }
+
+    // Owner's thread, locked: waits until the stream is ready; false when it failed.
+    bool waitUntilReady()
+    {
+        for (;;) {
+            const pa_stream_state_t state = pa_stream_get_state(mStream);
+            if (state == PA_STREAM_READY)
+                return true;
+            if (!PA_STREAM_IS_GOOD(state))
+                return false;
+            pa_threaded_mainloop_wait(mLoop);
+        }
+    }
+
+    pa_threaded_mainloop* const mLoop;
+    pa_stream* mStream = nullptr;
+    std::atomic<int> mFailure{0};
+};
 
 // A capture stream on the server.
 class PulseCaptureStream : public WBCaptureStream
 {
 public:
-    PulseCaptureStream(WBPulseBackend& backend, WBCaptureCallback callback, int channels)
-        : mBackend(backend), mCallback(std::move(callback)), mChannels(channels)
+    PulseCaptureStream(pa_threaded_mainloop* loop, WBCaptureCallback callback, int channels)
+        : mCore(loop), mCallback(std::move(callback)), mChannels(channels)
     {
     }
-    ~PulseCaptureStream() override
-    {
-        if (!mStream)
-            return;
-        MainloopLock lock(mBackend.mainloop());
-        pa_stream_set_read_callback(mStream, nullptr, nullptr);
-        pa_stream_set_overflow_callback(mStream, nullptr, nullptr);
-        pa_stream_set_state_callback(mStream, nullptr, nullptr);
-        pa_stream_disconnect(mStream);
-        pa_stream_unref(mStream);
-    }
+    ~PulseCaptureStream() override { mCore.close(); }
     unsigned overflowCount() const override { return mOverflows.load(); }
+    int failure() const override { return mCore.mFailure.load(); }
 
+    // Main loop thread.
     static void readCallback(pa_stream* stream, size_t, void* userdata)
     {
         auto* self = static_cast<PulseCaptureStream*>(userdata);
@@ -71,10 +125,9 @@ public:
         static_cast<PulseCaptureStream*>(userdata)->mOverflows++;
     }
 
-    WBPulseBackend& mBackend;
+    PulseStream mCore;
     WBCaptureCallback mCallback;
-    int mChannels;
-    pa_stream* mStream = nullptr;
+    const int mChannels;
     std::atomic<unsigned> mOverflows{0};
 };
 
@@ -82,30 +135,24 @@ public:
 class PulsePlaybackStream : public WBPlaybackStream
 {
 public:
-    PulsePlaybackStream(WBPulseBackend& backend, WBPlaybackCallback callback)
-        : mBackend(backend), mCallback(std::move(callback))
+    PulsePlaybackStream(pa_threaded_mainloop* loop, WBPlaybackCallback callback)
+        : mCore(loop), mCallback(std::move(callback))
     {
     }
-    ~PulsePlaybackStream() override
-    {
-        if (!mStream)
-            return;
-        MainloopLock lock(mBackend.mainloop());
-        pa_stream_set_write_callback(mStream, nullptr, nullptr);
-        pa_stream_set_state_callback(mStream, nullptr, nullptr);
-        pa_stream_disconnect(mStream);
-        pa_stream_unref(mStream);
-    }
+    ~PulsePlaybackStream() override { mCore.close(); }
     double latency() const override
     {
-        MainloopLock lock(mBackend.mainloop());
+        MainloopLock lock(mCore.mLoop);
         pa_usec_t usec = 0;
         int negative = 0;
-        if (pa_stream_get_latency(mStream, &usec, &negative) < 0 || negative)
+        if (pa_stream_get_state(mCore.mStream) != PA_STREAM_READY ||
+            pa_stream_get_latency(mCore.mStream, &usec, &negative) < 0 || negative)
             return 0;
         return double(usec) / 1e6;
     }
+    int failure() const override { return mCore.mFailure.load(); }
 
+    // Main loop thread.
     static void writeCallback(pa_stream* stream, size_t bytes, void* userdata)
     {
         auto* self = static_cast<PulsePlaybackStream*>(userdata);
@@ -121,29 +168,9 @@ public:
         }
     }
 
-    WBPulseBackend& mBackend;
+    PulseStream mCore;
     WBPlaybackCallback mCallback;
-    pa_stream* mStream = nullptr;
 };
-
-void streamStateCallback(pa_stream*, void* userdata)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
-}
-
-// Waits, locked, until the stream is ready; false when it failed.
-bool waitForStream(WBPulseBackend& backend, pa_stream* stream)
-{
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (state == PA_STREAM_READY)
-            return true;
-        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED ||
-            !contextIsGood(backend.context()))
-            return false;
-        pa_threaded_mainloop_wait(backend.mainloop());
-    }
-}
 
 pa_proplist* streamProperties(const char* role)
 {
@@ -152,120 +179,182 @@ pa_proplist* streamProperties(const char* role)
     return properties;
 }
 
-struct SharedConnection
+// Devices appear or go, or the server's defaults change.
+bool changesDevices(pa_subscription_event_type_t event)
 {
-    ~SharedConnection()
-    {
-        if (ahead.valid())
-            ahead.wait();
-    }
-
-    std::mutex mutex;
-    std::unique_ptr<WBPulseBackend> backend;
-    std::future<void> ahead;
-};
-
-SharedConnection& sharedConnection()
-{
-    static SharedConnection connection;
-    return connection;
+    const unsigned facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const unsigned type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+        return true;
+    return (facility == PA_SUBSCRIPTION_EVENT_SOURCE || facility == PA_SUBSCRIPTION_EVENT_SINK) &&
+           type != PA_SUBSCRIPTION_EVENT_CHANGE;
 }
 
 } // namespace
 
 WBPulseBackend* WBPulseBackend::shared()
 {
-    SharedConnection& shared = sharedConnection();
-    std::lock_guard<std::mutex> guard(shared.mutex);
-    if (shared.backend && !contextIsGood(shared.backend->mContext))
-        shared.backend.reset();
-    if (!shared.backend)
-        shared.backend = connect();
-    return shared.backend.get();
+    // Destroyed at exit, after every user: the engine and the players are gone by then.
+    static const std::unique_ptr<WBPulseBackend> backend(new WBPulseBackend);
+    return backend.get();
 }
 
 void WBPulseBackend::connectAhead()
 {
-    SharedConnection& shared = sharedConnection();
-    if (!shared.ahead.valid())
-        shared.ahead = std::async(std::launch::async, [] { WBPulseBackend::shared(); });
+    WBPulseBackend* backend = shared();
+    // Made after the backend, so destroyed first: the exit waits for the thread, then frees.
+    static std::future<void> ahead =
+        std::async(std::launch::async, [backend] { backend->ensureConnected(); });
 }
 
 std::unique_ptr<WBPulseBackend> WBPulseBackend::connect()
 {
     std::unique_ptr<WBPulseBackend> backend(new WBPulseBackend);
-    backend->mMainloop = pa_threaded_mainloop_new();
-    if (!backend->mMainloop)
-        return nullptr;
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Warblet");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "org.warblet.Warblet");
-    backend->mContext = pa_context_new_with_proplist(
-        pa_threaded_mainloop_get_api(backend->mMainloop), "Warblet", properties);
-    pa_proplist_free(properties);
-    if (!backend->mContext)
-        return nullptr;
-    pa_context_set_state_callback(
-        backend->mContext,
-        [](pa_context*, void* loop) {
-            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-        },
-        backend->mMainloop);
-    if (pa_context_connect(backend->mContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return nullptr;
-    if (pa_threaded_mainloop_start(backend->mMainloop) < 0)
-        return nullptr;
-    bool ready = false;
-    {
-        MainloopLock lock(backend->mMainloop);
-        for (;;) {
-            const pa_context_state_t state = pa_context_get_state(backend->mContext);
-            if (state == PA_CONTEXT_READY) {
-                ready = true;
-                break;
-            }
-            if (!PA_CONTEXT_IS_GOOD(state))
-                break;
-            pa_threaded_mainloop_wait(backend->mMainloop);
-        }
-    }
-    if (!ready)
+    if (backend->ensureConnected() != 0)
         return nullptr;
     return backend;
 }
 
-WBPulseBackend::~WBPulseBackend()
+WBPulseBackend::WBPulseBackend() : mMainloop(pa_threaded_mainloop_new())
 {
-    if (mMainloop)
-        pa_threaded_mainloop_stop(mMainloop);
-    if (mContext) {
-        pa_context_set_state_callback(mContext, nullptr, nullptr);
-        pa_context_disconnect(mContext);
-        pa_context_unref(mContext);
-    }
-    if (mMainloop)
+    if (mMainloop && pa_threaded_mainloop_start(mMainloop) < 0) {
         pa_threaded_mainloop_free(mMainloop);
+        mMainloop = nullptr;
+    }
 }
 
-int WBPulseBackend::lastError() const
+WBPulseBackend::~WBPulseBackend()
 {
-    const int error = pa_context_errno(mContext);
-    return error > 0 ? -error : -PA_ERR_UNKNOWN;
+    if (!mMainloop)
+        return;
+    pa_threaded_mainloop_stop(mMainloop);
+    p_dropContextLocked();
+    pa_threaded_mainloop_free(mMainloop);
+}
+
+int WBPulseBackend::ensureConnected()
+{
+    if (!mMainloop)
+        return -PA_ERR_INTERNAL;
+    MainloopLock lock(mMainloop);
+    return p_connectLocked();
+}
+
+void WBPulseBackend::p_contextStateCallback(pa_context*, void* userdata)
+{
+    // Streams of a lost connection fail on their own (PulseStream::stateCallback); waiters
+    // look at the new state.
+    pa_threaded_mainloop_signal(static_cast<WBPulseBackend*>(userdata)->mMainloop, 0);
+}
+
+void WBPulseBackend::p_dropContextLocked()
+{
+    if (!mContext)
+        return;
+    pa_context_set_state_callback(mContext, nullptr, nullptr);
+    pa_context_set_subscribe_callback(mContext, nullptr, nullptr);
+    pa_context_disconnect(mContext);
+    // Streams still open keep their own reference to the context they were made on.
+    pa_context_unref(mContext);
+    mContext = nullptr;
+}
+
+int WBPulseBackend::p_connectLocked()
+{
+    for (;;) {
+        // Another thread may be connecting: wait for its outcome.
+        while (contextIsGood(mContext) && pa_context_get_state(mContext) != PA_CONTEXT_READY)
+            pa_threaded_mainloop_wait(mMainloop);
+        if (mContext && pa_context_get_state(mContext) == PA_CONTEXT_READY)
+            return 0;
+
+        p_dropContextLocked();
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Warblet");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "org.warblet.Warblet");
+        mContext = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(mMainloop), "Warblet",
+                                                properties);
+        pa_proplist_free(properties);
+        if (!mContext)
+            return -PA_ERR_INTERNAL;
+        const unsigned generation = ++mGeneration;
+        pa_context_set_state_callback(mContext, p_contextStateCallback, this);
+        if (pa_context_connect(mContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return contextError(mContext);
+        while (generation == mGeneration && contextIsGood(mContext) &&
+               pa_context_get_state(mContext) != PA_CONTEXT_READY)
+            pa_threaded_mainloop_wait(mMainloop);
+        // Replaced meanwhile by another thread's connection: wait for that one.
+        if (generation != mGeneration)
+            continue;
+        if (pa_context_get_state(mContext) != PA_CONTEXT_READY)
+            return contextError(mContext);
+
+        pa_context_set_subscribe_callback(
+            mContext,
+            [](pa_context*, pa_subscription_event_type_t event, uint32_t, void* userdata) {
+                if (changesDevices(event))
+                    static_cast<WBPulseBackend*>(userdata)->p_notifyObserversLocked();
+            },
+            this);
+        if (pa_operation* operation = pa_context_subscribe(
+                mContext,
+                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SINK |
+                                       PA_SUBSCRIPTION_MASK_SERVER),
+                nullptr, nullptr))
+            pa_operation_unref(operation);
+        // A server reached again may have other devices than the one lost.
+        if (mWasConnected)
+            p_notifyObserversLocked();
+        mWasConnected = true;
+        return 0;
+    }
+}
+
+bool WBPulseBackend::p_waitFor(unsigned generation, const bool& done)
+{
+    while (!done) {
+        if (generation != mGeneration || !contextIsGood(mContext))
+            return false;
+        pa_threaded_mainloop_wait(mMainloop);
+    }
+    return true;
+}
+
+int WBPulseBackend::p_lastErrorLocked() const
+{
+    if (contextIsGood(mContext))
+        return -PA_ERR_CONNECTIONTERMINATED;
+    return contextError(mContext);
+}
+
+void WBPulseBackend::p_notifyObserversLocked()
+{
+    for (const auto& [key, observer] : mObservers)
+        observer();
+}
+
+int WBPulseBackend::addDevicesObserver(WBDevicesObserver observer)
+{
+    if (!mMainloop)
+        return 0;
+    MainloopLock lock(mMainloop);
+    const int key = mNextObserverKey++;
+    mObservers.emplace(key, std::move(observer));
+    return key;
+}
+
+void WBPulseBackend::removeDevicesObserver(int key)
+{
+    if (!mMainloop)
+        return;
+    MainloopLock lock(mMainloop);
+    mObservers.erase(key);
 }
 
 QString WBPulseBackend::errorString(int error) const
 {
     return QString::fromUtf8(pa_strerror(error < 0 ? -error : error));
-}
-
-bool WBPulseBackend::waitFor(const bool& done)
-{
-    while (!done) {
-        if (!contextIsGood(mContext))
-            return false;
-        pa_threaded_mainloop_wait(mMainloop);
-    }
-    return true;
 }
 
 namespace {
@@ -344,47 +433,57 @@ void serverInfoCallback(pa_context*, const pa_server_info* info, void* userdata)
     pa_threaded_mainloop_signal(query->loop, 0);
 }
 
-// Runs the operation to its end; false when the connection ended first.
-bool finish(WBPulseBackend& backend, pa_operation* operation, const bool& done)
-{
-    if (!operation)
-        return false;
-    const bool finished = backend.waitFor(done);
-    pa_operation_unref(operation);
-    return finished;
-}
-
 } // namespace
 
 int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
 {
     devices->clear();
+    if (!mMainloop)
+        return -PA_ERR_INTERNAL;
     MainloopLock lock(mMainloop);
+    if (const int error = p_connectLocked())
+        return error;
+    const unsigned generation = mGeneration;
     DeviceQuery sources{mMainloop, devices};
-    if (!finish(*this, pa_context_get_source_info_list(mContext, sourceInfoCallback, &sources),
-                sources.done))
-        return lastError();
+    pa_operation* operation =
+        pa_context_get_source_info_list(mContext, sourceInfoCallback, &sources);
+    const bool listed = operation && p_waitFor(generation, sources.done);
+    if (operation)
+        pa_operation_unref(operation);
+    if (!listed)
+        return p_lastErrorLocked();
     DeviceQuery sinks{mMainloop, devices};
-    if (!finish(*this, pa_context_get_sink_info_list(mContext, sinkInfoCallback, &sinks),
-                sinks.done))
-        return lastError();
-    return 0;
+    operation = pa_context_get_sink_info_list(mContext, sinkInfoCallback, &sinks);
+    const bool finished = operation && p_waitFor(generation, sinks.done);
+    if (operation)
+        pa_operation_unref(operation);
+    return finished ? 0 : p_lastErrorLocked();
+}
+
+QString WBPulseBackend::p_serverDefault(bool source)
+{
+    if (!mMainloop)
+        return QString();
+    MainloopLock lock(mMainloop);
+    if (p_connectLocked() != 0)
+        return QString();
+    ServerQuery query{mMainloop, {}, {}};
+    pa_operation* operation = pa_context_get_server_info(mContext, serverInfoCallback, &query);
+    if (operation) {
+        p_waitFor(mGeneration, query.done);
+        pa_operation_unref(operation);
+    }
+    return source ? query.source : query.sink;
 }
 
 QString WBPulseBackend::defaultSourceUid()
 {
-    MainloopLock lock(mMainloop);
-    ServerQuery query{mMainloop, {}, {}};
-    finish(*this, pa_context_get_server_info(mContext, serverInfoCallback, &query), query.done);
-    return query.source;
+    return p_serverDefault(true);
 }
 
 QString WBPulseBackend::defaultSinkUid()
 {
-    MainloopLock lock(mMainloop);
-    ServerQuery query{mMainloop, {}, {}};
-    finish(*this, pa_context_get_server_info(mContext, serverInfoCallback, &query), query.done);
-    return query.sink;
+    return p_serverDefault(false);
 }
 
 std::unique_ptr<WBCaptureStream> WBPulseBackend::openCapture(const QString& sourceUid,
@@ -392,17 +491,24 @@ std::unique_ptr<WBCaptureStream> WBPulseBackend::openCapture(const QString& sour
                                                              WBCaptureCallback callback, int* error)
 {
     const QByteArray name = sourceUid.toUtf8();
+    if (!mMainloop) {
+        *error = -PA_ERR_INTERNAL;
+        return nullptr;
+    }
     MainloopLock lock(mMainloop);
+    if ((*error = p_connectLocked()) != 0)
+        return nullptr;
     // The source's own channel count, so that its first channel can be metered.
     std::vector<WBAudioDevice> found;
     std::vector<int> channels;
     DeviceQuery query{mMainloop, &found, &channels};
-    if (!finish(*this,
-                pa_context_get_source_info_by_name(mContext, name.constData(), sourceInfoCallback,
-                                                   &query),
-                query.done) ||
-        channels.empty()) {
-        *error = -PA_ERR_NOENTITY;
+    pa_operation* operation =
+        pa_context_get_source_info_by_name(mContext, name.constData(), sourceInfoCallback, &query);
+    const bool answered = operation && p_waitFor(mGeneration, query.done);
+    if (operation)
+        pa_operation_unref(operation);
+    if (!answered || channels.empty()) {
+        *error = answered ? -PA_ERR_NOENTITY : p_lastErrorLocked();
         return nullptr;
     }
     const int channelCount = std::clamp(channels.front(), 1, 8);
@@ -412,12 +518,13 @@ std::unique_ptr<WBCaptureStream> WBPulseBackend::openCapture(const QString& sour
         pa_stream_new_with_proplist(mContext, "Recording", &spec, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream) {
-        *error = lastError();
+        *error = contextError(mContext);
         return nullptr;
     }
-    auto capture = std::make_unique<PulseCaptureStream>(*this, std::move(callback), channelCount);
-    capture->mStream = stream;
-    pa_stream_set_state_callback(stream, streamStateCallback, mMainloop);
+    auto capture =
+        std::make_unique<PulseCaptureStream>(mMainloop, std::move(callback), channelCount);
+    capture->mCore.mStream = stream;
+    pa_stream_set_state_callback(stream, PulseStream::stateCallback, &capture->mCore);
     pa_stream_set_read_callback(stream, PulseCaptureStream::readCallback, capture.get());
     pa_stream_set_overflow_callback(stream, PulseCaptureStream::overflowCallback, capture.get());
     pa_buffer_attr attributes;
@@ -426,11 +533,12 @@ std::unique_ptr<WBCaptureStream> WBPulseBackend::openCapture(const QString& sour
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &spec));
+    // A source that goes away kills the stream rather than moving it to another device.
     if (pa_stream_connect_record(
             stream, name.constData(), &attributes,
             pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0 ||
-        !waitForStream(*this, stream)) {
-        *error = lastError();
+        !capture->mCore.waitUntilReady()) {
+        *error = contextError(mContext);
         return nullptr;
     }
     *error = 0;
@@ -443,19 +551,25 @@ std::unique_ptr<WBPlaybackStream> WBPulseBackend::openPlayback(const QString& si
                                                                int* error)
 {
     const QByteArray name = sinkUid.toUtf8();
+    if (!mMainloop) {
+        *error = -PA_ERR_INTERNAL;
+        return nullptr;
+    }
     MainloopLock lock(mMainloop);
+    if ((*error = p_connectLocked()) != 0)
+        return nullptr;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), 1};
     pa_proplist* properties = streamProperties("music");
     pa_stream* stream =
         pa_stream_new_with_proplist(mContext, "Playback", &spec, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream) {
-        *error = lastError();
+        *error = contextError(mContext);
         return nullptr;
     }
-    auto playback = std::make_unique<PulsePlaybackStream>(*this, std::move(callback));
-    playback->mStream = stream;
-    pa_stream_set_state_callback(stream, streamStateCallback, mMainloop);
+    auto playback = std::make_unique<PulsePlaybackStream>(mMainloop, std::move(callback));
+    playback->mCore.mStream = stream;
+    pa_stream_set_state_callback(stream, PulseStream::stateCallback, &playback->mCore);
     pa_stream_set_write_callback(stream, PulsePlaybackStream::writeCallback, playback.get());
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
@@ -468,8 +582,8 @@ std::unique_ptr<WBPlaybackStream> WBPulseBackend::openPlayback(const QString& si
                                                      PA_STREAM_INTERPOLATE_TIMING |
                                                      PA_STREAM_AUTO_TIMING_UPDATE),
                                    nullptr, nullptr) < 0 ||
-        !waitForStream(*this, stream)) {
-        *error = lastError();
+        !playback->mCore.waitUntilReady()) {
+        *error = contextError(mContext);
         return nullptr;
     }
     *error = 0;

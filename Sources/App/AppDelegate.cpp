@@ -72,8 +72,14 @@ bool AppDelegate::init()
 {
     WBInitializeValueTransformers();
     WBRecordingManager* engine = WBRecordingManager::defaultManager();
-    if (!engine->hasAudioChannel())
+    if (!engine->hasAudioChannel()) {
+        WBAlert alert;
+        alert.title = engine->channelFailure().title;
+        alert.message = engine->channelFailure().message;
+        alert.critical = true;
+        WBAlertPresenter::runModal(alert);
         return false;
+    }
     if (engine->recordingDevicesCount() == 0) {
         WBAlert alert;
         alert.title = WBLocalizedString("No Recording Devices");

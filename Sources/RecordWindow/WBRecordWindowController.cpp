@@ -1,5 +1,6 @@
 #include "WBRecordWindowController.h"
 
+#include "WBAlertPresenter.h"
 #include "WBCurrentFile.h"
 #include "WBEffectTitles.h"
 #include "WBEffectsMatrix.h"
@@ -88,6 +89,9 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
       mCurrentFile(collaborators.currentFile), mActions(collaborators.actions),
       mActionButtonFactory(collaborators.actionButtonFactory), mMainMenu(collaborators.mainMenu)
 {
+    // After did-stop, so the take is already open when its failure is shown.
+    connect(&mEngine, &WBRecordingManager::takeFailed, this,
+            &WBRecordWindowController::p_presentFailure);
 }
 
 WBRecordWindowController::~WBRecordWindowController()
@@ -411,11 +415,13 @@ void WBRecordWindowController::p_startRecording()
     const QString previousPath = mCurrentFile.currentFilepath();
     // Observers of the start notification read the new path.
     mCurrentFile.setCurrentFilepath(path);
-    if (!mEngine.startNewRecordingToFilePath(path)) {
+    WBRecordingFailure failure;
+    if (!mEngine.startNewRecordingToFilePath(path, &failure)) {
         // Nothing was recorded: the window stays as it was.
         mCurrentFile.setCurrentFilepath(previousPath);
         WBTemporaryRecordingPath::removeUnrecorded(path);
         p_updateUIElements();
+        p_presentFailure(failure);
         return;
     }
     mRecordingPath = path;
@@ -454,6 +460,19 @@ void WBRecordWindowController::p_recordingDidStop()
     p_setNeedsDisplaySelectedEffect();
     p_setAlwaysOnTop(false);
     p_updateUIElements();
+}
+
+void WBRecordWindowController::p_presentFailure(const WBRecordingFailure& failure)
+{
+    if (failure.isEmpty())
+        return;
+    WBAlert alert;
+    alert.title = failure.title;
+    alert.message = failure.message;
+    alert.critical = true;
+    if (mWindow && mWindow->isVisible())
+        alert.window = mWindow.get();
+    WBAlertPresenter::beginSheet(alert);
 }
 
 void WBRecordWindowController::p_setAlwaysOnTop(bool onTop)

@@ -6,6 +6,7 @@
 #include "WBMovieSliderCell.h"
 #include "WBProgressView.h"
 #include "WBRecordWindowState.h"
+#include "WBRecordingFailure.h"
 #include "WBRecordingIntervals.h"
 #include "WBRecordingLevelView.h"
 #include "WBTimeSliderCellDelegate.h"
@@ -142,6 +143,8 @@ private:
     void p_startRecording();
     void p_stopRecording();
     void p_recordingDidStop();
+    // Shows what the engine could not do: on the window when it is shown, else on its own.
+    void p_presentFailure(const WBRecordingFailure& failure);
     void p_checkGender(int tag);
     void p_setImageGroupToButton(const QString& group, WBImageGroupButton* button);
     void p_updateUIElements();

@@ -1,7 +1,8 @@
 #include "WBRecordingManager.h"
 
-#include "WBAlertPresenter.h"
+#include "WBDeviceChangeNotifier.h"
 #include "WBLocalizedString.h"
+#include "WBLogging.h"
 #include "WBLv2EffectUnit.h"
 #include "WBMovieWriter.h"
 #include "WBNotificationCenter.h"
@@ -10,15 +11,11 @@
 #include "WBResources.h"
 #include "WBUserDefaults.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -29,13 +26,15 @@ const QString kPreviewDeviceKey = QStringLiteral("selectedPreviewDeviceUID");
 const QString kFeedbackVolumeKey = QStringLiteral("feedbackVolume");
 const QString kGenderKey = QStringLiteral("gender");
 constexpr int kTickMilliseconds = 50;
+// A preview whose stream failed or could not open tries again once a second.
+constexpr int kPreviewRetryTicks = 20;
 // The error a device that cannot serve the asked role gives when it is set.
 constexpr long kErrorWrongDevice = -50;
 
 void logError(int line, const char* function, long error)
 {
-    std::fprintf(stderr, "%s:%d:%s ### Err %ld\n", "WBRecordingManager.cpp", line, function, error);
-    std::fflush(stderr);
+    WBLog(
+        QString::asprintf("%s:%d:%s ### Err %ld", "WBRecordingManager.cpp", line, function, error));
 }
 
 void post(const char* name)
@@ -43,13 +42,10 @@ void post(const char* name)
     WBNotificationCenter::defaultCenter().post(QString::fromLatin1(name));
 }
 
-void showAlert(const QString& title, const QString& message)
+void fail(WBRecordingFailure* failure, const QString& title, const QString& message)
 {
-    WBAlert alert;
-    alert.title = title;
-    alert.message = message;
-    alert.critical = true;
-    WBAlertPresenter::runModal(alert);
+    if (failure)
+        *failure = WBRecordingFailure{title, message};
 }
 
 } // namespace
@@ -89,12 +85,19 @@ WBRecordingManager::~WBRecordingManager()
 
 void WBRecordingManager::p_addAudioTrack()
 {
-    if (!mBackend) {
-        showAlert(WBLocalizedString("Could Not Create Audio Channel"),
-                  WBLocalizedString("Check your audio device connections and try again"));
+    // The channel stands on a server that answers.
+    std::vector<WBAudioDevice> devices;
+    const int error = mBackend ? mBackend->deviceList(&devices) : -1;
+    if (error != 0) {
+        logError(__LINE__, __func__, error);
+        mChannelFailure = {WBLocalizedString("Could Not Create Audio Channel"),
+                           WBLocalizedString("Check your audio device connections and try again")};
         return;
     }
     mSession = std::make_unique<WBCaptureSession>(*mBackend);
+    mDeviceChanges = std::make_unique<WBDeviceChangeNotifier>(*mBackend);
+    connect(mDeviceChanges.get(), &WBDeviceChangeNotifier::devicesChanged, this,
+            &WBRecordingManager::devicesChanged);
     mRecordDevice = mBackend->defaultSourceUid();
     mPreviewDevice = mBackend->defaultSinkUid();
     selectRecordDeviceWithUID(mDefaults.stringForKey(kRecordDeviceKey));
@@ -111,6 +114,7 @@ void WBRecordingManager::startPreview()
     mPreviewTimer = new QTimer(this);
     mPreviewTimer->setInterval(kTickMilliseconds);
     connect(mPreviewTimer, &QTimer::timeout, this, &WBRecordingManager::p_idleTimer);
+    mPreviewRetryTicks = 0;
     if (int error = mSession->start(mRecordDevice))
         logError(__LINE__, __func__, error);
     p_updateMonitor();
@@ -129,6 +133,18 @@ void WBRecordingManager::stopPreview()
 
 void WBRecordingManager::p_idleTimer()
 {
+    if (const int error = mSession->captureFailure()) {
+        // The device or the server went: the meter falls silent until it comes back.
+        logError(__LINE__, __func__, error);
+        mSession->stop();
+    } else {
+        p_checkMonitor();
+    }
+    if (!mSession->isRunning() && ++mPreviewRetryTicks >= kPreviewRetryTicks) {
+        mPreviewRetryTicks = 0;
+        if (mSession->start(mRecordDevice) == 0)
+            p_updateMonitor();
+    }
     post(WBPowerLevelDidUpdateNotification);
 }
 
@@ -153,31 +169,36 @@ bool WBRecordingManager::p_createDirectories(const QString& folder)
     return true;
 }
 
-bool WBRecordingManager::startNewRecordingToFilePath(const QString& path)
+bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
+                                                     WBRecordingFailure* failure)
 {
-    if (!mSession)
+    if (!mSession) {
+        fail(failure, mChannelFailure.title, mChannelFailure.message);
         return false;
+    }
     stopPreview();
     p_stopGrabber();
     p_setEffect(mSelectedEffect);
 
     const QString folder = QFileInfo(path).path();
     if (!p_createDirectories(folder)) {
-        showAlert(WBLocalizedString("Problem Creating Directory"),
-                  WBLocalizedString("Could not create the directory: %1\nPlease check your "
-                                    "permissions and try again.")
-                      .arg(folder));
+        fail(failure, WBLocalizedString("Problem Creating Directory"),
+             WBLocalizedString("Could not create the directory: %1\nPlease check your "
+                               "permissions and try again.")
+                 .arg(folder));
         return false;
     }
 
     QString reason;
     std::unique_ptr<WBMovieWriter> writer = WBMovieWriter::create(path, &reason);
     int error = 0;
+    // A server lost since the last call is reached again here.
     if (writer && (error = mSession->start(mRecordDevice)) != 0)
         reason = mBackend->errorString(error);
     if (!writer || error) {
         mSession->stop();
-        showAlert(WBLocalizedString("Could Not Start Recording"), reason);
+        WBLog(QStringLiteral("Could Not Start Recording: %1").arg(reason));
+        fail(failure, WBLocalizedString("Could Not Start Recording"), reason);
         return false;
     }
     p_updateMonitor();
@@ -190,24 +211,37 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path)
     return true;
 }
 
-void WBRecordingManager::p_stopGrabber()
+QString WBRecordingManager::p_stopGrabber()
 {
     if (!mRecording)
-        return;
+        return QString();
     mRecording = false;
     mPaused = false;
     mServiceTimer.stop();
+    // What was queued is written and the movie completed, also after a lost stream.
     const int error = mSession->endWriting();
-    const QString reason = mSession->writerErrorText();
+    const QString reason = error ? mSession->writerErrorText() : QString();
     mSession->stop();
-    if (error)
-        showAlert(WBLocalizedString("Problem Recording"), reason);
+    return reason;
 }
 
 void WBRecordingManager::stopRecording()
 {
-    p_stopGrabber();
+    const QString reason = p_stopGrabber();
     post(kWBDidStopRecordingNotification);
+    if (!reason.isEmpty()) {
+        WBLog(QStringLiteral("Problem Recording: %1").arg(reason));
+        emit takeFailed({WBLocalizedString("Problem Recording"), reason});
+    }
+}
+
+void WBRecordingManager::p_failTake(const QString& reason)
+{
+    const QString writing = p_stopGrabber();
+    const QString message = reason.isEmpty() ? writing : reason;
+    WBLog(QStringLiteral("Problem Recording: %1").arg(message));
+    post(kWBDidStopRecordingNotification);
+    emit takeFailed({WBLocalizedString("Problem Recording"), message});
 }
 
 void WBRecordingManager::pauseRecording()
@@ -231,12 +265,17 @@ void WBRecordingManager::p_serviceTick()
     if (!mRecording)
         return;
     mSession->effects().collect();
-    if (mSession->writerError() != 0) {
-        // The take cannot be written on: end it the way a stop does, so that the window
-        // goes back to its idle state.
-        stopRecording();
+    // A take that cannot go on ends the way a stop does, so that the window goes back to its
+    // idle state, and keeps what was written.
+    if (const int error = mSession->captureFailure()) {
+        p_failTake(mBackend->errorString(error));
         return;
     }
+    if (mSession->writerError() != 0) {
+        p_failTake(QString());
+        return;
+    }
+    p_checkMonitor();
     post(WBPowerLevelDidUpdateNotification);
 }
 
@@ -280,7 +319,6 @@ void WBRecordingManager::selectEffect(int index)
 
 WBPowerLevel WBRecordingManager::powerLevel()
 {
-    std::lock_guard<std::mutex> guard(mMutex);
     WBPowerLevel level;
     if (!mSession || !mSession->isRunning())
         return level;
@@ -409,15 +447,25 @@ void WBRecordingManager::p_updateMonitor()
         logError(__LINE__, __func__, error);
 }
 
-bool WBRecordingManager::recordDeviceItems(std::vector<WBDeviceMenuItem>* items)
+void WBRecordingManager::p_checkMonitor()
+{
+    // A monitoring device that went ends the monitoring, not the capture.
+    if (const int error = mSession->monitorFailure()) {
+        logError(__LINE__, __func__, error);
+        mSession->setMonitorDevice(QString());
+    }
+}
+
+bool WBRecordingManager::recordDeviceItems(std::vector<WBDeviceMenuItem>* items,
+                                           WBRecordingFailure* failure)
 {
     items->clear();
     std::vector<WBAudioDevice> devices;
     const int error = mBackend ? mBackend->deviceList(&devices) : -1;
     if (error != 0) {
         logError(__LINE__, __func__, error);
-        showAlert(WBLocalizedString("Could Not Get Device List"),
-                  WBLocalizedString("Trouble updating device list (Error %1)").arg(error));
+        fail(failure, WBLocalizedString("Could Not Get Device List"),
+             WBLocalizedString("Trouble updating device list (Error %1)").arg(error));
         return false;
     }
     const QString selected = mDefaults.stringForKey(kRecordDeviceKey);
@@ -470,43 +518,6 @@ std::vector<WBDeviceMenuItem> WBRecordingManager::previewDeviceItems()
     }
     items.front().selected = !anySelected;
     return items;
-}
-
-namespace {
-void fillPopUp(QComboBox* popUp, const std::vector<WBDeviceMenuItem>& items)
-{
-    popUp->clear();
-    auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
-    for (const WBDeviceMenuItem& item : items) {
-        if (item.separator) {
-            popUp->insertSeparator(popUp->count());
-            continue;
-        }
-        popUp->addItem(item.title, item.uid);
-        const int row = popUp->count() - 1;
-        popUp->setItemData(row, item.tag, Qt::UserRole + 1);
-        if (model && !item.enabled)
-            model->item(row)->setEnabled(false);
-        if (item.selected)
-            popUp->setCurrentIndex(row);
-    }
-}
-} // namespace
-
-void WBRecordingManager::updateDevicesPopUp(QComboBox* popUp)
-{
-    std::vector<WBDeviceMenuItem> items;
-    if (!recordDeviceItems(&items))
-        return;
-    const QSignalBlocker blocker(popUp);
-    popUp->setCurrentIndex(-1);
-    fillPopUp(popUp, items);
-}
-
-void WBRecordingManager::updatePreviewDevicesPopUp(QComboBox* popUp)
-{
-    const QSignalBlocker blocker(popUp);
-    fillPopUp(popUp, previewDeviceItems());
 }
 
 void WBRecordingManager::openSoundPreferencePanel()

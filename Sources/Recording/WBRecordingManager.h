@@ -5,6 +5,7 @@
 #include "WBDeviceMenuItem.h"
 #include "WBEffectUnitFactory.h"
 #include "WBPowerLevel.h"
+#include "WBRecordingFailure.h"
 #include "WBRecordingNotifications.h"
 
 #include <QObject>
@@ -14,36 +15,43 @@
 #include <QVariantList>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
-class QComboBox;
+class WBDeviceChangeNotifier;
 class WBUserDefaults;
 
 // The capture engine: keeps the record and monitoring devices, builds the voice-effect chain,
 // records into a movie file of AAC audio, reads the input level, and announces recording
-// start, stop and every level update by notification. Main thread only.
+// start, stop and every level update by notification. It shows nothing: what fails is
+// returned, or announced by takeFailed, for the window to show. Main thread only; its audio
+// runs in the capture session's threads.
 class WBRecordingManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // The engine on the PulseAudio server, made on the first call. Without a server it has no
-    // audio channel (hasAudioChannel() is false) after showing "Could Not Create Audio
-    // Channel"; the application must then end.
+    // The engine on the process-wide sound-server backend, made on the first call. Without a
+    // server it has no audio channel (hasAudioChannel() is false, channelFailure() says why);
+    // the application must then end.
     static WBRecordingManager* defaultManager();
 
-    // An engine on the backend (none: no audio channel), making units with the factory and
-    // reading the effects list at effectsPath (none when the file is missing).
+    // An engine on the backend (none, or one whose server cannot be reached: no audio
+    // channel), making units with the factory and reading the effects list at effectsPath
+    // (none when the file is missing). The backend must outlive the engine.
     WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                        WBUserDefaults& defaults, const QString& effectsPath,
                        QObject* parent = nullptr);
     ~WBRecordingManager() override;
 
-    bool hasAudioChannel() const { return mBackend != nullptr; }
+    bool hasAudioChannel() const { return mSession != nullptr; }
+    // "Could Not Create Audio Channel" when there is no audio channel, else empty.
+    WBRecordingFailure channelFailure() const { return mChannelFailure; }
 
-    // Starts a recording into the file; false (after an alert) when nothing is recorded.
-    bool startNewRecordingToFilePath(const QString& path);
+    // Starts a recording into the file; false, with the failure when asked, when nothing is
+    // recorded.
+    bool startNewRecordingToFilePath(const QString& path, WBRecordingFailure* failure = nullptr);
+    // Ends the take and posts did-stop; a take that could not be written whole is announced by
+    // takeFailed after that.
     void stopRecording();
     void pauseRecording();
     void unpauseRecording();
@@ -70,18 +78,24 @@ public:
     QString recordDeviceUID() const { return mRecordDevice; }
     QString previewDeviceUID() const { return mPreviewDevice; }
 
-    // The record-capable devices; false (after an alert) when the list cannot be read.
-    bool recordDeviceItems(std::vector<WBDeviceMenuItem>* items);
+    // The record-capable devices; false, with "Could Not Get Device List" when asked, when the
+    // list cannot be read.
+    bool recordDeviceItems(std::vector<WBDeviceMenuItem>* items,
+                           WBRecordingFailure* failure = nullptr);
     // "None", a separator and the preview-capable devices.
     std::vector<WBDeviceMenuItem> previewDeviceItems();
-    // Fill the pop-up with those items: each item's data is the device UID (Qt::UserRole) and
-    // its tag (Qt::UserRole + 1); disabled devices are disabled items.
-    void updateDevicesPopUp(QComboBox* popUp);
-    void updatePreviewDevicesPopUp(QComboBox* popUp);
     void openSoundPreferencePanel();
 
     // Captured audio lost since the current recording started.
     unsigned overflowCount() const { return mSession ? mSession->overflowCount() : 0; }
+
+signals:
+    // Devices appeared or went on the server, or it was reached again.
+    void devicesChanged();
+    // The take ended by a failure (its device or the server was lost, or the file could not be
+    // written); it was stopped as by stopRecording, did-stop was posted, and what was written is
+    // kept. "Problem Recording" with the reason.
+    void takeFailed(const WBRecordingFailure& failure);
 
 private:
     void p_addAudioTrack();
@@ -90,15 +104,19 @@ private:
     bool p_createDirectories(const QString& folder);
     void p_idleTimer();
     void p_serviceTick();
-    void p_stopGrabber();
+    // Ends the take; the text of its writing's failure, empty when it was written whole.
+    QString p_stopGrabber();
+    void p_failTake(const QString& reason);
     void p_updateMonitor();
+    void p_checkMonitor();
     bool p_findDevice(const QString& uid, WBAudioDevice* device);
-    void p_failRecording(const QString& reason);
 
     WBAudioBackend* mBackend;
     WBEffectUnitFactory& mFactory;
     WBUserDefaults& mDefaults;
     std::unique_ptr<WBCaptureSession> mSession;
+    std::unique_ptr<WBDeviceChangeNotifier> mDeviceChanges;
+    WBRecordingFailure mChannelFailure;
     QVariantList mEffects;
     bool mHasEffects = false;
     int mSelectedEffect = -1;
@@ -106,8 +124,8 @@ private:
     QString mRecordDevice;
     QString mPreviewDevice;
     QTimer* mPreviewTimer = nullptr;
+    int mPreviewRetryTicks = 0;
     QTimer mServiceTimer;
     bool mRecording = false;
     bool mPaused = false;
-    std::mutex mMutex;
 };

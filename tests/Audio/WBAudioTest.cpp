@@ -13,7 +13,8 @@
 
 namespace {
 
-// Keeps what the encoder thread hands over.
+// Keeps what the encoder thread hands over; the test thread reads it after endWriting, or
+// its size at any time.
 class CollectingConsumer : public WBSampleConsumer
 {
 public:
@@ -25,6 +26,7 @@ public:
     {
         if (mFailAfter >= 0 && int(mInto->size() + count) > mFailAfter)
             return -28;
+        std::lock_guard<std::mutex> guard(mMutex);
         mInto->insert(mInto->end(), samples, samples + count);
         return 0;
     }
@@ -34,11 +36,17 @@ public:
         return 0;
     }
     const char* errorText(int) const override { return "No space left on device"; }
+    std::size_t size() const
+    {
+        std::lock_guard<std::mutex> guard(mMutex);
+        return mInto->size();
+    }
     bool finished = false;
 
 private:
     std::vector<float>* mInto;
     int mFailAfter;
+    mutable std::mutex mMutex;
 };
 
 std::vector<WBAudioDevice> devices()
@@ -156,9 +164,11 @@ TEST(WBCaptureSession, WriterFailureIsKeptAndNothingMoreIsWritten)
     WBCaptureSession session(backend);
     ASSERT_EQ(session.start("mic"), 0);
     std::vector<float> written;
-    session.beginWriting(std::make_unique<CollectingConsumer>(&written, 500));
+    auto consumer = std::make_unique<CollectingConsumer>(&written, 500);
+    const CollectingConsumer* watched = consumer.get();
+    session.beginWriting(std::move(consumer));
     backend.deliver(std::vector<float>(400, 0.2f));
-    for (int i = 0; i < 200 && written.size() < 400; ++i)
+    for (int i = 0; i < 200 && watched->size() < 400; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     backend.deliver(std::vector<float>(400, 0.2f));
     for (int i = 0; i < 200 && session.writerError() == 0; ++i)
@@ -179,4 +189,53 @@ TEST(WBCaptureSession, SourceThatCannotRecordFailsToStart)
     backend.failNextCapture(WBFakeAudioBackend::kErrorRefused);
     EXPECT_EQ(session.start("mic"), WBFakeAudioBackend::kErrorRefused);
     EXPECT_EQ(session.start("mic"), 0);
+}
+
+TEST(WBCaptureSession, StreamFailuresAreReadOnTheOwnersThreadAndTheNextStartReconnects)
+{
+    WBFakeAudioBackend backend;
+    backend.setDevices(devices());
+    WBCaptureSession session(backend);
+    ASSERT_EQ(session.start("mic"), 0);
+    ASSERT_EQ(session.setMonitorDevice("speakers"), 0);
+    EXPECT_EQ(session.captureFailure(), 0);
+    EXPECT_EQ(backend.connectionCount(), 1);
+
+    // One stream fails: the other goes on.
+    ASSERT_TRUE(backend.failPlayback(WBFakeAudioBackend::kErrorKilled));
+    EXPECT_EQ(session.monitorFailure(), WBFakeAudioBackend::kErrorKilled);
+    EXPECT_EQ(session.captureFailure(), 0);
+    EXPECT_TRUE(backend.deliver(std::vector<float>(10, 0.1f)));
+
+    // The server is lost: every stream fails and delivers nothing more; while it is away
+    // nothing opens.
+    backend.dropConnection(false);
+    EXPECT_EQ(session.captureFailure(), WBFakeAudioBackend::kErrorConnectionLost);
+    EXPECT_FALSE(backend.deliver(std::vector<float>(10, 0.1f)));
+    EXPECT_EQ(session.start("mic"), WBFakeAudioBackend::kErrorNoServer);
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_EQ(session.captureFailure(), 0);
+
+    backend.setReachable(true);
+    ASSERT_EQ(session.start("mic"), 0);
+    EXPECT_EQ(backend.connectionCount(), 2);
+    EXPECT_EQ(session.captureFailure(), 0);
+    EXPECT_EQ(backend.openCaptureCount(), 1);
+}
+
+TEST(WBCaptureSession, SourceThatGoesAwayKillsItsStreamAndTellsTheObservers)
+{
+    WBFakeAudioBackend backend;
+    backend.setDevices(devices());
+    int told = 0;
+    const int key = backend.addDevicesObserver([&] { ++told; });
+    WBCaptureSession session(backend);
+    ASSERT_EQ(session.start("mic"), 0);
+    backend.removeDevice("mic");
+    EXPECT_EQ(session.captureFailure(), WBFakeAudioBackend::kErrorKilled);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(session.start("mic"), WBFakeAudioBackend::kErrorNoEntity);
+    backend.removeDevicesObserver(key);
+    backend.setDevices(devices());
+    EXPECT_EQ(told, 1);
 }

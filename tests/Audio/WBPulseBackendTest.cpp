@@ -2,6 +2,7 @@
 
 #include "WBPulseBackend.h"
 #include "WBCaptureSession.h"
+#include "WBTestSoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,15 @@
 #include <thread>
 
 namespace {
+
+// Waits up to the time for the condition, polling as the engine's timers do.
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 3000)
+{
+    for (int waited = 0; !condition() && waited < milliseconds; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
 class WBPulseBackendTest : public testing::Test
 {
 protected:
@@ -122,4 +132,119 @@ TEST_F(WBPulseBackendTest, PlaybackIsPulledInRealTime)
     const std::size_t late = frames.load();
     stream.reset();
     EXPECT_NEAR(double(late - early), 22050, 22050 * 0.15);
+}
+
+// A server of its own, which the test stops and starts again.
+class WBPulseBackendLossTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        backend = WBPulseBackend::connect();
+        ASSERT_NE(backend, nullptr);
+    }
+
+    std::unique_ptr<WBCaptureStream> openCapture(const QString& source,
+                                                 std::atomic<std::size_t>* frames)
+    {
+        int error = 0;
+        auto stream = backend->openCapture(
+            source, 22050, [frames](const float*, std::size_t count, int) { *frames += count; },
+            &error);
+        EXPECT_NE(stream, nullptr) << backend->errorString(error).toStdString();
+        return stream;
+    }
+
+    WBTestSoundServer server;
+    std::unique_ptr<WBPulseBackend> backend;
+};
+
+TEST_F(WBPulseBackendLossTest, LostServerFailsEveryStreamAndTheNextCallConnectsAgain)
+{
+    std::atomic<int> told{0};
+    const int key = backend->addDevicesObserver([&] { ++told; });
+    std::atomic<std::size_t> captured{0};
+    auto capture = openCapture("mic", &captured);
+    ASSERT_NE(capture, nullptr);
+    int error = 0;
+    auto playback = backend->openPlayback(
+        "nullsink", 22050, [](float* out, std::size_t count) { std::fill(out, out + count, 0.0f); },
+        &error);
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(waitFor([&] { return captured.load() > 2205; }));
+    EXPECT_EQ(capture->failure(), 0);
+    EXPECT_EQ(playback->failure(), 0);
+
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(waitFor([&] { return capture->failure() != 0 && playback->failure() != 0; }));
+    EXPECT_FALSE(backend->errorString(capture->failure()).isEmpty());
+    // Nothing is delivered after the failure.
+    const std::size_t atFailure = captured.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(captured.load(), atFailure);
+    // While the server is away, calls fail at once.
+    std::vector<WBAudioDevice> devices;
+    EXPECT_LT(backend->deviceList(&devices), 0);
+    EXPECT_TRUE(devices.empty());
+    EXPECT_EQ(backend->defaultSourceUid(), QString());
+
+    ASSERT_TRUE(server.start());
+    const int toldBefore = told.load();
+    ASSERT_EQ(backend->deviceList(&devices), 0);
+    EXPECT_FALSE(devices.empty());
+    EXPECT_GT(told.load(), toldBefore);
+    std::atomic<std::size_t> again{0};
+    auto second = openCapture("mic", &again);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(waitFor([&] { return again.load() > 2205; }));
+    EXPECT_EQ(second->failure(), 0);
+    // The streams of the lost connection close after the new one stands.
+    capture.reset();
+    playback.reset();
+    EXPECT_EQ(second->failure(), 0);
+    backend->removeDevicesObserver(key);
+}
+
+TEST_F(WBPulseBackendLossTest, CaptureFailsWhenItsSourceGoesAndObserversHearOfDevices)
+{
+    std::atomic<int> told{0};
+    const int key = backend->addDevicesObserver([&] { ++told; });
+    std::atomic<std::size_t> captured{0};
+    auto capture = openCapture("mic", &captured);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(server.pactl({"unload-module", "module-remap-source"}));
+    ASSERT_TRUE(waitFor([&] { return capture->failure() != 0; }));
+    EXPECT_TRUE(waitFor([&] { return told.load() > 0; }));
+    std::vector<WBAudioDevice> devices;
+    ASSERT_EQ(backend->deviceList(&devices), 0);
+    EXPECT_EQ(find(devices, "mic"), nullptr);
+
+    told = 0;
+    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=extra"}));
+    EXPECT_TRUE(waitFor([&] { return told.load() > 0; }));
+    ASSERT_EQ(backend->deviceList(&devices), 0);
+    EXPECT_NE(find(devices, "extra"), nullptr);
+
+    // Once removed, the observer hears nothing more.
+    backend->removeDevicesObserver(key);
+    told = 0;
+    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=more"}));
+    ASSERT_TRUE(waitFor(
+        [&] { return backend->deviceList(&devices) == 0 && find(devices, "more") != nullptr; }));
+    EXPECT_EQ(told.load(), 0);
+}
+
+TEST_F(WBPulseBackendLossTest, SharedBackendIsOneObjectThatOutlivesALostServer)
+{
+    WBPulseBackend* shared = WBPulseBackend::shared();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->ensureConnected(), 0);
+    ASSERT_TRUE(server.stop());
+    EXPECT_EQ(WBPulseBackend::shared(), shared);
+    EXPECT_TRUE(waitFor([&] { return shared->ensureConnected() != 0; }));
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(WBPulseBackend::shared(), shared);
+    EXPECT_EQ(shared->ensureConnected(), 0);
+    EXPECT_EQ(shared->defaultSinkUid(), "nullsink");
 }

@@ -37,6 +37,8 @@ void WBRecordingFixture::SetUp()
 
 void WBRecordingFixture::TearDown()
 {
+    // The engine shows nothing: its failures are returned or announced.
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.value(0).title.toStdString();
     WBNotificationCenter::defaultCenter().removeObserver(&observer);
     WBAlertPresenter::setPresenter({});
 }

@@ -2,12 +2,15 @@
 
 #include "WBLv2EffectUnit.h"
 #include "WBMediaProbe.h"
+#include "WBMovie.h"
 #include "WBPropertyList.h"
 #include "WBPulseBackend.h"
 #include "WBRecordingFixture.h"
+#include "WBTestSoundServer.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -155,4 +158,53 @@ TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastS
     const double kept = double(probe.samples.size()) / 22050;
     EXPECT_GE(kept, 1.4);
     EXPECT_LE(kept, 2.8);
+}
+
+TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeConnectsAgain)
+{
+    manager.reset();
+    WBTestSoundServer server;
+    ASSERT_TRUE(server.start());
+    std::unique_ptr<WBPulseBackend> own = WBPulseBackend::connect();
+    ASSERT_NE(own, nullptr);
+    auto engine = std::make_unique<WBRecordingManager>(own.get(), lv2, *defaults, kEffects);
+    QSignalSpy failed(engine.get(), &WBRecordingManager::takeFailed);
+    mPosted.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(path));
+    QTest::qWait(1500);
+    ASSERT_TRUE(server.stop());
+    const double lostAfter = double(clock.elapsed()) / 1000.0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 3000));
+    EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+    ASSERT_EQ(failed.size(), 1);
+    const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
+    EXPECT_EQ(failure.title, "Problem Recording");
+    EXPECT_EQ(failure.message, "Connection terminated");
+    WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    WBExpectRecorderFormat(probe);
+    EXPECT_GT(probe.durationSeconds, 1.2);
+    EXPECT_LT(probe.durationSeconds, lostAfter + 0.2);
+    EXPECT_NEAR(probe.dominantFrequency(2048, 8192), 1000, 10);
+
+    // The server is back: the take plays on it, and the next take connects again.
+    ASSERT_TRUE(server.start());
+    QString error;
+    std::unique_ptr<WBMovie> movie = WBMovie::open(path, &error, own.get());
+    ASSERT_NE(movie, nullptr) << error.toStdString();
+    movie->play();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return movie->currentTime() > movie->timeScale() / 2; }, 3000));
+    movie.reset();
+    const QString next = home.file("Recordings/next.mov");
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(next));
+    QTest::qWait(1000);
+    engine->stopRecording();
+    EXPECT_EQ(failed.size(), 1);
+    probe = WBMediaProbe::probe(next);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.25);
 }

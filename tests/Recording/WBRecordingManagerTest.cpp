@@ -1,13 +1,16 @@
 // The capture engine on the fake backend: effect chains, devices, recordings and failures.
 
+#include "WBDeviceListModel.h"
 #include "WBFakeAudioBackend.h"
+#include "WBMediaProbe.h"
+#include "WBMovie.h"
 #include "WBPropertyList.h"
 #include "WBRecordingFixture.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -250,12 +253,18 @@ TEST_F(WBRecordingManagerTest, RecordDeviceListSkipsOutputsDisablesDeadAndMarksH
     }
     EXPECT_EQ(manager->recordingDevicesCount(), 4);
 
+    // The pop-up shows the model: titles, UIDs and tags, the stored device, dead devices
+    // disabled.
+    WBDeviceListModel model(*manager, WBDeviceListModel::RecordDevices);
     QComboBox popUp;
-    manager->updateDevicesPopUp(&popUp);
+    popUp.setModel(&model);
+    popUp.setCurrentIndex(model.selectedRow());
     ASSERT_EQ(popUp.count(), 4);
     EXPECT_EQ(popUp.currentText(), "Busy Mic [hogged by 4242]");
-    EXPECT_EQ(popUp.itemData(2).toString(), "other");
-    EXPECT_FALSE(qobject_cast<QStandardItemModel*>(popUp.model())->item(1)->isEnabled());
+    EXPECT_EQ(popUp.itemData(2, WBDeviceListModel::UidRole).toString(), "other");
+    EXPECT_EQ(popUp.itemData(2, WBDeviceListModel::TagRole).toInt(), 3);
+    EXPECT_FALSE(model.flags(model.index(1)).testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(model.flags(model.index(0)).testFlag(Qt::ItemIsEnabled));
 }
 
 TEST_F(WBRecordingManagerTest, PreviewDeviceListStartsWithNoneAndSelectsTheStoredDevice)
@@ -272,25 +281,56 @@ TEST_F(WBRecordingManagerTest, PreviewDeviceListStartsWithNoneAndSelectsTheStore
     items = manager->previewDeviceItems();
     EXPECT_FALSE(items[0].selected);
     EXPECT_TRUE(items[3].selected);
+    WBDeviceListModel model(*manager, WBDeviceListModel::PreviewDevices);
     QComboBox popUp;
-    manager->updatePreviewDevicesPopUp(&popUp);
+    popUp.setModel(&model);
+    popUp.setCurrentIndex(model.selectedRow());
     EXPECT_EQ(popUp.count(), 4);
     EXPECT_EQ(popUp.currentText(), "Headset");
+    EXPECT_EQ(popUp.itemData(0, WBDeviceListModel::UidRole).toString(), "None");
+    // A combo box draws the separator as one.
+    EXPECT_EQ(popUp.itemData(1, Qt::AccessibleDescriptionRole).toString(), "separator");
+    EXPECT_TRUE(model.data(model.index(1), WBDeviceListModel::SeparatorRole).toBool());
+    EXPECT_FALSE(model.flags(model.index(1)).testFlag(Qt::ItemIsSelectable));
 }
 
-TEST_F(WBRecordingManagerTest, UnreadableDeviceListShowsItsAlertAndLeavesThePopUp)
+TEST_F(WBRecordingManagerTest, DeviceListsFollowTheServerWhenDevicesComeAndGo)
 {
     auto manager = make();
-    QComboBox popUp;
-    popUp.addItem("kept");
+    WBDeviceListModel record(*manager, WBDeviceListModel::RecordDevices);
+    WBDeviceListModel preview(*manager, WBDeviceListModel::PreviewDevices);
+    QSignalSpy refreshed(&record, &WBDeviceListModel::refreshed);
+    ASSERT_EQ(record.rowCount(), 2);
+    backend.setDevices(
+        {device("mic", "Microphone", true, false), device("speakers", "Speakers", false, true),
+         device("usb", "USB Microphone", true, false), device("headset", "Headset", false, true),
+         device("webcam", "Webcam Microphone", true, false)});
+    ASSERT_TRUE(refreshed.wait(1000));
+    ASSERT_EQ(record.rowCount(), 3);
+    EXPECT_EQ(record.item(2).uid, "webcam");
+    EXPECT_EQ(record.item(2).tag, 4);
+    backend.removeDevice("usb");
+    QTest::qWait(50);
+    EXPECT_EQ(record.rowCount(), 2);
+    EXPECT_EQ(preview.rowCount(), 4);
+    backend.removeDevice("headset");
+    QTest::qWait(50);
+    EXPECT_EQ(preview.rowCount(), 3);
+}
+
+TEST_F(WBRecordingManagerTest, UnreadableDeviceListIsReportedAndLeavesTheItems)
+{
+    auto manager = make();
+    WBDeviceListModel model(*manager, WBDeviceListModel::RecordDevices);
+    ASSERT_EQ(model.rowCount(), 2);
     backend.setDeviceListError(-3);
     testing::internal::CaptureStderr();
-    manager->updateDevicesPopUp(&popUp);
+    WBRecordingFailure failure;
+    EXPECT_FALSE(model.refresh(&failure));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("### Err -3"), std::string::npos);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, "Could Not Get Device List");
-    EXPECT_EQ(alerts[0].message, "Trouble updating device list (Error -3)");
-    EXPECT_EQ(popUp.count(), 1);
+    EXPECT_EQ(failure.title, "Could Not Get Device List");
+    EXPECT_EQ(failure.message, "Trouble updating device list (Error -3)");
+    EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(manager->recordingDevicesCount(), 0);
 }
 
@@ -303,17 +343,16 @@ TEST_F(WBRecordingManagerTest, StopWithoutRecordingStillPostsDidStop)
     EXPECT_FALSE(manager->isRecording());
 }
 
-TEST_F(WBRecordingManagerTest, FolderThatExistsAsAFileGivesTheAlertAndNoRecording)
+TEST_F(WBRecordingManagerTest, FolderThatExistsAsAFileIsReportedAndNothingIsRecorded)
 {
     QFile blocker(home.file("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto manager = make();
-    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("blocker/sub/take.mov")));
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, "Problem Creating Directory");
-    EXPECT_TRUE(alerts[0].critical);
-    EXPECT_EQ(alerts[0].message,
+    WBRecordingFailure failure;
+    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("blocker/sub/take.mov"), &failure));
+    EXPECT_EQ(failure.title, "Problem Creating Directory");
+    EXPECT_EQ(failure.message,
               QStringLiteral("Could not create the directory: %1\nPlease check your "
                              "permissions and try again.")
                   .arg(home.file("blocker/sub")));
@@ -375,9 +414,10 @@ TEST_F(WBRecordingManagerTest, CaptureThatCannotStartRecordsNothingAndPostsNothi
 {
     auto manager = make();
     backend.failNextCapture(WBFakeAudioBackend::kErrorRefused);
-    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("take.mov")));
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, "Could Not Start Recording");
+    WBRecordingFailure failure;
+    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("take.mov"), &failure));
+    EXPECT_EQ(failure.title, "Could Not Start Recording");
+    EXPECT_EQ(failure.message, "Error -1");
     EXPECT_EQ(posted(kWBDidStartRecordingNotification), 0);
     EXPECT_FALSE(manager->isRecording());
 }
@@ -385,6 +425,7 @@ TEST_F(WBRecordingManagerTest, CaptureThatCannotStartRecordsNothingAndPostsNothi
 TEST_F(WBRecordingManagerTest, WriteFailureDuringARecordingStopsItAndPostsDidStop)
 {
     auto manager = make();
+    QSignalSpy failed(manager.get(), &WBRecordingManager::takeFailed);
     // Files of this process may not grow beyond 16 KiB: the disk is "full" after about a second.
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -402,22 +443,155 @@ TEST_F(WBRecordingManagerTest, WriteFailureDuringARecordingStopsItAndPostsDidSto
     ASSERT_TRUE(started);
     EXPECT_FALSE(manager->isRecording());
     EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, "Problem Recording");
-    EXPECT_FALSE(alerts[0].message.isEmpty());
+    ASSERT_EQ(failed.size(), 1);
+    const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
+    EXPECT_EQ(failure.title, "Problem Recording");
+    EXPECT_FALSE(failure.message.isEmpty());
 }
 
 TEST_F(WBRecordingManagerTest, NoServerMeansNoAudioChannel)
 {
-    WBRecordingManager manager(nullptr, factory, *defaults, effectsPath);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, "Could Not Create Audio Channel");
-    EXPECT_EQ(alerts[0].message, "Check your audio device connections and try again");
-    EXPECT_TRUE(alerts[0].critical);
-    EXPECT_FALSE(manager.hasAudioChannel());
-    EXPECT_FALSE(manager.startNewRecordingToFilePath(home.file("take.mov")));
-    EXPECT_EQ(manager.powerLevel().peak, -FLT_MAX);
-    EXPECT_EQ(manager.recordingDevicesCount(), 0);
-    manager.stopRecording();
-    EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+    for (const bool unreachable : {false, true}) {
+        SCOPED_TRACE(unreachable ? "server not there" : "no backend");
+        backend.setReachable(!unreachable);
+        WBRecordingManager manager(unreachable ? &backend : nullptr, factory, *defaults,
+                                   effectsPath);
+        EXPECT_EQ(manager.channelFailure().title, "Could Not Create Audio Channel");
+        EXPECT_EQ(manager.channelFailure().message,
+                  "Check your audio device connections and try again");
+        EXPECT_FALSE(manager.hasAudioChannel());
+        WBRecordingFailure failure;
+        EXPECT_FALSE(manager.startNewRecordingToFilePath(home.file("take.mov"), &failure));
+        EXPECT_EQ(failure.title, "Could Not Create Audio Channel");
+        EXPECT_EQ(manager.powerLevel().peak, -FLT_MAX);
+        EXPECT_EQ(manager.recordingDevicesCount(), 0);
+        mPosted.clear();
+        manager.stopRecording();
+        EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+    }
+}
+
+namespace {
+
+struct LossCase
+{
+    const char* name;
+    std::function<void(WBFakeAudioBackend&)> lose;
+    QString message;
+    bool reconnects; // the next take makes a new connection
+};
+
+} // namespace
+
+TEST_F(WBRecordingManagerTest, TakeThatLosesItsStreamStopsKeepsAPlayableFileAndTheNextOneRecords)
+{
+    const LossCase cases[] = {
+        {"capture stream fails",
+         [](WBFakeAudioBackend& fake) { fake.failCapture(WBFakeAudioBackend::kErrorKilled); },
+         "Entity killed", false},
+        {"source goes away", [](WBFakeAudioBackend& fake) { fake.removeDevice("usb"); },
+         "Entity killed", false},
+        {"connection lost", [](WBFakeAudioBackend& fake) { fake.dropConnection(); },
+         "Connection terminated", true},
+    };
+    const std::vector<WBAudioDevice> devices = {device("mic", "Microphone", true, false),
+                                                device("usb", "USB Microphone", true, false),
+                                                device("speakers", "Speakers", false, true)};
+    for (const LossCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        backend.setDevices(devices);
+        defaults->setObject("selectedRecordingDeviceUID", "usb");
+        WBFakeAudioBackend fresh;
+        auto manager = make();
+        QSignalSpy failed(manager.get(), &WBRecordingManager::takeFailed);
+        const int connectionsBefore = backend.connectionCount();
+        const QString path = home.file(QStringLiteral("%1/take.mov").arg(test.name));
+        mPosted.clear();
+        ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+        ASSERT_TRUE(backend.deliverSine(1000, 0.5f, 22050));
+        test.lose(backend);
+        // Nothing more arrives; the service tick notices within its interval.
+        EXPECT_FALSE(backend.deliverSine(1000, 0.5f, 22050));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isRecording(); }, 1000));
+        EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+        ASSERT_EQ(failed.size(), 1);
+        const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
+        EXPECT_EQ(failure.title, "Problem Recording");
+        EXPECT_EQ(failure.message, test.message);
+
+        const WBMediaProbe probe = WBMediaProbe::probe(path);
+        ASSERT_TRUE(probe.opened);
+        WBExpectRecorderFormat(probe);
+        EXPECT_NEAR(probe.durationSeconds, 1.0, 0.1);
+        EXPECT_NEAR(probe.dominantFrequency(2048, 8192), 1000, 10);
+        // The take plays.
+        QString error;
+        std::unique_ptr<WBMovie> movie = WBMovie::open(path, &error, &fresh);
+        ASSERT_NE(movie, nullptr) << error.toStdString();
+        movie->play();
+        const std::vector<float> heard = fresh.pull(8192);
+        ASSERT_EQ(heard.size(), 8192u);
+        EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.3f);
+
+        // The device is back: the next take opens a new stream, on a new connection after a
+        // loss, and records.
+        backend.setDevices(devices);
+        const QString next = home.file(QStringLiteral("%1/next.mov").arg(test.name));
+        ASSERT_TRUE(manager->startNewRecordingToFilePath(next));
+        EXPECT_EQ(backend.connectionCount() - connectionsBefore, test.reconnects ? 1 : 0);
+        ASSERT_TRUE(backend.deliverSine(1000, 0.5f, 11025));
+        manager->stopRecording();
+        EXPECT_EQ(failed.size(), 1);
+        EXPECT_NEAR(WBMediaProbe::probe(next).durationSeconds, 0.5, 0.1);
+    }
+}
+
+TEST_F(WBRecordingManagerTest, StartWhileTheServerIsAwayFailsAndTheNextStartReconnects)
+{
+    auto manager = make();
+    backend.dropConnection(false);
+    WBRecordingFailure failure;
+    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("take.mov"), &failure));
+    EXPECT_EQ(failure.title, "Could Not Start Recording");
+    EXPECT_EQ(failure.message, "Connection refused");
+    EXPECT_EQ(posted(kWBDidStartRecordingNotification), 0);
+    backend.setReachable(true);
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(home.file("take.mov")));
+    EXPECT_EQ(backend.connectionCount(), 2);
+    manager->stopRecording();
+}
+
+TEST_F(WBRecordingManagerTest, LostMonitoringDeviceEndsTheMonitoringNotTheTake)
+{
+    defaults->setObject("feedbackVolume", 1.0);
+    defaults->setObject("selectedPreviewDeviceUID", "headset");
+    auto manager = make();
+    QSignalSpy failed(manager.get(), &WBRecordingManager::takeFailed);
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(home.file("take.mov")));
+    ASSERT_EQ(backend.openPlaybackCount(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(backend.failPlayback(WBFakeAudioBackend::kErrorKilled));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.openPlaybackCount() == 0; }, 1000));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("### Err -12"), std::string::npos);
+    EXPECT_TRUE(manager->isRecording());
+    EXPECT_TRUE(backend.deliverSine(1000, 0.5f, 2205));
+    manager->stopRecording();
+    EXPECT_EQ(failed.size(), 0);
+}
+
+TEST_F(WBRecordingManagerTest, PreviewThatLosesTheServerOpensAgainOnceItIsBack)
+{
+    auto manager = make();
+    ASSERT_TRUE(backend.isCapturing());
+    testing::internal::CaptureStderr();
+    backend.dropConnection(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !backend.isCapturing(); }, 1000));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(manager->isPreviewing());
+    EXPECT_EQ(manager->powerLevel().average, WBPowerLevel::kUnreadable);
+    backend.setReachable(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.isCapturing(); }, 2000));
+    EXPECT_EQ(backend.connectionCount(), 2);
+    ASSERT_TRUE(backend.deliverSine(440, 0.5f, 2205));
+    EXPECT_NEAR(manager->powerLevel().average, -9.03, 0.1);
 }
