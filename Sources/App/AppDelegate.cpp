@@ -3,6 +3,7 @@
 #include "WBAboutPanelWindowController.h"
 #include "WBAction.h"
 #include "WBActionButton.h"
+#include "WBActionsPreferencesController.h"
 #include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
 #include "WBCommandLine.h"
@@ -11,9 +12,13 @@
 #include "WBEffectTitles.h"
 #include "WBFFmpeg.h"
 #include "WBFolder.h"
+#include "WBGeneralPreferencesController.h"
+#include "WBHelpBook.h"
+#include "WBHotKeyManager.h"
 #include "WBLibrary.h"
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
+#include "WBLogging.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
@@ -21,14 +26,18 @@
 #include "WBNotesModel.h"
 #include "WBNotificationCenter.h"
 #include "WBPaths.h"
+#include "WBPreferencesController.h"
+#include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBRecordingPreferencesController.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
 #include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
 #include "WBWorkspace.h"
+#include "WBX11GlobalShortcut.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,6 +72,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate()
 {
     // The windows and the actions go before the library their objects live in.
+    delete mPreferencesController;
     delete mRecordWindowController.data();
     delete mActionsController;
     delete mLibrary;
@@ -80,6 +90,7 @@ bool AppDelegate::init()
         WBAlertPresenter::runModal(alert);
         return false;
     }
+    p_setUpHotKey();
     if (engine->recordingDevicesCount() == 0) {
         WBAlert alert;
         alert.title = WBLocalizedString("No Recording Devices");
@@ -121,6 +132,7 @@ void AppDelegate::applicationDidFinishLaunching()
     WBRecordWindowController* recorder = recordWindowController();
     if (WBShowRecordWindowAtLaunch)
         openRecorderWindowFor(recorder);
+    mActionsController->applicationDidFinishLaunching();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.
@@ -278,10 +290,8 @@ void AppDelegate::p_buildMainMenu()
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
         // Windows of later work are not offered yet.
-        if (selector == QLatin1String("openPreferencesWindow") ||
-            selector == QLatin1String("openNotesWindow") ||
-            selector == QLatin1String("openRemindersWindow") ||
-            selector == QLatin1String("showHelp"))
+        if (selector == QLatin1String("openNotesWindow") ||
+            selector == QLatin1String("openRemindersWindow"))
             return false;
         return std::nullopt;
     };
@@ -299,6 +309,7 @@ void AppDelegate::p_buildStatusMenu()
             oStatusMenu->addMenu(menu);
     oStatusMenu->addSeparator();
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("About Warblet"), "openAboutWindow");
+    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Preferences..."), "openPreferencesWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Quit Warblet"), "quitApplication");
     connect(oStatusMenu, &QMenu::aboutToShow, this, [this] { mMainMenu->validate(oStatusMenu); });
     connect(oStatusMenu, &QMenu::triggered, this, [this](QAction* item) {
@@ -329,6 +340,10 @@ void AppDelegate::p_performMenuItem(const QString& selector)
         gotoWebsite();
     else if (selector == QLatin1String("sendFeedback"))
         sendFeedback();
+    else if (selector == QLatin1String("openPreferencesWindow"))
+        openPreferencesWindow();
+    else if (selector == QLatin1String("showHelp"))
+        showHelp();
 }
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
@@ -339,12 +354,73 @@ void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 
 void AppDelegate::p_terminate()
 {
-    if (mTerminating || !applicationShouldTerminate())
+    if (mTerminating)
         return;
+    if (!applicationShouldTerminate()) {
+        // A relaunch waits for a quit that does happen.
+        mRelaunchRequested = false;
+        return;
+    }
     mTerminating = true;
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
+    if (mRelaunchRequested && mRelaunchHook)
+        mRelaunchHook();
     QCoreApplication::quit();
+}
+
+// The hot key, the preferences window and the help book.
+
+void AppDelegate::p_setUpHotKey()
+{
+    mHotKeyManager = new WBHotKeyManager(std::make_unique<WBX11GlobalShortcut>(),
+                                         WBUserDefaults::standardUserDefaults(), this);
+    mHotKeyManager->setTargetWithAction([this] { performHotKeyAction(); });
+}
+
+void AppDelegate::openPreferencesWindow()
+{
+    if (!mPreferencesController)
+        p_makePreferencesController();
+    mPreferencesController->openPreferencesWindow();
+}
+
+void AppDelegate::p_makePreferencesController()
+{
+    const WBHelpOpener help = [this](const QString& anchor) { showHelpForAnchor(anchor); };
+    WBPreferencesController::Panes panes;
+    panes.general = [this, help] {
+        return new WBGeneralPreferencesController(
+            {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
+             [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
+             WBMenuBarMode::writeIsMenuApp, help, nullptr, WBPaths::systemSoundsFolder()});
+    };
+    panes.recording = [help] {
+        return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
+                                                     WBUserDefaults::standardUserDefaults(),
+                                                     *WBPulseBackend::shared(), help});
+    };
+    panes.actions = [this, help] {
+        return new WBActionsPreferencesController(
+            {managedObjectContext(), [this] { return saveAction(); }, help});
+    };
+    mPreferencesController =
+        new WBPreferencesController(WBUserDefaults::standardUserDefaults(), panes, this);
+}
+
+void AppDelegate::showHelpForAnchor(const QString& anchor)
+{
+    const QUrl url = WBHelpBook::urlForAnchor(anchor);
+    if (url.isEmpty() || !WBWorkspace::openURL(url))
+        WBLog(QStringLiteral("The help book cannot be opened at \"%1\"").arg(anchor));
+}
+
+void AppDelegate::relaunchApplication()
+{
+    mRelaunchRequested = true;
+    setSkipReminderExistsMsg(true);
+    quitApplication();
 }
 
 void AppDelegate::setCurrentFilepath(const QString& path)
