@@ -3,6 +3,7 @@
 #include "WBActionIconImageView.h"
 #include "WBAlertPresenter.h"
 #include "WBLocalizedString.h"
+#include "WBPreferencePane.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,6 +34,8 @@ WBActionPanel::WBActionPanel(WBScriptChooser::Chooser chooser, QWidget* parent)
     mPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* choose = new QPushButton(WBLocalizedString("Choose..."), this);
     choose->setObjectName(QStringLiteral("chooseScript"));
+    // Return is OK's, also after choosing the script.
+    choose->setAutoDefault(false);
 
     auto* scriptRow = new QHBoxLayout();
     scriptRow->addWidget(mPathLabel, 1);
@@ -53,6 +56,9 @@ WBActionPanel::WBActionPanel(WBScriptChooser::Chooser chooser, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(buttons);
 
+    WBPreferencePane::setTabOrder({mNameField, choose, mIconView,
+                                   buttons->button(QDialogButtonBox::Ok),
+                                   buttons->button(QDialogButtonBox::Cancel)});
     connect(choose, &QPushButton::clicked, this, &WBActionPanel::chooseScriptPath);
     connect(mIconView, &WBActionIconImageView::iconChosen, this,
             [this](const QString& path) { mActionIcon = path; });

@@ -44,15 +44,14 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
     mHideDockAndMenuBox->setText(
         WBLocalizedString("Show Warblet only in the system tray, without a taskbar entry"));
     WBPreferencePane::addRow(grid, QString(), mHideDockAndMenuBox);
-    WBPreferencePane::addRow(
-        grid, QString(),
-        p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
-                     QStringLiteral("wakeFromSleep")));
+    QCheckBox* wakeBox = p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
+                                      QStringLiteral("wakeFromSleep"));
+    WBPreferencePane::addRow(grid, QString(), wakeBox);
     WBPreferencePane::addRow(grid, WBLocalizedString("Recorder hot key:"), oShortcutControl);
-    WBPreferencePane::addRow(
-        grid, QString(),
+    QCheckBox* startRecordBox =
         p_settingBox(WBLocalizedString("The hot key also starts and stops a recording"),
-                     QStringLiteral("hotkeyStartRecord")));
+                     QStringLiteral("hotkeyStartRecord"));
+    WBPreferencePane::addRow(grid, QString(), startRecordBox);
     mShortcutMessage->setWordWrap(true);
     mShortcutMessage->setTextFormat(Qt::PlainText);
     mShortcutMessage->setObjectName(QStringLiteral("shortcutMessage"));
@@ -65,6 +64,9 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
     layout->addStretch(1);
     layout->addWidget(help, 0, Qt::AlignRight);
     setMinimumWidth(500);
+    // The keyboard goes through the controls as they stand, top to bottom.
+    WBPreferencePane::setTabOrder({oSoundPopUpButton, mStartAtLoginBox, mHideDockAndMenuBox,
+                                   wakeBox, oShortcutControl, startRecordBox, help});
 
     p_buildSoundPopUp();
     p_updateStartAtLogin();

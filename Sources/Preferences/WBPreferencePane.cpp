@@ -33,4 +33,14 @@ void addRow(QGridLayout* grid, const QString& label, QWidget* field)
     grid->addWidget(field, row, 1);
 }
 
+void setTabOrder(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 } // namespace WBPreferencePane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QGridLayout;
 class QToolButton;
 class QWidget;
@@ -12,4 +14,6 @@ namespace WBPreferencePane {
 QToolButton* helpButton(QWidget* pane);
 // A label for the grid's left column, right-aligned as the desktop's forms are.
 void addRow(QGridLayout* grid, const QString& label, QWidget* field);
+// The keyboard focus goes from each widget to the next, in this order.
+void setTabOrder(std::initializer_list<QWidget*> widgets);
 } // namespace WBPreferencePane

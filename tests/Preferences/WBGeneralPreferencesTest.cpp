@@ -359,3 +359,22 @@ TEST_F(WBGeneralPreferencesTest, HelpOpensTheGeneralAnchor)
     pane->findChild<QAbstractButton*>("help")->click();
     EXPECT_EQ(helpAnchors, QStringList{"general_preferences"});
 }
+
+TEST_F(WBGeneralPreferencesTest, TheKeyboardGoesThroughTheControlsTopToBottom)
+{
+    auto pane = makePane();
+    pane->soundPopUpButton()->setFocus();
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        QWidget* focus = pane->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const auto* button = qobject_cast<QAbstractButton*>(focus);
+        order << (button ? button->text() : QString::fromLatin1(focus->metaObject()->className()));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"QComboBox", "Start Warblet when you log in",
+                                  "Show Warblet only in the system tray, without a taskbar entry",
+                                  "Wake the computer from sleep for reminders",
+                                  "Click to record a shortcut", "The hot key also starts and stops a recording",
+                                  "?", "QComboBox"}));
+}
