@@ -17,6 +17,8 @@
 
 namespace {
 constexpr int kPathWidth = 320;
+// What the label keeps beside its text (margins, and the text's overhang).
+constexpr int kPathRoom = 16;
 } // namespace
 
 WBActionPanel::WBActionPanel(WBScriptChooser::Chooser chooser, QWidget* parent)
@@ -29,7 +31,9 @@ WBActionPanel::WBActionPanel(WBScriptChooser::Chooser chooser, QWidget* parent)
     mNameField->setObjectName(QStringLiteral("actionName"));
     mPathLabel->setObjectName(QStringLiteral("actionPath"));
     mPathLabel->setTextFormat(Qt::PlainText);
-    mPathLabel->setFixedWidth(kPathWidth);
+    // The label is as wide as the sheet gives it; its text is cut to fit.
+    mPathLabel->setMinimumWidth(kPathWidth);
+    mPathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mPathLabel->setFrameShape(QFrame::StyledPanel);
     mPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* choose = new QPushButton(WBLocalizedString("Choose..."), this);

@@ -36,7 +36,10 @@ void expectNothingCutShort(QWidget* window, const QString& name)
             !(qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child) ||
               qobject_cast<QComboBox*>(child)))
             continue;
-        if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
+        // Wrapped labels take more lines; labels that ignore their size cut their text to fit.
+        if (auto* label = qobject_cast<QLabel*>(child);
+            label &&
+            (label->wordWrap() || label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored))
             continue;
         EXPECT_GE(child->width(), child->minimumSizeHint().width())
             << name.toStdString() << ": " << child->metaObject()->className() << " "

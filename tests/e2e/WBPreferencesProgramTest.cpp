@@ -24,8 +24,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -103,7 +103,8 @@ bool processRuns(uint pid)
 QStringList commandLine(uint pid)
 {
     QStringList arguments;
-    for (const QByteArray& argument : readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
+    for (const QByteArray& argument :
+         readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
         if (!argument.isEmpty())
             arguments << QString::fromLocal8Bit(argument);
     return arguments;
@@ -115,8 +116,8 @@ bool quitOwner()
     const uint pid = ownerProcess();
     if (!pid)
         return true;
-    QDBusMessage quit = QDBusMessage::createMethodCall(kService, "/org/warblet/Warblet",
-                                                       kService, "Quit");
+    QDBusMessage quit =
+        QDBusMessage::createMethodCall(kService, "/org/warblet/Warblet", kService, "Quit");
     QDBusConnection::sessionBus().call(quit, QDBus::Block, 10000);
     if (QTest::qWaitFor([&] { return !processRuns(pid); }, 10000))
         return true;
@@ -166,7 +167,8 @@ protected:
         // A browser stand-in first on PATH writes down each address it is given.
         writeScript(home.file("bin/xdg-open"),
                     "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/xdg-open.log\"\n");
-        home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        home.setVariable("PATH",
+                         home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     }
     void TearDown() override
     {
@@ -195,6 +197,17 @@ protected:
         xdo({"key", "Down", "Down", "Return"});
         return waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
     }
+    // Starts the program with its recorder and opens the preferences from there.
+    void startAndOpenPreferences(QString* recorder, QString* window)
+    {
+        ASSERT_TRUE(run.start());
+        *recorder = recorderWindow();
+        ASSERT_FALSE(recorder->isEmpty());
+        // Mapped is not yet laid out and painted.
+        QTest::qWait(800);
+        *window = openPreferences(*recorder);
+        ASSERT_FALSE(window->isEmpty());
+    }
     // Gives the window the keyboard and types the keys, one after the other.
     static void type(const QString& window, const QStringList& keys)
     {
@@ -202,10 +215,7 @@ protected:
         xdo(QStringList{"key", "--delay", "80"} + keys);
         QTest::qWait(300);
     }
-    static QString title(const QString& window)
-    {
-        return xdo({"getwindowname", window}).trimmed();
-    }
+    static QString title(const QString& window) { return xdo({"getwindowname", window}).trimmed(); }
     // Clicks the pane's help button, at the bottom right of the window.
     static void clickHelp(const QString& window)
     {
@@ -221,7 +231,8 @@ protected:
     }
     QStringList openedURLs() const
     {
-        return QString::fromUtf8(readFile(home.file("xdg-open.log"))).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(readFile(home.file("xdg-open.log")))
+            .split('\n', Qt::SkipEmptyParts);
     }
 
     WBTestHome home;
@@ -234,12 +245,9 @@ protected:
 
 TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHelp)
 {
-    ASSERT_TRUE(run.start());
-    const QString recorder = recorderWindow();
-    ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
-    QString window = openPreferences(recorder);
-    ASSERT_FALSE(window.isEmpty());
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     EXPECT_EQ(title(window), "General");
     QTest::qWait(300);
     const QRect general = geometry(window);
@@ -270,7 +278,8 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
 
     // Escape closes the window; the next opening shows the pane shown last.
     type(window, {"Escape"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return WBProgramRun::windowId("^Actions$").isEmpty(); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return WBProgramRun::windowId("^Actions$").isEmpty(); }, 3000));
     window = openPreferences(recorder);
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(title(window), "Actions");
@@ -348,8 +357,8 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
             return announced.contains("registered ");
         },
         5000));
-    const QString item = QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11))
-                             .section('\n', 0, 0);
+    const QString item =
+        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
     const uint first = ownerProcess();
 
     // Preferences... from the tray icon's menu.
@@ -357,9 +366,14 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
         item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
     menuPath.setArguments({"org.kde.StatusNotifierItem", "Menu"});
     const QDBusMessage pathReply = QDBusConnection::sessionBus().call(menuPath);
-    ASSERT_EQ(pathReply.type(), QDBusMessage::ReplyMessage) << pathReply.errorMessage().toStdString();
-    const QString menu =
-        pathReply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    ASSERT_EQ(pathReply.type(), QDBusMessage::ReplyMessage)
+        << pathReply.errorMessage().toStdString();
+    const QString menu = pathReply.arguments()
+                             .value(0)
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
     QDBusMessage layout =
         QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "GetLayout");
     layout.setArguments({0, -1, QStringList()});
@@ -369,7 +383,8 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
     readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
     const int preferences = findMenuItem(root, "Preferences...");
     ASSERT_NE(preferences, 0);
-    QDBusMessage click = QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "Event");
+    QDBusMessage click =
+        QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "Event");
     click.setArguments({preferences, "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
     QDBusConnection::sessionBus().call(click);
     const QString window = waitForWindow("^General$");
@@ -392,13 +407,17 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
     QTest::qWait(1000);
     announced += watcher.readAllStandardOutput();
     EXPECT_EQ(announced.count("registered "), 1) << announced.constData();
-    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/Info.plist")).toMap().value("LSUIElement"),
+    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/Info.plist"))
+                  .toMap()
+                  .value("LSUIElement"),
               "0");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QVariantMap settings =
-                WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist")).toMap();
-            return settings.contains("hideDockAndMenu") && !settings.value("hideDockAndMenu").toBool();
+                WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                    .toMap();
+            return settings.contains("hideDockAndMenu") &&
+                   !settings.value("hideDockAndMenu").toBool();
         },
         3000));
     EXPECT_TRUE(quitOwner());
@@ -418,7 +437,8 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     type(window, {"Tab", "Tab", "Tab", "Tab", "space"});
     type(window, {"ctrl+alt+r"});
     type(window, {"Escape"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WBProgramRun::windowId("^General$").isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WBProgramRun::windowId("^General$").isEmpty(); }, 3000));
     const QVariantMap saved =
         WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
             .toMap()
@@ -429,9 +449,7 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     // Whatever window has the keyboard, the hot key starts a recording...
     xdo({"key", "ctrl+alt+r"});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov"));
-        },
+        [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
         5000));
     const QString take = run.property("currentFilepath").toString();
     QTest::qWait(1500);
@@ -443,19 +461,16 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     EXPECT_EQ(run.property("currentFilepath").toString(), take);
     EXPECT_TRUE(WBMediaProbe::probe(take).opened) << take.toStdString();
     xdo({"key", "ctrl+alt+r"});
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return run.property("currentFilepath").toString() != take; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; }, 5000));
     EXPECT_TRUE(quitOwner());
 }
 
 TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextTake)
 {
-    ASSERT_TRUE(run.start());
-    const QString recorder = recorderWindow();
-    ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
-    const QString window = openPreferences(recorder);
-    ASSERT_FALSE(window.isEmpty());
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     clickToolbar(window, 1);
     ASSERT_EQ(title(window), "Recording");
     // The input pop-up has the keyboard: the test microphone by its description.
@@ -494,12 +509,9 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
 {
     const QString script = home.file("scripts/mark.sh");
     writeScript(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/marked\"\n");
-    ASSERT_TRUE(run.start());
-    const QString recorder = recorderWindow();
-    ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
-    const QString window = openPreferences(recorder);
-    ASSERT_FALSE(window.isEmpty());
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     clickToolbar(window, 2);
     ASSERT_EQ(title(window), "Actions");
     // "+" at the bottom left opens the editor on its name field.
@@ -515,9 +527,11 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     QTest::qWait(500);
     xdo({"type", "--delay", "20", script});
     type(dialog, {"Return"});
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::windowId("^Select Script$").isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Select Script$").isEmpty(); }, 3000));
     type(editor, {"Return"});
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::windowId("^Custom Action$").isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Custom Action$").isEmpty(); }, 3000));
     type(window, {"Escape"});
 
     // The new action is the sixth of the Actions menu.
@@ -538,8 +552,8 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
         const QString missing = waitForWindow("^Missing Scripts$", 8000);
         ASSERT_FALSE(missing.isEmpty()) << "launch " << launch;
         type(missing, {"Escape"});
-        EXPECT_TRUE(QTest::qWaitFor([] { return WBProgramRun::windowId("^Missing Scripts$").isEmpty(); },
-                                    3000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return WBProgramRun::windowId("^Missing Scripts$").isEmpty(); }, 3000));
         EXPECT_TRUE(quitOwner());
     }
 }
