@@ -26,6 +26,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -83,6 +87,35 @@ QString waitForWindow(const QString& titlePattern, int timeoutMs = 5000)
         },
         timeoutMs);
     return mapped ? window : QString();
+}
+
+// Asks the window to close, as its close box does (WM_DELETE_WINDOW).
+bool closeWindow(const QString& window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window.trimmed().toUInt());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return true;
 }
 
 // The process that owns the scripting name, 0 when none does.
@@ -446,8 +479,11 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
             .toMap();
     EXPECT_EQ(saved.value("keyCode").toLongLong(), 0x72);
 
-    // Whatever window has the keyboard, the hot key starts a recording...
+    // With the recorder closed, the hot key opens it and starts a recording...
+    ASSERT_TRUE(closeWindow(recorder));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); }, 3000));
     xdo({"key", "ctrl+alt+r"});
+    EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
         5000));
@@ -556,4 +592,21 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
             [] { return WBProgramRun::windowId("^Missing Scripts$").isEmpty(); }, 3000));
         EXPECT_TRUE(quitOwner());
     }
+}
+
+TEST_F(WBPreferencesProgramTest, WarbletHelpOpensTheFirstPageOfTheBook)
+{
+    ASSERT_TRUE(run.start());
+    const QString recorder = recorderWindow();
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(800);
+    // Help > Warblet Help, by its key.
+    type(recorder, {"F1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, 3000));
+    const QUrl url(openedURLs().first());
+    EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "index.html");
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile());
+    EXPECT_TRUE(url.fragment().isEmpty());
+    EXPECT_TRUE(quitOwner());
 }
