@@ -44,8 +44,9 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
     mHideDockAndMenuBox->setText(
         WBLocalizedString("Show Warblet only in the system tray, without a taskbar entry"));
     WBPreferencePane::addRow(grid, QString(), mHideDockAndMenuBox);
-    QCheckBox* wakeBox = p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
-                                      QStringLiteral("wakeFromSleep"));
+    QCheckBox* wakeBox =
+        p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
+                     QStringLiteral("wakeFromSleep"));
     WBPreferencePane::addRow(grid, QString(), wakeBox);
     WBPreferencePane::addRow(grid, WBLocalizedString("Recorder hot key:"), oShortcutControl);
     QCheckBox* startRecordBox =

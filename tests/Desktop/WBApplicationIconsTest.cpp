@@ -15,9 +15,9 @@ protected:
         home.setVariable("XDG_DATA_DIRS", home.file("system"));
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::green);
-        for (const char* folder : {"system/icons/hicolor/64x64/apps",
-                                   "system/icons/hicolor/48x48/apps",
-                                   ".local/share/icons/hicolor/32x32/apps"})
+        for (const char* folder :
+             {"system/icons/hicolor/64x64/apps", "system/icons/hicolor/48x48/apps",
+              ".local/share/icons/hicolor/32x32/apps"})
             QDir().mkpath(home.file(folder));
         image.save(home.file("system/icons/hicolor/64x64/apps/tool.png"));
         image.save(home.file("system/icons/hicolor/48x48/apps/tool.png"));

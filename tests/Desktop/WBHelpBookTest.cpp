@@ -6,9 +6,9 @@
 
 TEST(WBHelpBook, EachAnchorThePanesOpenIsOnAPageOfTheBook)
 {
-    for (const QString& anchor : {QStringLiteral("general_preferences"),
-                                  QStringLiteral("recording_preferences"),
-                                  QStringLiteral("custom_actions")}) {
+    for (const QString& anchor :
+         {QStringLiteral("general_preferences"), QStringLiteral("recording_preferences"),
+          QStringLiteral("custom_actions")}) {
         const QUrl url = WBHelpBook::urlForAnchor(anchor);
         ASSERT_TRUE(url.isLocalFile()) << anchor.toStdString();
         EXPECT_EQ(url.fragment(), anchor);
@@ -22,8 +22,8 @@ TEST(WBHelpBook, EachAnchorThePanesOpenIsOnAPageOfTheBook)
 
 TEST(WBHelpBook, NoAnchorOrAnUnknownOneOpensTheFirstPage)
 {
-    for (const QString& anchor : {QString(), QStringLiteral("no_such_anchor"),
-                                  QStringLiteral("\"quoted\"")}) {
+    for (const QString& anchor :
+         {QString(), QStringLiteral("no_such_anchor"), QStringLiteral("\"quoted\"")}) {
         const QUrl url = WBHelpBook::urlForAnchor(anchor);
         EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "index.html");
         EXPECT_TRUE(url.fragment().isEmpty());

@@ -372,9 +372,9 @@ TEST_F(WBGeneralPreferencesTest, TheKeyboardGoesThroughTheControlsTopToBottom)
         order << (button ? button->text() : QString::fromLatin1(focus->metaObject()->className()));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (QStringList{"QComboBox", "Start Warblet when you log in",
-                                  "Show Warblet only in the system tray, without a taskbar entry",
-                                  "Wake the computer from sleep for reminders",
-                                  "Click to record a shortcut", "The hot key also starts and stops a recording",
-                                  "?", "QComboBox"}));
+    EXPECT_EQ(order, (QStringList{
+                         "QComboBox", "Start Warblet when you log in",
+                         "Show Warblet only in the system tray, without a taskbar entry",
+                         "Wake the computer from sleep for reminders", "Click to record a shortcut",
+                         "The hot key also starts and stops a recording", "?", "QComboBox"}));
 }
