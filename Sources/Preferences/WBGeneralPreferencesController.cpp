@@ -12,11 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -158,6 +161,13 @@ void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
     WBAutostart::Error error;
     if (!mServices.autostart.read(&state, &error)) {
         p_startAtLoginFailed(error);
+        return;
+    }
+    // An entry that would start nothing is not written.
+    if (startAtLogin && !QFileInfo(mServices.helperPath).isExecutable()) {
+        p_startAtLoginFailed(
+            {ENOENT,
+             QStringLiteral("The login launcher %1 cannot be started").arg(mServices.helperPath)});
         return;
     }
     const bool done = startAtLogin ? mServices.autostart.enable(mServices.helperPath, &error)

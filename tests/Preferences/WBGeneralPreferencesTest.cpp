@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,13 @@ protected:
         registry = fake.get();
         registry->setHeldElsewhere({kCtrlAltH});
         hotKeys = std::make_unique<WBHotKeyManager>(std::move(fake), defaults);
+        // The launcher the entry starts.
+        QDir().mkpath(QFileInfo(helperPath).absolutePath());
+        QFile helper(helperPath);
+        ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+        helper.write("#!/bin/sh\n");
+        helper.close();
+        helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void TearDown() override { WBAlertPresenter::setPresenter({}); }
 
@@ -377,4 +385,18 @@ TEST_F(WBGeneralPreferencesTest, TheKeyboardGoesThroughTheControlsTopToBottom)
                          "Show Warblet only in the system tray, without a taskbar entry",
                          "Wake the computer from sleep for reminders", "Click to record a shortcut",
                          "The hot key also starts and stops a recording", "?", "QComboBox"}));
+}
+
+TEST_F(WBGeneralPreferencesTest, WithoutItsLauncherStartAtLoginIsRefusedWithTheSheet)
+{
+    ASSERT_TRUE(QFile::remove(helperPath));
+    auto pane = makePane();
+    pane->startAtLoginBox()->click();
+    settle();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(
+        alerts[0].message,
+        QStringLiteral("Warblet failed to access your login items. Errorcode: %1").arg(ENOENT));
+    EXPECT_FALSE(QFile::exists(autostartFolder + "/org.warblet.Warblet.helper.desktop"));
+    EXPECT_FALSE(pane->startAtLoginBox()->isChecked());
 }
