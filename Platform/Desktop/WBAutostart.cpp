@@ -2,6 +2,7 @@
 
 #include "WBAtomicFile.h"
 #include "WBBundle.h"
+#include "WBDesktopEntry.h"
 #include "WBPaths.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,98 +33,12 @@ bool fail(WBAutostart::Error* error, int code, const QString& what, const QStrin
     return false;
 }
 
-// The keys of the [Desktop Entry] group with their values as written (still escaped).
-QMap<QString, QString> entryKeys(const QByteArray& contents)
-{
-    QMap<QString, QString> keys;
-    bool inGroup = false;
-    for (const QByteArray& rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == kGroup;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inGroup || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, line.mid(equals + 1).trimmed());
-    }
-    return keys;
-}
-
 // Reads the entry; false with the error when it exists but cannot be read.
 bool readEntry(const QString& path, QMap<QString, QString>* keys, WBAutostart::Error* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    QByteArray contents;
-    char buffer[4096];
-    ssize_t count = fd < 0 ? -1 : 0;
-    while (fd >= 0 &&
-           ((count = ::read(fd, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)))
-        if (count > 0)
-            contents.append(buffer, count);
-    const int code = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (count < 0)
-        return fail(error, code, QStringLiteral("Cannot read the autostart entry"), path);
-    *keys = entryKeys(contents);
-    return true;
-}
-
-bool isHidden(const QMap<QString, QString>& keys)
-{
-    return keys.value(QStringLiteral("Hidden")) == QStringLiteral("true") ||
-           keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QStringLiteral("false");
-}
-
-// The key file's escapes of string values.
-QString escapeString(const QString& value)
-{
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            escaped += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            escaped += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\t'))
-            escaped += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\r'))
-            escaped += QStringLiteral("\\r");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
-QString unescapeString(const QString& value)
-{
-    QString plain;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            plain += c;
-            continue;
-        }
-        const QChar next = value.at(++i);
-        if (next == QLatin1Char('s'))
-            plain += QLatin1Char(' ');
-        else if (next == QLatin1Char('n'))
-            plain += QLatin1Char('\n');
-        else if (next == QLatin1Char('t'))
-            plain += QLatin1Char('\t');
-        else if (next == QLatin1Char('r'))
-            plain += QLatin1Char('\r');
-        else if (next == QLatin1Char('\\'))
-            plain += QLatin1Char('\\');
-        else
-            plain += QLatin1Char('\\') + QString(next);
-    }
-    return plain;
+    if (WBDesktopEntry::readKeys(path, keys))
+        return true;
+    return fail(error, errno, QStringLiteral("Cannot read the autostart entry"), path);
 }
 
 } // namespace
@@ -175,7 +89,7 @@ bool WBAutostart::read(State* state, Error* error) const
             continue;
         if (!readEntry(path, &keys, error))
             return false;
-        if (isHidden(keys))
+        if (WBDesktopEntry::isHidden(keys))
             continue;
         const std::optional<QStringList> arguments =
             execArguments(keys.value(QStringLiteral("Exec")));
@@ -221,7 +135,8 @@ bool WBAutostart::disable(Error* error)
         // The system's entry is switched off by a hidden user entry of the same name.
         const QString system = systemFile(identifier);
         QMap<QString, QString> keys;
-        if (system.isEmpty() || !readEntry(system, &keys, nullptr) || isHidden(keys))
+        if (system.isEmpty() || !readEntry(system, &keys, nullptr) ||
+            WBDesktopEntry::isHidden(keys))
             continue;
         QString contents = QStringLiteral("%1\nType=Application\nName=%2\n")
                                .arg(kGroup, keys.value(QStringLiteral("Name"), WBBundle::name()));
@@ -277,12 +192,12 @@ QString WBAutostart::execValue(const QStringList& arguments)
         // A literal percent sign is doubled, inside quotes too.
         quoted << word.replace(QLatin1Char('%'), QStringLiteral("%%"));
     }
-    return escapeString(quoted.join(QLatin1Char(' ')));
+    return WBDesktopEntry::escapeString(quoted.join(QLatin1Char(' ')));
 }
 
 std::optional<QStringList> WBAutostart::execArguments(const QString& value)
 {
-    const QString exec = unescapeString(value);
+    const QString exec = WBDesktopEntry::unescapeString(value);
     QStringList arguments;
     QString word;
     bool inWord = false;

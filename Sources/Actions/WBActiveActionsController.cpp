@@ -7,6 +7,7 @@
 #include "WBDefaultModeTimer.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
+#include "WBMissingActionsWindowController.h"
 #include "WBNote.h"
 #include "WBNotificationCenter.h"
 #include "WBPropertyList.h"
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -73,6 +75,20 @@ void WBActiveActionsController::awakeFromNib()
 {
     p_checkForSystemAction();
     p_resetActionsMenu();
+}
+
+void WBActiveActionsController::applicationDidFinishLaunching()
+{
+    QTimer::singleShot(0, this, &WBActiveActionsController::p_showMissingActions);
+}
+
+void WBActiveActionsController::p_showMissingActions()
+{
+    const QList<WBAction*> missing = missingActions();
+    if (missing.isEmpty())
+        return;
+    WBMissingActionsWindowController window(mContext, missing);
+    window.exec();
 }
 
 void WBActiveActionsController::setMainActionsMenu(QMenu* menu)

@@ -43,6 +43,9 @@ public:
     void setSystemActionsPath(const QString& path) { mSystemActionsPath = path; }
     // Seeds the built-in actions and builds the menus.
     void awakeFromNib();
+    // Once the launch is over, shows the custom actions whose script is gone in the
+    // missing-actions window (modal).
+    void applicationDidFinishLaunching();
 
     // The main menu's Actions menu (tag 912004), emptied and refilled at each rebuild, and the
     // recorder menu's current-action item (titled with the current action).
@@ -81,6 +84,7 @@ private:
     void p_addToMenu(WBAction* action, int index);
     void p_resetActionsMenu();
     void p_managedObjectsDidChange(const QVariantMap& userInfo);
+    void p_showMissingActions();
     // Without "path" in userInfo the action works on the current recording.
     void p_performAction(WBAction* action, const QVariantMap& userInfo);
     QString p_currentFilepath() const;

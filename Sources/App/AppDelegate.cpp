@@ -3,6 +3,7 @@
 #include "WBAboutPanelWindowController.h"
 #include "WBAction.h"
 #include "WBActionButton.h"
+#include "WBActionsPreferencesController.h"
 #include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
 #include "WBCommandLine.h"
@@ -12,6 +13,9 @@
 #include "WBErrorPresenter.h"
 #include "WBFFmpeg.h"
 #include "WBFolder.h"
+#include "WBGeneralPreferencesController.h"
+#include "WBHelpBook.h"
+#include "WBHotKeyManager.h"
 #include "WBLibrary.h"
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
@@ -24,9 +28,11 @@
 #include "WBNotificationCenter.h"
 #include "WBPaths.h"
 #include "WBPkexecAuthorizer.h"
+#include "WBPreferencesController.h"
 #include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
+#include "WBRecordingPreferencesController.h"
 #include "WBRemindActionHandler.h"
 #include "WBReminder.h"
 #include "WBRemindersController.h"
@@ -42,6 +48,7 @@
 #include "WBValueTransformers.h"
 #include "WBWakeplannerManager.h"
 #include "WBWorkspace.h"
+#include "WBX11GlobalShortcut.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -90,6 +97,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate()
 {
     // The windows and the actions go before the library their objects live in.
+    delete mPreferencesController;
     delete mRecordWindowController.data();
     delete mRemindersWindowController.data();
     delete mActionsController;
@@ -109,6 +117,7 @@ bool AppDelegate::init()
         WBAlertPresenter::runModal(alert);
         return false;
     }
+    p_setUpHotKey();
     if (engine->recordingDevicesCount() == 0) {
         WBAlert alert;
         alert.title = WBLocalizedString("No Recording Devices");
@@ -154,6 +163,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Bringing the application to the front means bringing its window: once it is shown.
     activateIfNeeded();
     mSettingsWarning->start();
+    mActionsController->applicationDidFinishLaunching();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
     // The movie libraries load on first use; have them ready before the first take.
@@ -367,8 +377,7 @@ void AppDelegate::p_buildMainMenu()
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
         // Windows of later work are not offered yet.
-        if (selector == QLatin1String("openPreferencesWindow") ||
-            selector == QLatin1String("openNotesWindow") || selector == QLatin1String("showHelp"))
+        if (selector == QLatin1String("openNotesWindow"))
             return false;
         return std::nullopt;
     };
@@ -387,6 +396,7 @@ void AppDelegate::p_buildStatusMenu()
             oStatusMenu->addMenu(menu);
     oStatusMenu->addSeparator();
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("About Warblet"), "openAboutWindow");
+    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Preferences..."), "openPreferencesWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Quit Warblet"), "quitApplication");
     connect(oStatusMenu, &QMenu::aboutToShow, this, [this] { mMainMenu->validate(oStatusMenu); });
     connect(oStatusMenu, &QMenu::triggered, this, [this](QAction* item) {
@@ -419,6 +429,10 @@ void AppDelegate::p_performMenuItem(const QString& selector)
         gotoWebsite();
     else if (selector == QLatin1String("sendFeedback"))
         sendFeedback();
+    else if (selector == QLatin1String("openPreferencesWindow"))
+        openPreferencesWindow();
+    else if (selector == QLatin1String("showHelp"))
+        showHelp();
 }
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
@@ -429,14 +443,75 @@ void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 
 void AppDelegate::p_terminate()
 {
-    if (mTerminating || !applicationShouldTerminate())
+    if (mTerminating)
         return;
+    if (!applicationShouldTerminate()) {
+        // A relaunch waits for a quit that does happen.
+        mRelaunchRequested = false;
+        return;
+    }
     mTerminating = true;
     if (mRemindersController)
         mRemindersController->applicationWillTerminate();
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
+    if (mRelaunchRequested && mRelaunchHook)
+        mRelaunchHook();
     QCoreApplication::quit();
+}
+
+// The hot key, the preferences window and the help book.
+
+void AppDelegate::p_setUpHotKey()
+{
+    mHotKeyManager = new WBHotKeyManager(std::make_unique<WBX11GlobalShortcut>(),
+                                         WBUserDefaults::standardUserDefaults(), this);
+    mHotKeyManager->setTargetWithAction([this] { performHotKeyAction(); });
+}
+
+void AppDelegate::openPreferencesWindow()
+{
+    if (!mPreferencesController)
+        p_makePreferencesController();
+    mPreferencesController->openPreferencesWindow();
+}
+
+void AppDelegate::p_makePreferencesController()
+{
+    const WBHelpOpener help = [this](const QString& anchor) { showHelpForAnchor(anchor); };
+    WBPreferencesController::Panes panes;
+    panes.general = [this, help] {
+        return new WBGeneralPreferencesController(
+            {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
+             [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
+             WBMenuBarMode::writeIsMenuApp, help, nullptr, WBPaths::systemSoundsFolder()});
+    };
+    panes.recording = [help] {
+        return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
+                                                     WBUserDefaults::standardUserDefaults(),
+                                                     *WBPulseBackend::shared(), help});
+    };
+    panes.actions = [this, help] {
+        return new WBActionsPreferencesController(
+            {managedObjectContext(), [this] { return saveAction(); }, help});
+    };
+    mPreferencesController =
+        new WBPreferencesController(WBUserDefaults::standardUserDefaults(), panes, this);
+}
+
+void AppDelegate::showHelpForAnchor(const QString& anchor)
+{
+    const QUrl url = WBHelpBook::urlForAnchor(anchor);
+    if (url.isEmpty() || !WBWorkspace::openURL(url))
+        WBLog(QStringLiteral("The help book cannot be opened at \"%1\"").arg(anchor));
+}
+
+void AppDelegate::relaunchApplication()
+{
+    mRelaunchRequested = true;
+    setSkipReminderExistsMsg(true);
+    quitApplication();
 }
 
 void AppDelegate::setCurrentFilepath(const QString& path)

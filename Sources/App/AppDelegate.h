@@ -11,18 +11,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QMenu;
 class WBActiveActionsController;
 class WBFolder;
+class WBHotKeyManager;
 class WBLibrary;
 class WBMainMenu;
 class WBManagedObjectContext;
 class WBStatusItem;
 class WBManagedObjectModel;
 class WBPersistentStore;
+class WBPreferencesController;
 class WBRecordWindowController;
 class WBSettingsWarning;
 class WBPersistentStoreCoordinator;
@@ -63,6 +66,18 @@ public:
     void gotoWebsite();
     void sendFeedback();
     void performHotKeyAction();
+    // Preferences and help.
+    void openPreferencesWindow();
+    // Opens the help book at the anchor in the user's browser; its first page for none.
+    void showHelpForAnchor(const QString& anchor);
+    void showHelp() { showHelpForAnchor(QString()); }
+    WBHotKeyManager* hotKeyManager() const { return mHotKeyManager; }
+    WBPreferencesController* preferencesController() const { return mPreferencesController; }
+    // Quits without the pending-reminders warning and, once this instance ends, starts the
+    // program again with "-f"; a quit that does not happen starts nothing.
+    void relaunchApplication();
+    // Called once the quit is done: start the program again.
+    void setRelaunchHook(std::function<void()> hook) { mRelaunchHook = std::move(hook); }
     // Tells open sheets to close, then asks the application to terminate.
     void quitApplication() override;
     // Whether the quit may go on: the store is saved (or the user quits anyway).
@@ -130,6 +145,8 @@ private:
     void p_makeRemindersController();
     // The window sheets of actions are shown on: the active one, else the recorder's.
     QWidget* p_mainWindow();
+    void p_setUpHotKey();
+    void p_makePreferencesController();
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
@@ -149,6 +166,10 @@ private:
     WBSleepMonitor* mSleepMonitor = nullptr;
     WBRemindersController* mRemindersController = nullptr;
     QPointer<WBRemindersWindow> mRemindersWindowController;
+    WBHotKeyManager* mHotKeyManager = nullptr;
+    WBPreferencesController* mPreferencesController = nullptr;
+    std::function<void()> mRelaunchHook;
+    bool mRelaunchRequested = false;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.

@@ -12,6 +12,7 @@
 #include "WBMessageBoxes.h"
 #include "WBPaths.h"
 #include "WBPulseBackend.h"
+#include "WBRelaunch.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
 #include "WBSystemTrayProbe.h"
@@ -69,7 +70,11 @@ int main(int argc, char** argv)
     WBMessageBoxes::install();
     const QStringList urls = urlArguments(QCoreApplication::arguments());
 
+    // Goes after the delegate and the bus name: a relaunch starts the new instance then.
+    WBRelaunch relaunch;
     AppDelegate delegate;
+    delegate.setRelaunchHook(
+        [&relaunch] { relaunch.request(QCoreApplication::applicationFilePath()); });
     WBScriptingService scripting(delegate);
     // One instance per user: a second launch hands its request to the first and ends.
     if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)

@@ -1,6 +1,6 @@
 // Draws every bitmap image of the program (window bands, sliders, buttons, meter, LCD, action
-// icons, the reminder clock, the program's icon and the status item's) into a folder as PNG
-// files. Usage: wbimagegen <folder>
+// icons, the reminder clock, preference toolbar images, the program's icon and the status
+// item's) into a folder as PNG files. Usage: wbimagegen <folder>
 
 #include "WBClockImages.h"
 #include "WBFiredReminderImages.h"
@@ -514,7 +514,9 @@ enum class ActionGlyph
     Note,
     Remind,
     Library,
-    Playlist
+    Playlist,
+    Switches,
+    Microphone
 };
 
 void drawActionGlyph(QPainter& painter, ActionGlyph glyph, const QRectF& r, const QColor& ink)
@@ -586,6 +588,29 @@ void drawActionGlyph(QPainter& painter, ActionGlyph glyph, const QRectF& r, cons
         }
         break;
     }
+    case ActionGlyph::Switches: {
+        // Two sliders with their knobs at different places.
+        for (int i = 0; i < 2; ++i) {
+            const double ly = y + s * (0.36 + 0.30 * i);
+            painter.drawLine(QPointF(x + s * 0.20, ly), QPointF(x + s * 0.80, ly));
+            painter.setBrush(ink);
+            painter.drawEllipse(QPointF(x + s * (i == 0 ? 0.36 : 0.64), ly), s * 0.08, s * 0.08);
+            painter.setBrush(Qt::NoBrush);
+        }
+        break;
+    }
+    case ActionGlyph::Microphone: {
+        painter.drawRoundedRect(QRectF(x + s * 0.40, y + s * 0.14, s * 0.20, s * 0.40), s * 0.10,
+                                s * 0.10);
+        QPainterPath cup;
+        cup.moveTo(x + s * 0.30, y + s * 0.42);
+        cup.cubicTo(x + s * 0.30, y + s * 0.70, x + s * 0.70, y + s * 0.70, x + s * 0.70,
+                    y + s * 0.42);
+        painter.drawPath(cup);
+        painter.drawLine(QPointF(x + s * 0.5, y + s * 0.63), QPointF(x + s * 0.5, y + s * 0.80));
+        painter.drawLine(QPointF(x + s * 0.38, y + s * 0.82), QPointF(x + s * 0.62, y + s * 0.82));
+        break;
+    }
     }
 }
 
@@ -626,6 +651,21 @@ void actionIcons()
     save(QStringLiteral("action_remind"), actionIcon(ActionGlyph::Remind, 32));
     save(QStringLiteral("playlist_library"), actionIcon(ActionGlyph::Library, 16));
     save(QStringLiteral("playlist_folder"), actionIcon(ActionGlyph::Playlist, 16));
+}
+
+// The preference panes' toolbar images, and the small arrow of the action editor's icon well.
+void preferenceImages()
+{
+    save(QStringLiteral("Prefs_General"), actionIcon(ActionGlyph::Switches, 32));
+    save(QStringLiteral("Prefs_Recording"), actionIcon(ActionGlyph::Microphone, 32));
+    QImage arrow = canvas(9, 6);
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x30, 0x32, 0x36));
+    painter.drawPolygon(QPolygonF({QPointF(0.5, 0.5), QPointF(8.5, 0.5), QPointF(4.5, 5.5)}));
+    painter.end();
+    save(QStringLiteral("downArrow"), arrow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -976,5 +1016,6 @@ int main(int argc, char** argv)
     for (const auto& [name, image] : WBFiredReminderImages())
         save(name, image);
     programIcons();
+    preferenceImages();
     return gFailed ? 1 : 0;
 }

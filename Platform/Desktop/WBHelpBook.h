@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The help book: HTML pages shipped in the resources' "help" folder, its first page index.html,
+// its sections marked by named anchors.
+namespace WBHelpBook {
+
+// The folder of the book's pages, empty when the book is not installed.
+QString folder();
+// The page that holds the anchor (an element whose id or name is the anchor) as a file URL
+// with the anchor as its fragment; the first page for an empty anchor or one that no page
+// holds; an empty URL without a book.
+QUrl urlForAnchor(const QString& anchor);
+
+} // namespace WBHelpBook

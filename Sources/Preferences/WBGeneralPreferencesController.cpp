@@ -1,0 +1,281 @@
+#include "WBGeneralPreferencesController.h"
+
+#include "WBAlertPresenter.h"
+#include "WBHotKeyManager.h"
+#include "WBLocalizedString.h"
+#include "WBLogging.h"
+#include "WBMovie.h"
+#include "WBPreferencePane.h"
+#include "WBShortcutRecorder.h"
+#include "WBSoundTheme.h"
+#include "WBUserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
+
+namespace {
+
+const QString kSystemSoundKey = QStringLiteral("systemSound");
+const QString kHideDockAndMenuKey = QStringLiteral("hideDockAndMenu");
+
+} // namespace
+
+WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborators& collaborators,
+                                                               QWidget* parent)
+    : QWidget(parent), mServices(collaborators), oSoundPopUpButton(new QComboBox(this)),
+      oShortcutControl(new WBShortcutRecorder(this)), mStartAtLoginBox(new QCheckBox(this)),
+      mHideDockAndMenuBox(new QCheckBox(this)), mShortcutMessage(new QLabel(this))
+{
+    // The sound list is made once per pane.
+    mSystemSounds << WBLocalizedString("No Beep")
+                  << WBSoundTheme::soundNames(mServices.soundsFolder);
+
+    auto* grid = new QGridLayout();
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(10);
+    WBPreferencePane::addRow(grid, WBLocalizedString("Reminder sound:"), oSoundPopUpButton);
+    mStartAtLoginBox->setText(WBLocalizedString("Start Warblet when you log in"));
+    WBPreferencePane::addRow(grid, QString(), mStartAtLoginBox);
+    mHideDockAndMenuBox->setText(
+        WBLocalizedString("Show Warblet only in the system tray, without a taskbar entry"));
+    WBPreferencePane::addRow(grid, QString(), mHideDockAndMenuBox);
+    QCheckBox* wakeBox =
+        p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
+                     QStringLiteral("wakeFromSleep"));
+    WBPreferencePane::addRow(grid, QString(), wakeBox);
+    WBPreferencePane::addRow(grid, WBLocalizedString("Recorder hot key:"), oShortcutControl);
+    QCheckBox* startRecordBox =
+        p_settingBox(WBLocalizedString("The hot key also starts and stops a recording"),
+                     QStringLiteral("hotkeyStartRecord"));
+    WBPreferencePane::addRow(grid, QString(), startRecordBox);
+    mShortcutMessage->setWordWrap(true);
+    mShortcutMessage->setTextFormat(Qt::PlainText);
+    mShortcutMessage->setObjectName(QStringLiteral("shortcutMessage"));
+    WBPreferencePane::addRow(grid, QString(), mShortcutMessage);
+
+    auto* help = WBPreferencePane::helpButton(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 14);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(help, 0, Qt::AlignRight);
+    setMinimumWidth(500);
+    // The keyboard goes through the controls as they stand, top to bottom.
+    WBPreferencePane::setTabOrder({oSoundPopUpButton, mStartAtLoginBox, mHideDockAndMenuBox,
+                                   wakeBox, oShortcutControl, startRecordBox, help});
+
+    p_buildSoundPopUp();
+    p_updateStartAtLogin();
+    p_updateHideDockAndMenu();
+    connect(oSoundPopUpButton, &QComboBox::activated, this, [this] {
+        mServices.defaults.setObject(kSystemSoundKey, oSoundPopUpButton->currentText());
+        soundChanged();
+    });
+    connect(mStartAtLoginBox, &QCheckBox::clicked, this,
+            [this](bool checked) { setStartAtLogin(checked); });
+    connect(mHideDockAndMenuBox, &QCheckBox::clicked, this,
+            [this](bool checked) { setHideDockAndMenu(checked); });
+    connect(help, &QToolButton::clicked, this,
+            &WBGeneralPreferencesController::showGeneralPreferencesHelp);
+
+    // The shortcut control: the hot key lets go while the user types a new one.
+    oShortcutControl->setKey(mServices.hotKeyManager.savedShortcut());
+    connect(oShortcutControl, &WBShortcutRecorder::recordingStarted, this,
+            [this] { mServices.hotKeyManager.suspend(); });
+    connect(oShortcutControl, &WBShortcutRecorder::recordingEnded, this,
+            [this] { mServices.hotKeyManager.resume(); });
+    connect(oShortcutControl, &WBShortcutRecorder::keyComboDidChange, this,
+            &WBGeneralPreferencesController::p_shortcutDidChange);
+    if (!mServices.hotKeyManager.isAvailable()) {
+        oShortcutControl->setEnabled(false);
+        mShortcutMessage->setText(
+            WBLocalizedString("This desktop offers no system-wide shortcuts to programs: the "
+                              "hot key needs an X11 session."));
+    }
+}
+
+WBGeneralPreferencesController::~WBGeneralPreferencesController() = default;
+
+QCheckBox* WBGeneralPreferencesController::p_settingBox(const QString& title, const QString& key)
+{
+    auto* box = new QCheckBox(title, this);
+    box->setChecked(mServices.defaults.boolForKey(key));
+    connect(box, &QCheckBox::toggled, this,
+            [this, key](bool checked) { mServices.defaults.setObject(key, checked); });
+    return box;
+}
+
+void WBGeneralPreferencesController::p_buildSoundPopUp()
+{
+    oSoundPopUpButton->addItems(mSystemSounds);
+    // "No Beep" stands apart from the sounds.
+    oSoundPopUpButton->insertSeparator(1);
+    const QString chosen = mServices.defaults.stringForKey(kSystemSoundKey);
+    int index = oSoundPopUpButton->findText(chosen);
+    if (index < 0) {
+        // A name standing for one of the theme's sounds ("Hero") shows that sound.
+        const QString path = WBSoundTheme::pathForSound(chosen, mServices.soundsFolder);
+        for (int i = 2; i < oSoundPopUpButton->count() && !path.isEmpty(); ++i)
+            if (WBSoundTheme::pathForSound(oSoundPopUpButton->itemText(i),
+                                           mServices.soundsFolder) == path)
+                index = i;
+    }
+    oSoundPopUpButton->setCurrentIndex(index);
+}
+
+void WBGeneralPreferencesController::soundChanged()
+{
+    if (mSound)
+        mSound->stop();
+    mSound.reset();
+    const QString path =
+        WBSoundTheme::pathForSound(oSoundPopUpButton->currentText(), mServices.soundsFolder);
+    // "No Beep", or a name without a sound, plays nothing.
+    if (oSoundPopUpButton->currentIndex() == 0 || path.isEmpty())
+        return;
+    QString error;
+    mSound = WBMovie::open(path, &error, mServices.soundBackend);
+    if (mSound)
+        mSound->play();
+    else
+        WBLog(QStringLiteral("The sound %1 cannot be played: %2").arg(path, error));
+}
+
+bool WBGeneralPreferencesController::startAtLogin() const
+{
+    WBAutostart::State state;
+    return mServices.autostart.read(&state) && state.on;
+}
+
+void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
+{
+    WBAutostart::State state;
+    WBAutostart::Error error;
+    if (!mServices.autostart.read(&state, &error)) {
+        p_startAtLoginFailed(error);
+        return;
+    }
+    // An entry that would start nothing is not written.
+    if (startAtLogin && !QFileInfo(mServices.helperPath).isExecutable()) {
+        p_startAtLoginFailed(
+            {ENOENT,
+             QStringLiteral("The login launcher %1 cannot be started").arg(mServices.helperPath)});
+        return;
+    }
+    const bool done = startAtLogin ? mServices.autostart.enable(mServices.helperPath, &error)
+                                   : mServices.autostart.disable(&error);
+    if (!done) {
+        p_startAtLoginFailed(error);
+        return;
+    }
+    p_updateStartAtLogin();
+}
+
+void WBGeneralPreferencesController::p_startAtLoginFailed(const WBAutostart::Error& error)
+{
+    WBLog(error.text);
+    WBAlert alert;
+    alert.title = WBLocalizedString("Start at Login Setting Failed");
+    alert.message = WBLocalizedString("Warblet failed to access your login items. Errorcode: %1")
+                        .arg(error.code);
+    alert.critical = true;
+    alert.window = window();
+    // Afterwards the check box shows what the autostart entries really say.
+    WBAlertPresenter::beginSheet(alert, [pane = QPointer(this)](int) {
+        if (pane)
+            pane->p_updateStartAtLogin();
+    });
+}
+
+void WBGeneralPreferencesController::p_updateStartAtLogin()
+{
+    mStartAtLoginBox->setChecked(startAtLogin());
+}
+
+bool WBGeneralPreferencesController::hideDockAndMenu() const
+{
+    return mServices.defaults.boolForKey(kHideDockAndMenuKey);
+}
+
+void WBGeneralPreferencesController::setHideDockAndMenu(bool hideDockAndMenu)
+{
+    QString error;
+    // A mode that cannot be stored is reported, and nothing is offered: the setting keeps the
+    // mode the next launch will really have.
+    if (!mServices.writeIsMenuApp || !mServices.writeIsMenuApp(hideDockAndMenu, &error)) {
+        WBAlert alert;
+        alert.title = WBLocalizedString("Tray Setting Failed");
+        alert.message = WBLocalizedString("Warblet could not store the setting: %1").arg(error);
+        alert.critical = true;
+        alert.window = window();
+        WBAlertPresenter::beginSheet(alert, [pane = QPointer(this)](int) {
+            if (pane)
+                pane->p_updateHideDockAndMenu();
+        });
+        return;
+    }
+    mServices.defaults.setObject(kHideDockAndMenuKey, hideDockAndMenu);
+    p_updateHideDockAndMenu();
+    if (mServices.isMenuApp && mServices.isMenuApp() == hideDockAndMenu)
+        return;
+    WBAlert alert;
+    alert.title = WBLocalizedString("Relaunch required");
+    alert.message = WBLocalizedString("You must relaunch the application for this change to take "
+                                      "effect.");
+    alert.buttons = {WBLocalizedString("Relaunch"), WBLocalizedString("Later")};
+    alert.window = window();
+    WBAlertPresenter::beginSheet(alert, [relaunch = mServices.relaunch](int answer) {
+        if (answer == 0 && relaunch)
+            relaunch();
+    });
+}
+
+void WBGeneralPreferencesController::p_updateHideDockAndMenu()
+{
+    mHideDockAndMenuBox->setChecked(hideDockAndMenu());
+}
+
+void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBShortcutKey>& key)
+{
+    const QString text = WBShortcutRecorder::textForKey(key);
+    QString message;
+    if (key && key->modifiers == Qt::NoModifier) {
+        message = WBLocalizedString("%1 cannot be the hot key: a shortcut needs Ctrl, Alt, Shift "
+                                    "or Super with its key.")
+                      .arg(text);
+    } else {
+        switch (mServices.hotKeyManager.changeShortcut(key)) {
+        case WBShortcutResult::Grabbed:
+            break;
+        case WBShortcutResult::HeldElsewhere:
+            message = WBLocalizedString("Another program already uses %1. Choose another "
+                                        "shortcut.")
+                          .arg(text);
+            break;
+        case WBShortcutResult::Refused:
+            message = WBLocalizedString("%1 cannot be the hot key on this keyboard.").arg(text);
+            break;
+        case WBShortcutResult::Unavailable:
+            message = WBLocalizedString("This desktop offers no system-wide shortcuts to "
+                                        "programs: the hot key needs an X11 session.");
+            break;
+        }
+    }
+    // The control shows the shortcut in force: the new one, or the old one that stays.
+    oShortcutControl->setKey(mServices.hotKeyManager.savedShortcut());
+    mShortcutMessage->setText(message);
+}
+
+void WBGeneralPreferencesController::showGeneralPreferencesHelp()
+{
+    if (mServices.showHelpForAnchor)
+        mServices.showHelpForAnchor(QStringLiteral("general_preferences"));
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "WBAutostart.h"
+#include "WBPreferencePaneServices.h"
+#include "WBShortcutKey.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class WBAudioBackend;
+class WBHotKeyManager;
+class WBMovie;
+class WBShortcutRecorder;
+class WBUserDefaults;
+
+// The General pane: the reminders' alert sound, starting at login through the launcher's XDG
+// autostart entry, the tray-only (menu-bar) mode kept in the user's Info.plist with the offer
+// to relaunch, waking for reminders, and the shortcut of the global hot key.
+class WBGeneralPreferencesController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Collaborators
+    {
+        WBUserDefaults& defaults;
+        WBHotKeyManager& hotKeyManager;
+        // The autostart entries of the user's session, and the launcher they start.
+        WBAutostart autostart;
+        QString helperPath;
+        // The mode the application runs in, and the relaunch that quits it and starts it again.
+        std::function<bool()> isMenuApp;
+        std::function<void()> relaunch;
+        // Stores the mode in the Info.plist; false with the reason when that fails.
+        std::function<bool(bool isMenuApp, QString* error)> writeIsMenuApp;
+        WBHelpOpener showHelpForAnchor;
+        // Previews play through it (the shared sound server when null), from the theme's folder.
+        WBAudioBackend* soundBackend = nullptr;
+        QString soundsFolder;
+    };
+
+    explicit WBGeneralPreferencesController(const Collaborators& collaborators,
+                                            QWidget* parent = nullptr);
+    ~WBGeneralPreferencesController() override;
+
+    // "No Beep", then the sound theme's alert sounds.
+    QStringList systemSounds() const { return mSystemSounds; }
+    // Read from the autostart entries at every call; false when they cannot be read.
+    bool startAtLogin() const;
+    void setStartAtLogin(bool startAtLogin);
+    bool hideDockAndMenu() const;
+    void setHideDockAndMenu(bool hideDockAndMenu);
+    // Plays the sound chosen in the pop-up, after stopping the one playing.
+    void soundChanged();
+    void showGeneralPreferencesHelp();
+
+    // The controls, for the tests.
+    QComboBox* soundPopUpButton() const { return oSoundPopUpButton; }
+    QCheckBox* startAtLoginBox() const { return mStartAtLoginBox; }
+    QCheckBox* hideDockAndMenuBox() const { return mHideDockAndMenuBox; }
+    WBShortcutRecorder* shortcutControl() const { return oShortcutControl; }
+    QLabel* shortcutMessage() const { return mShortcutMessage; }
+    // The sound previewed last, null when none plays.
+    WBMovie* previewedSound() const { return mSound.get(); }
+
+private:
+    void p_buildSoundPopUp();
+    void p_updateStartAtLogin();
+    void p_updateHideDockAndMenu();
+    void p_startAtLoginFailed(const WBAutostart::Error& error);
+    void p_shortcutDidChange(const std::optional<WBShortcutKey>& key);
+    QCheckBox* p_settingBox(const QString& title, const QString& key);
+
+    Collaborators mServices;
+    QComboBox* oSoundPopUpButton;
+    WBShortcutRecorder* oShortcutControl;
+    QCheckBox* mStartAtLoginBox;
+    QCheckBox* mHideDockAndMenuBox;
+    QLabel* mShortcutMessage;
+    QStringList mSystemSounds;
+    std::unique_ptr<WBMovie> mSound;
+};

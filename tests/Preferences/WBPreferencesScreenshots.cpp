@@ -1,0 +1,206 @@
+// Pictures of the preferences window on each pane, of the custom-action editor and of the
+// missing-actions window, drawn by the X11 platform into the build tree's screenshots folder;
+// each one is checked for controls cut short.
+
+#include "WBActionPanel.h"
+#include "WBActionsFixture.h"
+#include "WBActionsPreferencesController.h"
+#include "WBActionsTableView.h"
+#include "WBAutostart.h"
+#include "WBFakeAudioBackend.h"
+#include "WBFakeGlobalShortcut.h"
+#include "WBGeneralPreferencesController.h"
+#include "WBHotKeyManager.h"
+#include "WBImageCache.h"
+#include "WBLv2EffectUnit.h"
+#include "WBMenuBarMode.h"
+#include "WBMissingActionsWindowController.h"
+#include "WBPreferencesController.h"
+#include "WBPreferencesWindow.h"
+#include "WBRecordingManager.h"
+#include "WBRecordingPreferencesController.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolBar>
+
+namespace {
+
+// Whether every label and button of the window has room for its text.
+void expectNothingCutShort(QWidget* window, const QString& name)
+{
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->isVisible() ||
+            !(qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child) ||
+              qobject_cast<QComboBox*>(child)))
+            continue;
+        // Wrapped labels take more lines; labels that ignore their size cut their text to fit.
+        if (auto* label = qobject_cast<QLabel*>(child);
+            label &&
+            (label->wordWrap() || label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored))
+            continue;
+        EXPECT_GE(child->width(), child->minimumSizeHint().width())
+            << name.toStdString() << ": " << child->metaObject()->className() << " "
+            << child->objectName().toStdString();
+    }
+}
+
+void save(QWidget* window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(WB_SCREENSHOTS_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(WB_SCREENSHOTS_DIR "/") + name + ".png"));
+    expectNothingCutShort(window, name);
+}
+
+WBAudioDevice device(const QString& uid, const QString& name, bool record, bool preview)
+{
+    return WBAudioDevice{uid, name, record, preview, true, -1};
+}
+
+class WBPreferencesScreenshots : public WBActionsFixture
+{
+protected:
+    void SetUp() override
+    {
+        WBActionsFixture::SetUp();
+        for (const char* folder :
+             {"scripts", "apps", "system/applications", "pictures", ".local/share/applications"})
+            QDir().mkpath(home.file(folder));
+        defaults.registerDefaults({{"systemSound", "Hero"},
+                                   {"hotkeyStartRecord", true},
+                                   {"wakeFromSleep", true},
+                                   {"gender", 1},
+                                   {"selectedPreviewDeviceUID", "None"}});
+        backend.setDevices({device("alsa_input.pci-0000_00_1f.3.analog-stereo",
+                                   "Built-in Audio Analog Stereo", true, false),
+                            device("alsa_output.pci-0000_00_1f.3.analog-stereo.monitor",
+                                   "Monitor of Built-in Audio Analog Stereo", true, false),
+                            device("alsa_output.pci-0000_00_1f.3.analog-stereo",
+                                   "Built-in Audio Analog Stereo", false, true)});
+        backend.setDefaultSource("alsa_input.pci-0000_00_1f.3.analog-stereo");
+        engine = std::make_unique<WBRecordingManager>(&backend, lv2, defaults, QString());
+        hotKeys =
+            std::make_unique<WBHotKeyManager>(std::make_unique<WBFakeGlobalShortcut>(), defaults);
+        hotKeys->changeShortcut(WBShortcutKey{0x72, Qt::ControlModifier | Qt::AltModifier});
+        for (const char* name : {"remind", "note", "desktop", "mail", "musicLibrary"}) {
+            const QString handler =
+                QMap<QString, QString>{{"remind", "WBRemindActionHandler"},
+                                       {"note", "WBSaveAsNoteActionHandler"},
+                                       {"desktop", "WBSaveToDesktopActionHandler"},
+                                       {"mail", "WBMailActionHandler"},
+                                       {"musicLibrary", "WBiTunesActionHandler"}}[name];
+            WBAction* action = insertAction(
+                name, handler, true, context()->executeFetchRequest({"Action", {}, {}, 0}).size());
+            action->setSystem(true);
+            action->setIcon(QStringLiteral("action_%1.png")
+                                .arg(QString(name) == "musicLibrary" ? "music" : name));
+        }
+        const QString script = home.file("scripts/transcribe.sh");
+        writeAll(script, "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        insertAction("Transcribe", WBAction::kScriptHandlerClassName, true, 5)->setPath(script);
+        missing = insertAction("Archive to Server", WBAction::kScriptHandlerClassName, true, 6);
+        missing->setPath(home.file("scripts/gone.sh"));
+        preferences = std::make_unique<WBPreferencesController>(
+            defaults,
+            WBPreferencesController::Panes{
+                [this] {
+                    return new WBGeneralPreferencesController(
+                        {defaults,
+                         *hotKeys,
+                         WBAutostart(home.file("autostart"), {}),
+                         "/usr/bin/warblet-helper",
+                         [] { return false; },
+                         [] {},
+                         WBMenuBarMode::writeIsMenuApp,
+                         {},
+                         &backend,
+                         "/usr/share/sounds/freedesktop/stereo"});
+                },
+                [this] {
+                    return new WBRecordingPreferencesController({*engine, defaults, backend, {}});
+                },
+                [this] {
+                    return new WBActionsPreferencesController(
+                        {context(), [this] { return library->save(); }, {}});
+                }});
+    }
+    void TearDown() override
+    {
+        preferences.reset();
+        engine.reset();
+        WBActionsFixture::TearDown();
+    }
+    void show(const QString& identifier)
+    {
+        QSignalSpy shown(preferences.get(), &WBPreferencesController::paneShown);
+        if (!preferences->window()) {
+            preferences->openPreferencesWindow();
+            ASSERT_TRUE(shown.count() > 0 || shown.wait(3000));
+        }
+        if (preferences->selectedIdentifier() != identifier) {
+            shown.clear();
+            preferences->toolbarItem(identifier)->trigger();
+            ASSERT_TRUE(shown.count() > 0 || shown.wait(3000));
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences->window()));
+        QTest::qWait(100);
+    }
+
+    WBFakeAudioBackend backend;
+    WBLv2EffectUnitFactory lv2{22050};
+    std::unique_ptr<WBRecordingManager> engine;
+    std::unique_ptr<WBHotKeyManager> hotKeys;
+    std::unique_ptr<WBPreferencesController> preferences;
+    WBAction* missing = nullptr;
+};
+
+} // namespace
+
+TEST_F(WBPreferencesScreenshots, EachPaneOfThePreferencesWindow)
+{
+    show("General");
+    save(preferences->window(), "preferences-general");
+    show("Recording");
+    save(preferences->window(), "preferences-recording");
+    show("Actions");
+    save(preferences->window(), "preferences-actions");
+    // The narrowest the window gets is the width of its narrowest pane.
+    int narrowest = INT_MAX;
+    QString name;
+    for (const QString& identifier : WBPreferencesController::toolbarDefaultItemIdentifiers()) {
+        show(identifier);
+        if (preferences->window()->width() < narrowest) {
+            narrowest = preferences->window()->width();
+            name = identifier;
+        }
+    }
+    show(name);
+    save(preferences->window(), "preferences-narrowest");
+    EXPECT_GE(narrowest, preferences->window()->toolbar()->sizeHint().width());
+}
+
+TEST_F(WBPreferencesScreenshots, TheCustomActionEditor)
+{
+    show("Actions");
+    auto* pane = qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
+    ASSERT_NE(pane, nullptr);
+    pane->actionsTable()->selectRow(5);
+    pane->editAction();
+    ASSERT_NE(pane->actionPanel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->actionPanel()));
+    QTest::qWait(100);
+    save(pane->actionPanel(), "action-editor");
+    pane->actionPanel()->closeActionPanel(0);
+}
+
+TEST_F(WBPreferencesScreenshots, TheMissingActionsWindow)
+{
+    QFile::remove(home.file("scripts/gone.sh"));
+    WBMissingActionsWindowController window(context(), {missing});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    save(&window, "missing-actions");
+}

@@ -1,0 +1,189 @@
+#include "WBDeviceListModel.h"
+#include "WBFakeAudioBackend.h"
+#include "WBNotificationCenter.h"
+#include "WBRecordingFixture.h"
+#include "WBRecordingPreferencesController.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+WBAudioDevice device(const QString& uid, const QString& name, bool record, bool preview)
+{
+    return WBAudioDevice{uid, name, record, preview, true, -1};
+}
+
+class WBRecordingPreferencesTest : public WBRecordingFixture
+{
+protected:
+    void SetUp() override
+    {
+        WBRecordingFixture::SetUp();
+        backend.setDevices({device("mic", "Microphone", true, false),
+                            device("speakers", "Speakers", false, true),
+                            device("usb", "USB Microphone", true, false),
+                            device("headset", "Headset", false, true)});
+        backend.setDefaultSource("mic");
+        backend.setDefaultSink("speakers");
+        engine = std::make_unique<WBRecordingManager>(&backend, factory, *defaults, QString());
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        engine.reset();
+        WBRecordingFixture::TearDown();
+    }
+    void makePane()
+    {
+        pane = std::make_unique<WBRecordingPreferencesController>(
+            WBRecordingPreferencesController::Collaborators{
+                *engine, *defaults, backend,
+                [this](const QString& anchor) { helpAnchors << anchor; }});
+    }
+    static QStringList titles(const QComboBox* popUp)
+    {
+        QStringList list;
+        for (int i = 0; i < popUp->count(); ++i)
+            list << popUp->itemText(i);
+        return list;
+    }
+    // Chooses the entry as the user does.
+    static void choose(QComboBox* popUp, const QString& title)
+    {
+        const int index = popUp->findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        popUp->setCurrentIndex(index);
+        emit popUp->activated(index);
+    }
+
+    WBFakeAudioBackend backend;
+    std::unique_ptr<WBRecordingManager> engine;
+    std::unique_ptr<WBRecordingPreferencesController> pane;
+    QStringList helpAnchors;
+};
+
+} // namespace
+
+TEST_F(WBRecordingPreferencesTest, OpeningSelectsTheStoredDevicesAndNoMonitoringByDefault)
+{
+    defaults->setObject("selectedRecordingDeviceUID", "usb");
+    engine = std::make_unique<WBRecordingManager>(&backend, factory, *defaults, QString());
+    makePane();
+    EXPECT_EQ(titles(pane->devicesPopUpButton()), (QStringList{"Microphone", "USB Microphone"}));
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "USB Microphone");
+    EXPECT_EQ(titles(pane->previewDevicesPopUpButton()),
+              (QStringList{"None", "", "Speakers", "Headset"}));
+    EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "None");
+    EXPECT_FALSE(pane->isAudioFeedbackEnabled());
+    EXPECT_FALSE(pane->volumeSlider()->isEnabled());
+}
+
+TEST_F(WBRecordingPreferencesTest, ChoosingAnInputSwitchesTheEngineForTheNextTake)
+{
+    makePane();
+    choose(pane->devicesPopUpButton(), "USB Microphone");
+    EXPECT_EQ(engine->recordDeviceUID(), "usb");
+    EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "usb");
+    EXPECT_FALSE(backend.isCapturing()) << "choosing a device opens no microphone";
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(home.file("takes/a.mov")));
+    EXPECT_EQ(backend.captureSource(), "usb");
+    engine->stopRecording();
+}
+
+TEST_F(WBRecordingPreferencesTest, ChoosingAMonitorTurnsFeedbackOnWithOneAnnouncement)
+{
+    makePane();
+    QSignalSpy changes(pane.get(), &WBRecordingPreferencesController::audioFeedbackEnabledChanged);
+    choose(pane->previewDevicesPopUpButton(), "Headset");
+    EXPECT_TRUE(pane->isAudioFeedbackEnabled());
+    EXPECT_TRUE(pane->volumeSlider()->isEnabled());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "headset");
+    choose(pane->previewDevicesPopUpButton(), "None");
+    EXPECT_FALSE(pane->isAudioFeedbackEnabled());
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(WBRecordingPreferencesTest, TheVolumeIsStoredAndReachesTheMonitorAtOnce)
+{
+    makePane();
+    choose(pane->previewDevicesPopUpButton(), "Speakers");
+    pane->volumeSlider()->setValue(40);
+    EXPECT_DOUBLE_EQ(defaults->doubleForKey("feedbackVolume"), 0.4);
+    EXPECT_FLOAT_EQ(engine->feedbackGain(), 0.4f);
+}
+
+TEST_F(WBRecordingPreferencesTest, RecordingStartAndStopAreFollowedAlsoWhileHidden)
+{
+    makePane();
+    QSignalSpy changes(pane.get(), &WBRecordingPreferencesController::recordingChanged);
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(home.file("takes/b.mov")));
+    EXPECT_TRUE(pane->isRecording());
+    EXPECT_FALSE(pane->devicesPopUpButton()->isEnabled());
+    EXPECT_FALSE(pane->previewDevicesPopUpButton()->isEnabled());
+    engine->stopRecording();
+    EXPECT_TRUE(pane->devicesPopUpButton()->isEnabled());
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(WBRecordingPreferencesTest, AChosenInputThatGoesGivesWayToTheDefaultOne)
+{
+    makePane();
+    choose(pane->devicesPopUpButton(), "USB Microphone");
+    choose(pane->previewDevicesPopUpButton(), "Headset");
+    backend.removeDevice("usb");
+    backend.removeDevice("headset");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 1; }, 2000));
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
+    EXPECT_EQ(engine->recordDeviceUID(), "mic");
+    EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "mic");
+    EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "None");
+    EXPECT_FALSE(engine->isAudioFeedbackEnabled());
+
+    // A device that comes appears in the list; the choice stays.
+    backend.setDevices({device("mic", "Microphone", true, false),
+                        device("speakers", "Speakers", false, true),
+                        device("usb2", "Second USB Microphone", true, false)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 2; }, 2000));
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
+}
+
+TEST_F(WBRecordingPreferencesTest, AnInputThatGoesDuringATakeGivesWayOnlyAfterIt)
+{
+    makePane();
+    choose(pane->devicesPopUpButton(), "USB Microphone");
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(home.file("takes/c.mov")));
+    backend.removeDevice("usb");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 3000));
+    // The engine announces the take it lost; the pane then takes the default input.
+    EXPECT_EQ(engine->recordDeviceUID(), "mic");
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
+}
+
+TEST_F(WBRecordingPreferencesTest, ChoosingAGenderStoresItAndThatItWasAsked)
+{
+    makePane();
+    EXPECT_TRUE(pane->genderButtons()->button(1)->isChecked());
+    pane->genderButtons()->button(2)->click();
+    EXPECT_EQ(defaults->integerForKey("gender"), 2);
+    EXPECT_TRUE(defaults->boolForKey("genderSelected"));
+}
+
+TEST_F(WBRecordingPreferencesTest, AlwaysOnTopHasItsBoxAndHelpItsAnchor)
+{
+    makePane();
+    QCheckBox* box = pane->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(defaults->boolForKey("alwaysOnTopWhileRecording"));
+    pane->findChild<QAbstractButton*>("help")->click();
+    EXPECT_EQ(helpAnchors, QStringList{"recording_preferences"});
+}

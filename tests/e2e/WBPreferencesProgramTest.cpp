@@ -1,0 +1,612 @@
+// The whole program's preferences, driven through its windows on the test display: the panes
+// and their help, start at login from an installation with a space in its path, the relaunch
+// after a change of the tray mode, the hot key, the input device, and custom actions with the
+// missing-actions window.
+
+#include "WBAutostart.h"
+#include "WBMediaProbe.h"
+#include "WBProgramRun.h"
+#include "WBPropertyList.h"
+#include "WBTestHome.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString kEntry = QStringLiteral(".config/autostart/org.warblet.Warblet.helper.desktop");
+const QString kService = QStringLiteral("org.warblet.Warblet");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeScript(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Runs xdotool with the arguments; its output, empty when it failed.
+QString xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed() + QLatin1Char(' ');
+}
+
+// The window's place and size on the screen.
+QRect geometry(const QString& window)
+{
+    const QString text = xdo({"getwindowgeometry", window});
+    const QRegularExpressionMatch position =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+    if (!position.hasMatch() || !size.hasMatch())
+        return QRect();
+    return QRect(position.captured(1).toInt(), position.captured(2).toInt(),
+                 size.captured(1).toInt(), size.captured(2).toInt());
+}
+
+// Waits for a mapped window whose title matches; its id, empty when none came.
+QString waitForWindow(const QString& titlePattern, int timeoutMs = 5000)
+{
+    QString window;
+    const bool mapped = QTest::qWaitFor(
+        [&] {
+            window = WBProgramRun::windowId(titlePattern);
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return mapped ? window : QString();
+}
+
+// Asks the window to close, as its close box does (WM_DELETE_WINDOW).
+bool closeWindow(const QString& window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window.trimmed().toUInt());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return true;
+}
+
+// The process that owns the scripting name, 0 when none does.
+uint ownerProcess()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus->isServiceRegistered(kService))
+        return 0;
+    return bus->servicePid(kService).value();
+}
+
+bool processRuns(uint pid)
+{
+    return pid && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) &&
+           !readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+}
+
+QStringList commandLine(uint pid)
+{
+    QStringList arguments;
+    for (const QByteArray& argument :
+         readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
+        if (!argument.isEmpty())
+            arguments << QString::fromLocal8Bit(argument);
+    return arguments;
+}
+
+// Asks the instance that owns the name to quit, and waits for it to be gone.
+bool quitOwner()
+{
+    const uint pid = ownerProcess();
+    if (!pid)
+        return true;
+    QDBusMessage quit =
+        QDBusMessage::createMethodCall(kService, "/org/warblet/Warblet", kService, "Quit");
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, 10000);
+    if (QTest::qWaitFor([&] { return !processRuns(pid); }, 10000))
+        return true;
+    ::kill(pid_t(pid), SIGKILL);
+    return false;
+}
+
+// One item of a menu exported over com.canonical.dbusmenu.
+struct MenuItem
+{
+    int id = 0;
+    QVariantMap properties;
+    QList<MenuItem> children;
+};
+
+void readMenuItem(const QDBusArgument& argument, MenuItem* item)
+{
+    argument.beginStructure();
+    argument >> item->id >> item->properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        MenuItem childItem;
+        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
+        item->children << childItem;
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+int findMenuItem(const MenuItem& item, const QString& label)
+{
+    if (item.properties.value("label").toString() == label)
+        return item.id;
+    for (const MenuItem& child : item.children)
+        if (const int id = findMenuItem(child, label))
+            return id;
+    return 0;
+}
+
+class WBPreferencesProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A browser stand-in first on PATH writes down each address it is given.
+        writeScript(home.file("bin/xdg-open"),
+                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/xdg-open.log\"\n");
+        home.setVariable("PATH",
+                         home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+        // The numeric keypad's lock goes back off for the tests after this one.
+        if (numLockOn)
+            xdo({"key", "Num_Lock"});
+        quitOwner();
+        if (watcher.state() != QProcess::NotRunning) {
+            watcher.kill();
+            watcher.waitForFinished();
+        }
+    }
+
+    QString recorderWindow() { return waitForWindow(QStringLiteral("^Warblet$")); }
+
+    // Opens the preferences from the recorder's menu bar: Warblet > Preferences...
+    QString openPreferences(const QString& recorder)
+    {
+        if (!WBProgramRun::click(recorder, 24, 10))
+            return QString();
+        QTest::qWait(400);
+        xdo({"key", "Down", "Down", "Return"});
+        return waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
+    }
+    // Starts the program with its recorder and opens the preferences from there.
+    void startAndOpenPreferences(QString* recorder, QString* window)
+    {
+        ASSERT_TRUE(run.start());
+        *recorder = recorderWindow();
+        ASSERT_FALSE(recorder->isEmpty());
+        // Mapped is not yet laid out and painted.
+        QTest::qWait(800);
+        *window = openPreferences(*recorder);
+        ASSERT_FALSE(window->isEmpty());
+    }
+    // Gives the window the keyboard and types the keys, one after the other.
+    static void type(const QString& window, const QStringList& keys)
+    {
+        xdo({"windowfocus", "--sync", window});
+        xdo(QStringList{"key", "--delay", "80"} + keys);
+        QTest::qWait(300);
+    }
+    static QString title(const QString& window) { return xdo({"getwindowname", window}).trimmed(); }
+    // Clicks the pane's help button, at the bottom right of the window.
+    static void clickHelp(const QString& window)
+    {
+        const QRect frame = geometry(window);
+        WBProgramRun::click(window, frame.width() - 33, frame.height() - 27);
+        QTest::qWait(500);
+    }
+    // Clicks a toolbar item: the panes' items stand in a row from the left.
+    static void clickToolbar(const QString& window, int item)
+    {
+        WBProgramRun::click(window, 36 + 70 * item, 30);
+        QTest::qWait(600);
+    }
+    QStringList openedURLs() const
+    {
+        return QString::fromUtf8(readFile(home.file("xdg-open.log")))
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    WBTestHome home;
+    WBProgramRun run;
+    QProcess watcher;
+    bool numLockOn = false;
+};
+
+} // namespace
+
+TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHelp)
+{
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
+    EXPECT_EQ(title(window), "General");
+    QTest::qWait(300);
+    const QRect general = geometry(window);
+    clickHelp(window);
+
+    clickToolbar(window, 1);
+    EXPECT_EQ(title(window), "Recording");
+    const QRect recording = geometry(window);
+    EXPECT_EQ(recording.topLeft(), general.topLeft());
+    EXPECT_NE(recording.size(), general.size());
+    clickHelp(window);
+
+    clickToolbar(window, 2);
+    EXPECT_EQ(title(window), "Actions");
+    EXPECT_EQ(geometry(window).topLeft(), general.topLeft());
+    clickHelp(window);
+
+    // Each help button gave the browser the page of its anchor.
+    const QStringList urls = openedURLs();
+    ASSERT_EQ(urls.size(), 3) << urls.join(" ").toStdString();
+    const QStringList anchors = {"general_preferences", "recording_preferences", "custom_actions"};
+    for (int i = 0; i < 3; ++i) {
+        const QUrl url(urls[i]);
+        EXPECT_TRUE(url.isLocalFile()) << urls[i].toStdString();
+        EXPECT_TRUE(urls[i].endsWith("#" + anchors[i])) << urls[i].toStdString();
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << urls[i].toStdString();
+    }
+
+    // Escape closes the window; the next opening shows the pane shown last.
+    type(window, {"Escape"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return WBProgramRun::windowId("^Actions$").isEmpty(); }, 3000));
+    window = openPreferences(recorder);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_EQ(title(window), "Actions");
+    EXPECT_TRUE(quitOwner());
+}
+
+TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWithASpace)
+{
+    // A copy of the programs in a folder whose path holds a space.
+    const QString bin = home.file("Program Files/warblet/bin");
+    QDir().mkpath(bin);
+    for (const char* name : {"warblet", "warblet-helper"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WB_TEST_BINARY_DIR "/bin/") + name,
+                                bin + QLatin1Char('/') + name));
+        QFile(bin + QLatin1Char('/') + name)
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(bin + "/warblet");
+    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, 15000));
+    const QString recorder = recorderWindow();
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(800);
+    const QString window = openPreferences(recorder);
+    ASSERT_FALSE(window.isEmpty());
+    // The pane's first control has the keyboard; the start-at-login box is next.
+    type(window, {"Tab", "space"});
+    const QString entry = home.file(kEntry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, 3000));
+    QByteArray output;
+    EXPECT_EQ(WBRunProgram("desktop-file-validate", {entry}, 20000, &output), 0)
+        << output.constData();
+    EXPECT_TRUE(quitOwner());
+    program.waitForFinished(5000);
+
+    // The desktop starts the entry at login: the launcher starts that copy without its window.
+    EXPECT_EQ(WBRunProgram("gio", {"launch", entry}, 20000, &output), 0) << output.constData();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, 15000));
+    const uint started = ownerProcess();
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(started)).symLinkTarget(),
+              bin + "/warblet");
+    EXPECT_EQ(commandLine(started).mid(1), QStringList{"-S"});
+    QTest::qWait(1000);
+    EXPECT_FALSE(WBProgramRun::hasMappedWindow("^Warblet$"));
+
+    // Switched off in the pane of that instance, the entry goes.
+    ASSERT_EQ(WBProgramRun::runToEnd({}), 0); // shows its recorder
+    const QString shown = recorderWindow();
+    ASSERT_FALSE(shown.isEmpty());
+    QTest::qWait(800);
+    const QString again = openPreferences(shown);
+    ASSERT_FALSE(again.isEmpty());
+    type(again, {"Tab", "space"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, 3000));
+    EXPECT_TRUE(quitOwner());
+}
+
+TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMode)
+{
+    // A panel with a tray on the session bus: Warblet starts in the tray.
+    watcher.start(QStringLiteral(WB_TEST_BINARY_DIR "/bin/WBFakeStatusNotifierWatcher"));
+    ASSERT_TRUE(watcher.waitForStarted(5000));
+    QByteArray announced;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announced += watcher.readAllStandardOutput();
+            return announced.contains("ready\n");
+        },
+        5000));
+    ASSERT_TRUE(run.start({"-S"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announced += watcher.readAllStandardOutput();
+            return announced.contains("registered ");
+        },
+        5000));
+    const QString item =
+        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
+    const uint first = ownerProcess();
+
+    // Preferences... from the tray icon's menu.
+    QDBusMessage menuPath = QDBusMessage::createMethodCall(
+        item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
+    menuPath.setArguments({"org.kde.StatusNotifierItem", "Menu"});
+    const QDBusMessage pathReply = QDBusConnection::sessionBus().call(menuPath);
+    ASSERT_EQ(pathReply.type(), QDBusMessage::ReplyMessage)
+        << pathReply.errorMessage().toStdString();
+    const QString menu = pathReply.arguments()
+                             .value(0)
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
+    QDBusMessage layout =
+        QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "GetLayout");
+    layout.setArguments({0, -1, QStringList()});
+    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
+    ASSERT_EQ(layoutReply.arguments().size(), 2) << layoutReply.errorMessage().toStdString();
+    MenuItem root;
+    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
+    const int preferences = findMenuItem(root, "Preferences...");
+    ASSERT_NE(preferences, 0);
+    QDBusMessage click =
+        QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "Event");
+    click.setArguments({preferences, "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    QDBusConnection::sessionBus().call(click);
+    const QString window = waitForWindow("^General$");
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(300);
+
+    // The tray box is the second after the sound: off, then "Relaunch".
+    type(window, {"Tab", "Tab", "space"});
+    const QString sheet = waitForWindow("^Relaunch required$");
+    ASSERT_FALSE(sheet.isEmpty());
+    type(sheet, {"Return"});
+    ASSERT_TRUE(run.waitForExit(15000));
+    EXPECT_EQ(run.process().exitCode(), 0);
+
+    // The new instance runs in the taskbar, brought to the front, with its recorder and menu bar.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerProcess() && ownerProcess() != first; }, 15000));
+    const uint second = ownerProcess();
+    EXPECT_EQ(commandLine(second).mid(1), QStringList{"-f"});
+    EXPECT_FALSE(recorderWindow().isEmpty());
+    QTest::qWait(1000);
+    announced += watcher.readAllStandardOutput();
+    EXPECT_EQ(announced.count("registered "), 1) << announced.constData();
+    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/Info.plist"))
+                  .toMap()
+                  .value("LSUIElement"),
+              "0");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QVariantMap settings =
+                WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                    .toMap();
+            return settings.contains("hideDockAndMenu") &&
+                   !settings.value("hideDockAndMenu").toBool();
+        },
+        3000));
+    EXPECT_TRUE(quitOwner());
+}
+
+TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
+{
+    ASSERT_TRUE(run.start({"-S"}));
+    // The recorder opens by a second launch, the preferences from its menu.
+    ASSERT_EQ(WBProgramRun::runToEnd({}), 0);
+    const QString recorder = recorderWindow();
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(800);
+    const QString window = openPreferences(recorder);
+    ASSERT_FALSE(window.isEmpty());
+    // Down to the shortcut control, click it, and type the shortcut.
+    type(window, {"Tab", "Tab", "Tab", "Tab", "space"});
+    type(window, {"ctrl+alt+r"});
+    type(window, {"Escape"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WBProgramRun::windowId("^General$").isEmpty(); }, 3000));
+    const QVariantMap saved =
+        WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+            .toMap()
+            .value("recordShortcut")
+            .toMap();
+    EXPECT_EQ(saved.value("keyCode").toLongLong(), 0x72);
+
+    // With the recorder closed, the hot key opens it and starts a recording...
+    ASSERT_TRUE(closeWindow(recorder));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); }, 3000));
+    xdo({"key", "ctrl+alt+r"});
+    EXPECT_FALSE(recorderWindow().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
+        5000));
+    const QString take = run.property("currentFilepath").toString();
+    QTest::qWait(1500);
+    // ... and, with the numeric keypad's lock on, stops it: the next press begins a new take.
+    xdo({"key", "Num_Lock"});
+    numLockOn = true;
+    xdo({"key", "ctrl+alt+r"});
+    QTest::qWait(800);
+    EXPECT_EQ(run.property("currentFilepath").toString(), take);
+    EXPECT_TRUE(WBMediaProbe::probe(take).opened) << take.toStdString();
+    xdo({"key", "ctrl+alt+r"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; }, 5000));
+    EXPECT_TRUE(quitOwner());
+}
+
+TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextTake)
+{
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
+    clickToolbar(window, 1);
+    ASSERT_EQ(title(window), "Recording");
+    // The input pop-up has the keyboard: the test microphone by its description.
+    type(window, {"T"});
+    type(window, {"Escape"});
+    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(800);
+    // The server's record stream of this program reads from the chosen source.
+    QProcess pactl;
+    pactl.start("pactl", {"list", "source-outputs"});
+    pactl.waitForFinished(5000);
+    const QString outputs = QString::fromUtf8(pactl.readAllStandardOutput());
+    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
+    QString source;
+    const QString pid = QString::number(run.process().processId());
+    for (const QString& block : outputs.split("Source Output #"))
+        if (block.contains("application.process.id = \"" + pid + "\""))
+            source = QRegularExpression("Source: (\\d+)").match(block).captured(1);
+    ASSERT_FALSE(source.isEmpty()) << outputs.toStdString();
+    QProcess sources;
+    sources.start("pactl", {"list", "short", "sources"});
+    sources.waitForFinished(5000);
+    QString name;
+    for (const QString& line : QString::fromUtf8(sources.readAllStandardOutput()).split('\n'))
+        if (line.section('\t', 0, 0) == source)
+            name = line.section('\t', 1, 1);
+    EXPECT_EQ(name, "mic");
+    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                  .toMap()
+                  .value("selectedRecordingDeviceUID"),
+              "mic");
+    EXPECT_TRUE(quitOwner());
+}
+
+TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMissedWhenGone)
+{
+    const QString script = home.file("scripts/mark.sh");
+    writeScript(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/marked\"\n");
+    QString recorder;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
+    clickToolbar(window, 2);
+    ASSERT_EQ(title(window), "Actions");
+    // "+" at the bottom left opens the editor on its name field.
+    const QRect frame = geometry(window);
+    ASSERT_TRUE(WBProgramRun::click(window, 34, frame.height() - 27));
+    const QString editor = waitForWindow("^Custom Action$");
+    ASSERT_FALSE(editor.isEmpty());
+    QTest::qWait(300);
+    xdo({"type", "--delay", "30", "Mark"});
+    type(editor, {"Tab", "space"});
+    const QString dialog = waitForWindow("^Select Script$");
+    ASSERT_FALSE(dialog.isEmpty());
+    QTest::qWait(500);
+    xdo({"type", "--delay", "20", script});
+    type(dialog, {"Return"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Select Script$").isEmpty(); }, 3000));
+    type(editor, {"Return"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::windowId("^Custom Action$").isEmpty(); }, 3000));
+    type(window, {"Escape"});
+
+    // The new action is the sixth of the Actions menu.
+    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(1200);
+    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
+    const QString take = run.property("currentFilepath").toString();
+    ASSERT_TRUE(WBProgramRun::key(recorder, "ctrl+alt+6"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); }, 5000));
+    EXPECT_EQ(readFile(home.file("marked")), take.toUtf8());
+    EXPECT_TRUE(quitOwner());
+
+    // Its script gone, the next launch lists it; closing the window keeps it for the next one.
+    ASSERT_TRUE(QFile::remove(script));
+    for (int launch = 0; launch < 2; ++launch) {
+        WBProgramRun again;
+        ASSERT_TRUE(again.start());
+        const QString missing = waitForWindow("^Missing Scripts$", 8000);
+        ASSERT_FALSE(missing.isEmpty()) << "launch " << launch;
+        type(missing, {"Escape"});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return WBProgramRun::windowId("^Missing Scripts$").isEmpty(); }, 3000));
+        EXPECT_TRUE(quitOwner());
+    }
+}
+
+TEST_F(WBPreferencesProgramTest, WarbletHelpOpensTheFirstPageOfTheBook)
+{
+    ASSERT_TRUE(run.start());
+    const QString recorder = recorderWindow();
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(800);
+    // Help > Warblet Help, by its key.
+    type(recorder, {"F1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, 3000));
+    const QUrl url(openedURLs().first());
+    EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "index.html");
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile());
+    EXPECT_TRUE(url.fragment().isEmpty());
+    EXPECT_TRUE(quitOwner());
+}
