@@ -457,6 +457,13 @@ void WBRecordWindowController::p_recordingDidStop()
     mCurrentMovie.reset();
     QString error;
     mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
+    if (mCurrentMovie)
+        connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this, [this](const QString& reason) {
+            // Playback stopped where the sound server left it; the take is still there.
+            p_stopPlaybackTimer();
+            p_updateUIElements();
+            p_presentFailure({WBLocalizedString("Problem Playing"), reason});
+        });
     oProgressSlider->setCurrentTime(0, true);
     oProgressSlider->setTotalTime(mCurrentMovie && mCurrentMovie->timeScale() != 0
                                       ? WBMovieAdditions::durationInSeconds(*mCurrentMovie)

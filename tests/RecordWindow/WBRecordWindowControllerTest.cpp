@@ -301,6 +301,29 @@ TEST_F(WBRecordWindow, PlaybackRunsTheTimerAndEndsIntoReady)
     EXPECT_EQ(controller->playButton()->imageName(), "play_n");
 }
 
+TEST_F(WBRecordWindow, APlaybackThatLosesItsServerStopsAndSaysWhy)
+{
+    load();
+    recordTake(1.0);
+    alerts.clear();
+    controller->secondButtonPressed(nullptr);
+    ASSERT_TRUE(controller->isPlaybackTimerRunning());
+    backend.pull(1024);
+    backend.dropConnection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 2000));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Problem Playing");
+    EXPECT_FALSE(alerts.front().message.isEmpty());
+    EXPECT_FALSE(controller->isPlaybackTimerRunning());
+    EXPECT_EQ(controller->playButton()->imageName(), "play_n");
+    EXPECT_NE(controller->currentMovie(), nullptr) << "the take stays";
+    // The next press plays again on a new connection.
+    alerts.clear();
+    controller->secondButtonPressed(nullptr);
+    EXPECT_TRUE(controller->isPlaybackTimerRunning());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
 TEST_F(WBRecordWindow, SliderSeeksTheTake)
 {
     load();
