@@ -7,6 +7,7 @@
 #include "WBAlertPresenter.h"
 #include "WBCommandLine.h"
 #include "WBCrashReporter.h"
+#include "WBDeferredPurge.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
 #include "WBFFmpeg.h"
@@ -19,9 +20,11 @@
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
 #include "WBNotesModel.h"
+#include "WBNotesWindow.h"
+#include "WBNotesWindowController.h"
 #include "WBNotificationCenter.h"
-#include "WBPulseBackend.h"
 #include "WBPaths.h"
+#include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
 #include "WBStatusItem.h"
@@ -36,6 +39,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 
@@ -57,14 +61,17 @@ const char* const kWBApplicationWillTerminateNotification =
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
-      mLibrary(new WBLibrary(libraryModel(), {}, this))
+      mLibrary(new WBLibrary(libraryModel(), {}, this)),
+      mPurge(std::make_unique<WBDeferredPurge>(*mLibrary))
 {
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::p_commitData);
 }
 
 AppDelegate::~AppDelegate()
 {
     // The windows and the actions go before the library their objects live in.
     delete mRecordWindowController.data();
+    delete mNotesWindowController.data();
     delete mActionsController;
     delete mLibrary;
 }
@@ -171,6 +178,35 @@ void AppDelegate::openAboutWindow()
     panel->activateWindow();
 }
 
+void AppDelegate::openNotesWindow()
+{
+    if (!mNotesWindowController) {
+        WBNotesWindowController::Collaborators collaborators{
+            *mLibrary,
+            WBUserDefaults::standardUserDefaults(),
+            WBPulseBackend::shared(),
+            mActionsController,
+            mMainMenu,
+            [this](const QString& path) { mDeleteFolderCandidates.append(path); },
+            nullptr};
+        mNotesWindowController = new WBNotesWindowController(collaborators, this);
+        WBNotesWindowController* controller = mNotesWindowController;
+        connect(controller, &WBNotesWindowController::windowDidClose, this, [this, controller] {
+            mNotesWindowController = nullptr;
+            controller->deleteLater();
+        });
+        // In the Dock mode the main menu is the window's menu bar.
+        if (!mIsMenuApp && mMainMenu)
+            controller->window()->setMenuBar(mMainMenu->createMenuBar(controller->window()));
+    }
+    mNotesWindowController->showWindow();
+}
+
+WBNotesWindowController* AppDelegate::notesWindowController() const
+{
+    return mNotesWindowController;
+}
+
 void AppDelegate::gotoWebsite()
 {
     WBWorkspace::openURL(QUrl(QString::fromLatin1(kWBCompanyWebSite)));
@@ -197,21 +233,64 @@ void AppDelegate::quitApplication()
 
 bool AppDelegate::applicationShouldTerminate()
 {
+    mPurge->destroyDeletedManagedObjects(mDeleteFolderCandidates,
+                                         mQuitReminders.destroyDeletedReminders);
+    const bool terminate = p_saveForTermination();
+    const bool confirmed = p_confirmQuitWithReminders();
+    if (terminate && confirmed)
+        return true;
+    mSkipReminderExistsMsg = false;
+    return false;
+}
+
+bool AppDelegate::p_saveForTermination()
+{
     WBManagedObjectContext* context = mLibrary->existingManagedObjectContext();
     if (!context)
         return true;
     if (!context->commitEditing())
         return false;
-    if (!context->hasChanges())
-        return true;
+    // The purged files go to the Trash only once their objects' deletion is saved.
     WBStoreError error;
-    if (context->save(&error))
+    if (!context->hasChanges() || context->save(&error)) {
+        mPurge->movePendingPathsToTrash();
         return true;
+    }
     presentError(error);
     WBAlert alert;
     alert.message = WBLocalizedString("Could not save changes while quitting. Quit anyway?");
     alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
     return WBAlertPresenter::runModal(alert) == 0;
+}
+
+bool AppDelegate::p_confirmQuitWithReminders()
+{
+    if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
+        !mQuitReminders.existsUnfiredReminders())
+        return true;
+    WBAlert alert;
+    alert.title = WBLocalizedString("You Have Reminders!");
+    alert.message =
+        WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
+    alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
+    return WBAlertPresenter::runModal(alert) == 0;
+}
+
+void AppDelegate::p_commitData(QSessionManager& manager)
+{
+    // Without a way to ask the user, the reminders question cannot be put.
+    if (!manager.allowsInteraction())
+        mSkipReminderExistsMsg = true;
+    if (mTerminating)
+        return;
+    if (!applicationShouldTerminate()) {
+        manager.cancel();
+        return;
+    }
+    mTerminating = true;
+    if (WBRecordWindowController* recorder = existingRecordWindowController())
+        recorder->stopRecordingAndPlayback();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void AppDelegate::activateIfNeeded()
@@ -275,7 +354,6 @@ void AppDelegate::p_buildMainMenu()
             return mActionsController->validateMenuItem(item);
         // Windows of later work are not offered yet.
         if (selector == QLatin1String("openPreferencesWindow") ||
-            selector == QLatin1String("openNotesWindow") ||
             selector == QLatin1String("openRemindersWindow") ||
             selector == QLatin1String("showHelp"))
             return false;
@@ -289,6 +367,7 @@ void AppDelegate::p_buildStatusMenu()
     oStatusMenu = new QMenu();
     connect(this, &QObject::destroyed, oStatusMenu, &QObject::deleteLater);
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Open Recorder"), "openRecorderWindow");
+    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Notes"), "openNotesWindow");
     oStatusMenu->addSeparator();
     for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
         if (QMenu* menu = mMainMenu->submenuWithTag(tag))
@@ -317,6 +396,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
 {
     if (selector == QLatin1String("openRecorderWindow"))
         openRecorderWindow();
+    else if (selector == QLatin1String("openNotesWindow"))
+        openNotesWindow();
     else if (selector == QLatin1String("openAboutWindow"))
         openAboutWindow();
     else if (selector == QLatin1String("quitApplication"))

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,11 @@ class QMenu;
 class WBActiveActionsController;
 class WBFolder;
 class WBLibrary;
+class QSessionManager;
+class WBDeferredPurge;
 class WBMainMenu;
 class WBManagedObjectContext;
+class WBNotesWindowController;
 class WBStatusItem;
 class WBManagedObjectModel;
 class WBPersistentStore;
@@ -51,13 +55,29 @@ public:
     // Window openers and menu actions.
     void openRecorderWindow() override;
     void openAboutWindow();
+    // Shows the notes window, made anew after it was closed.
+    void openNotesWindow();
+    // The notes window's controller while the window is open.
+    WBNotesWindowController* notesWindowController() const;
     void gotoWebsite();
     void sendFeedback();
     void performHotKeyAction();
     // Tells open sheets to close, then asks the application to terminate.
     void quitApplication() override;
-    // Whether the quit may go on: the store is saved (or the user quits anyway).
+    // Whether the quit may go on: what was deleted is purged, the store saved (or the user
+    // quits anyway), the purged files moved to the Trash once saved, and armed reminders are
+    // confirmed.
     bool applicationShouldTerminate();
+    // What the quit asks of the reminders; both empty until the reminders are joined.
+    struct QuitReminders
+    {
+        // Whether a reminder is armed (the "You Have Reminders!" question).
+        std::function<bool()> existsUnfiredReminders;
+        // Deletes the soft-deleted reminders from the context, answering their files that no
+        // kept reminder uses.
+        std::function<QStringList()> destroyDeletedReminders;
+    };
+    void setQuitReminders(QuitReminders reminders) { mQuitReminders = std::move(reminders); }
     void activateIfNeeded();
 
     bool isMenuApp() const { return mIsMenuApp; }
@@ -114,6 +134,11 @@ private:
     void p_performMenuItem(const QString& selector);
     void p_sendSupportEmailTo(const QString& recipient);
     void p_terminate();
+    // The quit's steps (applicationShouldTerminate).
+    bool p_saveForTermination();
+    bool p_confirmQuitWithReminders();
+    // A session that ends asks the one quit path; a cancel keeps the session from ending.
+    void p_commitData(QSessionManager& manager);
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
@@ -126,6 +151,9 @@ private:
     bool mTerminating = false;
     WBLibrary* mLibrary;
     QPointer<WBRecordWindowController> mRecordWindowController;
+    QPointer<WBNotesWindowController> mNotesWindowController;
+    std::unique_ptr<WBDeferredPurge> mPurge;
+    QuitReminders mQuitReminders;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.

@@ -209,7 +209,8 @@ QString WBFolder::name() const
 
 void WBFolder::setName(const QString& name)
 {
-    if (name.isNull())
+    // The system folder's directory is the notes folder itself, the library's store inside.
+    if (name.isNull() || isSystemFolder())
         return;
     if (name.contains(QLatin1Char('/'))) {
         WBError_CouldNotRenameFileToName(name);
@@ -285,7 +286,7 @@ bool WBFolder::isDescendantOfFolder(const WBFolder* folder) const
 
 bool WBFolder::canBeMovedToFolder(WBFolder* folder) const
 {
-    if (folder == parentFolder())
+    if (isSystemFolder() || folder == parentFolder())
         return false;
     const QString targetPath = folder ? folder->path() : notesFolderOf(managedObjectContext());
     const QString name = filename();

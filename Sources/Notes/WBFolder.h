@@ -48,7 +48,8 @@ public:
 
     QString path() const;
     QString name() const;
-    // Renames the directory with "/bin/mv" and registers the undo; not saved.
+    // Renames the directory with "/bin/mv" and registers the undo; not saved. The system
+    // folder keeps its name.
     void setName(const QString& name);
     bool isSystemFolder() const;
     bool isMissing() const;
@@ -57,6 +58,7 @@ public:
     QList<WBNote*> undeletedNotes() const;
     QList<WBFolder*> arrangedSubFolders() const;
     bool isDescendantOfFolder(const WBFolder* folder) const;
+    // The system folder never moves.
     bool canBeMovedToFolder(WBFolder* folder) const;
     bool moveToFolder(WBFolder* folder);
 
