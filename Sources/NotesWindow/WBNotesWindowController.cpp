@@ -100,7 +100,13 @@ WBNotesWindow* WBNotesWindowController::window()
 void WBNotesWindowController::showWindow()
 {
     WBNotesWindow* w = window();
+    const bool first = !mFrameRestored;
     w->show();
+    // Once shown, the window manager's decoration is known.
+    if (first) {
+        w->restoreFrame();
+        mFrameRestored = true;
+    }
     w->raise();
     w->activateWindow();
 }
@@ -184,7 +190,6 @@ void WBNotesWindowController::p_loadWindow()
 
     mFoldersController->awakeFromNib();
     p_joinMainMenu();
-    window->restoreFrame();
     mFoldersTableView->setFocus(Qt::OtherFocusReason);
 }
 

@@ -159,4 +159,5 @@ private:
     QLabel* mPointField = nullptr;
     QLabel* mDeciSecondsField = nullptr;
     bool mClosing = false;
+    bool mFrameRestored = false;
 };
