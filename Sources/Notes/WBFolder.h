@@ -56,6 +56,8 @@ public:
     // The name of the image that shows the folder.
     QString folderImage() const;
     QList<WBNote*> undeletedNotes() const;
+    // Their number, without making the list.
+    int undeletedNoteCount() const;
     QList<WBFolder*> arrangedSubFolders() const;
     bool isDescendantOfFolder(const WBFolder* folder) const;
     // The system folder never moves.

@@ -29,7 +29,7 @@ QString WBFolderTextFieldCell::noteCountStringFromRect(const QRect& cellFrame) c
     const WBFolder* folder = p_folderAt(cellFrame);
     if (!folder || !folder->isSystemFolder())
         return QString();
-    const qsizetype count = folder->undeletedNotes().size();
+    const int count = folder->undeletedNoteCount();
     return count > 0 ? QString::number(count) : QString();
 }
 

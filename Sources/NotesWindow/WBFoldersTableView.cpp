@@ -210,7 +210,16 @@ int WBFoldersTableView::p_proposedRow(const QPoint& position, const QMimeData* d
 
 void WBFoldersTableView::dragEnterEvent(QDragEnterEvent* event)
 {
+    // A drag the list may take somewhere is followed (an ignored enter gets no moves); each
+    // move then says whether the row under the pointer takes it.
+    const QMimeData* data = event->mimeData();
+    if (!data->hasFormat(WBNotesArrayController::kWBWLNoteMovedRowsType) &&
+        !data->hasFormat(WBFoldersArrayController::kWBWLFolderMovedRowsType)) {
+        event->ignore();
+        return;
+    }
     dragMoveEvent(event);
+    event->acceptProposedAction();
 }
 
 void WBFoldersTableView::dragMoveEvent(QDragMoveEvent* event)

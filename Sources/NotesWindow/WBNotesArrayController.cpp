@@ -139,6 +139,7 @@ void WBNotesArrayController::p_filter()
 {
     mArranged.clear();
     mRows.clear();
+    mRows.reserve(mSorted.size());
     for (WBNote* note : std::as_const(mSorted)) {
         if (note->isDeleted() || !mFilterPredicate.evaluate(*note))
             continue;

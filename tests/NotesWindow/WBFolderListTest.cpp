@@ -10,6 +10,7 @@
 #include "WBPropertyList.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -248,6 +249,39 @@ TEST_P(WBFolderDrop, IsTakenOnlyWhenEveryNoteCanGo)
         EXPECT_EQ(first->folder(), system);
         EXPECT_EQ(second->folder(), system);
     }
+}
+
+TEST_F(WBFolderList, ADragEnteringWhereItCannotDropIsStillFollowed)
+{
+    table->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    std::unique_ptr<QMimeData> data = noteDrag({0});
+    QWidget* viewport = table->viewport();
+    // It comes in over the folder its notes are shown from: no drop there, but the moves that
+    // follow are wanted (an ignored enter would get none).
+    const QPointF first = table->visualRect(folders->index(0)).center();
+    QDragEnterEvent enter(first.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(table->currentDrop().operation, Op::None);
+    const QPointF ideasRow = table->visualRect(folders->index(1)).center();
+    QDragMoveEvent move(ideasRow.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(table->currentDrop().operation, Op::MoveOnRow);
+    EXPECT_EQ(table->currentDrop().row, 1);
+    QDropEvent drop(ideasRow, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(second->folder(), ideas);
+    // A drag of something else is not followed.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(home.file(QStringLiteral("prefs.plist")))});
+    QDragEnterEvent other(first.toPoint(), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 TEST_F(WBFolderList, TheSystemFolderIsNeverDragged)
