@@ -12,8 +12,8 @@
 #include "WBMovieAdditions.h"
 #include "WBMoviePlayer.h"
 #include "WBMoviePlayerDelegate.h"
-#include "WBMovieWriter.h"
 #include "WBSpectrumAnalyzerView.h"
+#include "WBTestTakes.h"
 #include "WBUserDefaults.h"
 
 #include <QApplication>
@@ -31,25 +31,6 @@
 namespace {
 
 using namespace WBBenchmarkClock;
-
-bool writeTake(const QString& path, double seconds)
-{
-    QString error;
-    auto writer = WBMovieWriter::create(path, &error);
-    if (!writer)
-        return false;
-    const auto frames = std::size_t(seconds * WBMovieWriter::kSampleRate);
-    std::vector<float> piece(WBMovieWriter::kSampleRate);
-    for (std::size_t at = 0; at < frames; at += piece.size()) {
-        const std::size_t count = std::min(piece.size(), frames - at);
-        for (std::size_t i = 0; i < count; ++i)
-            piece[i] = 0.4f * float(std::sin(2 * M_PI * (300 + double((at + i) % 9000) / 10) *
-                                             double(at + i) / WBMovieWriter::kSampleRate));
-        if (writer->write(piece.data(), count) != 0)
-            return false;
-    }
-    return writer->finish() == 0;
-}
 
 // Hands the player one file.
 class OneNote : public WBMoviePlayerDelegate
@@ -70,8 +51,7 @@ private:
 
 // Pulls the sound of the playing movie as fast as it decodes, for that many seconds of the
 // movie's own time or until it stops; the most resident memory on the way.
-long pullAsFastAsItDecodes(WBFakeAudioBackend& backend, WBMovie* movie, double seconds,
-                           long most)
+long pullAsFastAsItDecodes(WBFakeAudioBackend& backend, WBMovie* movie, double seconds, long most)
 {
     const qint64 start = movie->currentTime();
     const qint64 target = qint64(seconds * double(movie->timeScale()));
@@ -106,8 +86,7 @@ long memoryWhilePlaying(const QString& path, bool longNote, WBUserDefaults& defa
         movie->setRate(WBMoviePlayer::kScanRate);
         most = pullAsFastAsItDecodes(backend, movie, 300, most);
         movie->setRate(1.0f);
-        player.timeSliderCellGotoSecond(nullptr,
-                                        WBMovieAdditions::durationInSeconds(*movie) / 2);
+        player.timeSliderCellGotoSecond(nullptr, WBMovieAdditions::durationInSeconds(*movie) / 2);
         most = pullAsFastAsItDecodes(backend, movie, 60, most);
     }
     player.stop();
@@ -152,8 +131,8 @@ Cost playInRealTime(const QString& path, double seconds, bool analyzer, WBUserDe
     Cost cost;
     cost.processCpu = processSeconds() - startProcess;
     cost.mainThreadCpu = threadSeconds() - startThread;
-    cost.played = double(player.movie()->currentTime() - startTime) /
-                  double(player.movie()->timeScale());
+    cost.played =
+        double(player.movie()->currentTime() - startTime) / double(player.movie()->timeScale());
     server.stop();
     player.stop();
     return cost;
@@ -173,7 +152,7 @@ int main(int argc, char** argv)
     const QString shortNote = dir.filePath(QStringLiteral("short.mov"));
     const QString longNote = dir.filePath(QStringLiteral("long.mov"));
     std::fprintf(stderr, "writing a note of %.2f h with the recorder's movie writer...\n", hours);
-    if (!writeTake(shortNote, 2.0) || !writeTake(longNote, hours * 3600)) {
+    if (!WBWriteTake(shortNote, 2.0) || !WBWriteTake(longNote, hours * 3600)) {
         std::fprintf(stderr, "the notes could not be written\n");
         return 1;
     }
@@ -200,9 +179,8 @@ int main(int argc, char** argv)
     };
     std::printf("real-time playback of %.1f s: bare player %.2f %% of a core (main thread "
                 "%.2f %%), with the analyzer %.2f %% (main thread %.2f %%)\n",
-                bare.played, perSecond(bare.processCpu, bare),
-                perSecond(bare.mainThreadCpu, bare), perSecond(metered.processCpu, metered),
-                perSecond(metered.mainThreadCpu, metered));
+                bare.played, perSecond(bare.processCpu, bare), perSecond(bare.mainThreadCpu, bare),
+                perSecond(metered.processCpu, metered), perSecond(metered.mainThreadCpu, metered));
     const double analyzerCost =
         perSecond(metered.processCpu, metered) - perSecond(bare.processCpu, bare);
     const double analyzerThreadCost =

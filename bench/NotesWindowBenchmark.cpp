@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         return 1;
     WBFetchRequest request =
         *library->fetchRequestTemplateForName(QStringLiteral("nonDeletedNotes"));
-    request.predicate = request.predicate && WBPredicate::keyIsObject(QStringLiteral("folder"), system);
+    request.predicate =
+        request.predicate && WBPredicate::keyIsObject(QStringLiteral("folder"), system);
     request.sortDescriptors = {{QStringLiteral("creationDate"), false}};
     timer.restart();
     const qsizetype fetched = library->managedObjectContext()->executeFetchRequest(request).size();

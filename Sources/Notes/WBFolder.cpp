@@ -200,8 +200,8 @@ QString WBFolder::path() const
     // known without asking the environment and the file system at every row drawn.
     const WBPersistentStore* store = persistentStore();
     const QString base = parentFolder() ? parentFolder()->path()
-                         : store       ? QFileInfo(store->path()).path()
-                                       : notesFolderOf(managedObjectContext());
+                         : store        ? QFileInfo(store->path()).path()
+                                        : notesFolderOf(managedObjectContext());
     const QString name = filename();
     return name.isEmpty() ? base : base + QLatin1Char('/') + name;
 }

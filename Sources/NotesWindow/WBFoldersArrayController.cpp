@@ -5,10 +5,10 @@
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
+#include "WBMovedRows.h"
 #include "WBNote.h"
 #include "WBNotesArrayController.h"
 #include "WBNotificationCenter.h"
-#include "WBPropertyList.h"
 #include "WBResponderChain.h"
 #include "WBUndoStack.h"
 
@@ -64,22 +64,6 @@ bool moveNotesWithInfo(WBManagedObjectContext* context, WBFolder* folder,
     undo->setActionName(notes.size() == 1 ? WBLocalizedString("Move Note")
                                           : WBLocalizedString("Move Notes"));
     return true;
-}
-
-QList<int> rowsOf(const QMimeData* data, const QString& type)
-{
-    QList<int> rows;
-    if (!data || !data->hasFormat(type))
-        return rows;
-    const QVariant list = WBPropertyList::fromXml(data->data(type));
-    if (list.typeId() != QMetaType::QVariantList)
-        return rows;
-    for (const QVariant& row : list.toList()) {
-        if (row.typeId() != QMetaType::LongLong)
-            return {};
-        rows.append(int(row.toLongLong()));
-    }
-    return rows;
 }
 
 } // namespace
@@ -282,7 +266,7 @@ QList<WBNote*> WBFoldersArrayController::p_notesFromRows(const QMimeData* data) 
 QList<WBFolder*> WBFoldersArrayController::p_foldersFromRows(const QMimeData* data) const
 {
     QList<WBFolder*> folders;
-    for (int row : rowsOf(data, kWBWLFolderMovedRowsType)) {
+    for (int row : WBMovedRows::rowsOf(data, kWBWLFolderMovedRowsType)) {
         WBFolder* folder = folderAtRow(row);
         if (!folder)
             return {};
@@ -451,10 +435,7 @@ QMimeData* WBFoldersArrayController::mimeData(const QModelIndexList& indexes) co
     // The system folder stays first.
     if (rows.isEmpty() || rows.first() == 0)
         return nullptr;
-    QVariantList numbers;
-    for (int row : rows)
-        numbers.append(qlonglong(row));
     auto* data = new QMimeData;
-    data->setData(kWBWLFolderMovedRowsType, WBPropertyList::toXml(numbers));
+    data->setData(kWBWLFolderMovedRowsType, WBMovedRows::rowsData(rows));
     return data;
 }

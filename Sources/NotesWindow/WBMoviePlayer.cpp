@@ -199,23 +199,22 @@ void WBMoviePlayer::prev()
 
 void WBMoviePlayer::playNextMovie()
 {
-    const bool wasPlaying = isPlaying();
-    if (wasPlaying)
-        p_stopPlayback();
-    if (mDelegate)
-        if (std::unique_ptr<WBMovie> movie = mDelegate->nextMovieForPlayer(this))
-            setMovie(std::move(movie));
-    if (wasPlaying)
-        p_startPlayback();
+    p_playDelegatesMovie(&WBMoviePlayerDelegate::nextMovieForPlayer);
 }
 
 void WBMoviePlayer::playPreviousMovie()
 {
+    p_playDelegatesMovie(&WBMoviePlayerDelegate::prevMovieForPlayer);
+}
+
+void WBMoviePlayer::p_playDelegatesMovie(MovieRequest request)
+{
     const bool wasPlaying = isPlaying();
     if (wasPlaying)
         p_stopPlayback();
+    // None: the current movie stays (and plays again when it played).
     if (mDelegate)
-        if (std::unique_ptr<WBMovie> movie = mDelegate->prevMovieForPlayer(this))
+        if (std::unique_ptr<WBMovie> movie = (mDelegate->*request)(this))
             setMovie(std::move(movie));
     if (wasPlaying)
         p_startPlayback();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBHoldDownButtonDelegate.h"
+#include "WBMoviePlayerDelegate.h"
 #include "WBTimeSliderCellDelegate.h"
 
 #include <QColor>
@@ -131,6 +132,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using MovieRequest = std::unique_ptr<WBMovie> (WBMoviePlayerDelegate::*)(WBMoviePlayer*);
+    void p_playDelegatesMovie(MovieRequest request);
     void p_startPlayback();
     void p_stopPlayback();
     void p_updateUIElements();

@@ -9,11 +9,11 @@
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
+#include "WBMovedRows.h"
 #include "WBMovie.h"
 #include "WBMoviePlayer.h"
 #include "WBNote.h"
 #include "WBNotificationCenter.h"
-#include "WBPropertyList.h"
 #include "WBResponderChain.h"
 #include "WBSortDescriptor.h"
 #include "WBSpectrumAnalyzerView.h"
@@ -486,19 +486,17 @@ QMimeData* WBNotesArrayController::mimeData(const QModelIndexList& indexes) cons
         if (index.isValid() && !rows.contains(index.row()))
             rows.append(index.row());
     std::sort(rows.begin(), rows.end());
-    QVariantList numbers;
     QList<QUrl> files;
     for (int row : rows) {
         WBNote* note = noteAtRow(row);
         if (!note || note->isMissing())
             return nullptr;
-        numbers.append(qlonglong(row));
         files.append(QUrl::fromLocalFile(note->path()));
     }
     if (rows.isEmpty())
         return nullptr;
     auto* data = new QMimeData;
-    data->setData(kWBWLNoteMovedRowsType, WBPropertyList::toXml(numbers));
+    data->setData(kWBWLNoteMovedRowsType, WBMovedRows::rowsData(rows));
     data->setUrls(files);
     return data;
 }
@@ -511,18 +509,7 @@ Qt::DropActions WBNotesArrayController::supportedDragActions() const
 
 QList<int> WBNotesArrayController::rowsOfDrag(const QMimeData* data)
 {
-    QList<int> rows;
-    if (!data || !data->hasFormat(kWBWLNoteMovedRowsType))
-        return rows;
-    const QVariant list = WBPropertyList::fromXml(data->data(kWBWLNoteMovedRowsType));
-    if (list.typeId() != QMetaType::QVariantList)
-        return rows;
-    for (const QVariant& row : list.toList()) {
-        if (row.typeId() != QMetaType::LongLong)
-            return {};
-        rows.append(int(row.toLongLong()));
-    }
-    return rows;
+    return WBMovedRows::rowsOf(data, kWBWLNoteMovedRowsType);
 }
 
 QList<WBNote*> WBNotesArrayController::notesOfDrag(const QMimeData* data) const

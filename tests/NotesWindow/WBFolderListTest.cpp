@@ -96,8 +96,9 @@ protected:
         collaborators.movieBackend = &backend;
         collaborators.newRecordingsFolder = [this] { return system; };
         notes = std::make_unique<WBNotesArrayController>(collaborators);
-        folders = std::make_unique<WBFoldersArrayController>(WBFoldersArrayController::Collaborators{
-            context(), notes.get(), [this](const QString& path) { candidates << path; }});
+        folders =
+            std::make_unique<WBFoldersArrayController>(WBFoldersArrayController::Collaborators{
+                context(), notes.get(), [this](const QString& path) { candidates << path; }});
         table = std::make_unique<WBFoldersTableView>(folders.get(), nullptr);
         table->resize(200, 200);
         folders->awakeFromNib();
@@ -469,7 +470,8 @@ TEST_P(WBFolderRename, RenamesTheDirectoryOrKeepsTheName)
     QTest::keyClick(editor, Qt::Key_Return);
     runEventPass();
     EXPECT_EQ(ideas->filename(), QString::fromUtf8(c.expected));
-    EXPECT_TRUE(QFileInfo(notesFolder() + QLatin1Char('/') + QString::fromUtf8(c.expected)).isDir());
+    EXPECT_TRUE(
+        QFileInfo(notesFolder() + QLatin1Char('/') + QString::fromUtf8(c.expected)).isDir());
     EXPECT_TRUE(QFileInfo(notesFolder() + QStringLiteral("/Work")).isDir());
     EXPECT_TRUE(QFile::exists(notesFolder() + QStringLiteral("/Warblet Library.dat")));
     EXPECT_EQ(alerts.size(), c.alert ? 1u : 0u);

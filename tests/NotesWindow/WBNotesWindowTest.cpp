@@ -1,15 +1,15 @@
 // The notes window: its toolbar, the search, the split view, the kept frame, the space bar,
 // the main menu's Edit items and closing.
 
+#include "WBNotesWindow.h"
 #include "WBFoldersArrayController.h"
 #include "WBFoldersTableView.h"
 #include "WBMovieAdditions.h"
-#include "WBMovieSliderCell.h"
 #include "WBMoviePlayer.h"
+#include "WBMovieSliderCell.h"
 #include "WBNotesArrayController.h"
 #include "WBNotesFixture.h"
 #include "WBNotesTableView.h"
-#include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBResponderChain.h"
 #include "WBSpeedSliderCell.h"
@@ -85,7 +85,8 @@ protected:
 TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
 {
     open();
-    auto* toolbar = controller->window()->findChild<QToolBar*>(QStringLiteral("NotesWindowToolbar"));
+    auto* toolbar =
+        controller->window()->findChild<QToolBar*>(QStringLiteral("NotesWindowToolbar"));
     ASSERT_NE(toolbar, nullptr);
     QList<QWidget*> items;
     for (QAction* action : toolbar->actions())
@@ -260,7 +261,8 @@ TEST_F(WBNotesWindowTest, TheSlidersSetTheVolumeAndTheSpeed)
     open();
     WBVolumeSliderCell* volume = controller->volumeSlider();
     EXPECT_DOUBLE_EQ(volume->doubleValue(), 0.5);
-    QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() - 2, volume->height() / 2));
+    QTest::mouseClick(volume, Qt::LeftButton, {},
+                      QPoint(volume->width() - 2, volume->height() / 2));
     EXPECT_FLOAT_EQ(controller->player()->volume(), 1.0f);
     EXPECT_DOUBLE_EQ(defaults->doubleForKey(WBMoviePlayer::kVolumeKey), 1.0);
     WBSpeedSliderCell* speed = controller->speedSlider();

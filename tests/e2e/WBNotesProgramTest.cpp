@@ -65,8 +65,9 @@ public:
     WBSinkRecording()
     {
         mRecorder.start(QStringLiteral("parec"),
-                        {QStringLiteral("--device=nullsink.monitor"), QStringLiteral("--rate=22050"),
-                         QStringLiteral("--channels=1"), QStringLiteral("--format=float32le"),
+                        {QStringLiteral("--device=nullsink.monitor"),
+                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--format=float32le"),
                          QStringLiteral("--latency-msec=20")});
         mRecorder.waitForStarted();
     }
@@ -218,8 +219,8 @@ protected:
     }
     bool type(const QString& text)
     {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                        text});
+        return xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
     // The window's place on the screen.
     static QPoint origin(const QString& window)
@@ -365,7 +366,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         const QImage searched = grab(window, QStringLiteral("notes-program-search.png"));
         EXPECT_GT(inked(searched, place::noteName(0)), 20);
         EXPECT_EQ(inked(searched, place::noteName(1)), 0);
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        ASSERT_TRUE(xdotool(
+            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
         EXPECT_GT(inked(grab(window), place::noteName(1)), 20);
 
         // Playing the newer note (a double click) at full volume: the tone on the sink for its
@@ -379,7 +381,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
                 ASSERT_TRUE(doubleClick(window, place::noteRow(0)));
                 QTest::qWait(900);
                 for (int i = 0; i < 3; ++i) {
-                    const QImage playing = grab(window, QStringLiteral("notes-program-playing.png"));
+                    const QImage playing =
+                        grab(window, QStringLiteral("notes-program-playing.png"));
                     toneBand = std::max(toneBand, inked(playing, place::bar(6), 120));
                     for (int band : {0, 1, 2, 10, 11})
                         otherBands = std::max(otherBands, inked(playing, place::bar(band), 120));
@@ -393,16 +396,16 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
 
         // The volume slider at its middle: played at a quarter of the level.
         ASSERT_TRUE(click(window, place::volumeHalf));
-        const Heard half = listen(recordSink(
-            [&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 3600));
+        const Heard half =
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 3600));
         EXPECT_NEAR(half.rms / full.rms, 0.25, 0.04) << half.rms << " " << full.rms;
 
         // Reveal in File Manager from the note menu (its fourth item): the file is shown.
         ASSERT_TRUE(click(window, place::noteRow(1), 3));
         QTest::qWait(400);
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                             QStringLiteral("Down"), QStringLiteral("Down"),
-                             QStringLiteral("Return")}));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                     QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 3000));
         EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(older).toString()});
 
@@ -455,7 +458,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
     ASSERT_EQ(WBRunProgram(QStringLiteral("trash-list"), {}, 20000, &listed), 0)
         << listed.constData();
     EXPECT_TRUE(listed.contains(QFile::encodeName(newer))) << listed.constData();
-    EXPECT_TRUE(listed.contains(QFile::encodeName(notes + QStringLiteral("/Ideas")))) << listed.constData();
+    EXPECT_TRUE(listed.contains(QFile::encodeName(notes + QStringLiteral("/Ideas"))))
+        << listed.constData();
     EXPECT_EQ(QDir(home.file(QStringLiteral(".local/share/Trash/info")))
                   .entryList({QStringLiteral("*.trashinfo")})
                   .size(),
@@ -479,8 +483,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         EXPECT_EQ(inked(relaunched, place::noteName(1), 235), 0);
         // Missing: drawn in the disabled colour, not black.
         EXPECT_EQ(inked(relaunched, place::noteName(0), 100), 0);
-        const Heard nothing = listen(recordSink(
-            [&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 1500));
+        const Heard nothing =
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 1500));
         EXPECT_LT(nothing.rms, 0.01);
         quit(run);
     }

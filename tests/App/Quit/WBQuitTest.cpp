@@ -91,7 +91,8 @@ protected:
             paths << QUrl::fromPercentEncoding(
                 entry.value(QStringLiteral("Trash Info/Path")).toByteArray());
             const QString name = QFileInfo(info.filePath()).completeBaseName();
-            EXPECT_TRUE(QFileInfo::exists(trash() + QStringLiteral("/files/") + name)) << name.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(trash() + QStringLiteral("/files/") + name))
+                << name.toStdString();
         }
         paths.sort();
         return paths;
@@ -101,9 +102,8 @@ protected:
     {
         delegate.reset();
         auto library = WBMakeTestLibrary();
-        const int count = int(library->managedObjectContext()
-                                  ->executeFetchRequest({entity, {}, {}, 0})
-                                  .size());
+        const int count =
+            int(library->managedObjectContext()->executeFetchRequest({entity, {}, {}, 0}).size());
         return count;
     }
 
@@ -288,8 +288,9 @@ TEST(WBDeferredPurge, APathThatCannotGoToTheTrashIsLeftAndTheOthersGo)
     EXPECT_TRUE(QFile::exists(paths[0]));
     EXPECT_FALSE(QFile::exists(paths[1]));
     EXPECT_TRUE(purge.pendingPaths().isEmpty());
-    EXPECT_TRUE(
-        library->managedObjectContext()->executeFetchRequest({QStringLiteral("Note"), {}, {}, 0}).isEmpty());
+    EXPECT_TRUE(library->managedObjectContext()
+                    ->executeFetchRequest({QStringLiteral("Note"), {}, {}, 0})
+                    .isEmpty());
 }
 
 } // namespace
