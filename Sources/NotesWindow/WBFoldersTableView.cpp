@@ -43,6 +43,12 @@ WBFoldersTableView::WBFoldersTableView(WBFoldersArrayController* controller,
             [this](QAction* item) { performMenuItem(WBResponderChain::selector(item)); });
 }
 
+WBFoldersTableView::~WBFoldersTableView()
+{
+    // The row cell watches the table's focus: it goes while the table is still a table.
+    delete itemDelegate();
+}
+
 // Menus
 
 QMenu* WBFoldersTableView::menuForEvent(QMouseEvent* event)

@@ -19,6 +19,7 @@ class WBFoldersTableView : public WBFirstResponderTableView
 public:
     WBFoldersTableView(WBFoldersArrayController* controller, WBFileManager* fileManager,
                        QWidget* parent = nullptr);
+    ~WBFoldersTableView() override;
 
     WBFoldersArrayController* controller() const { return mController; }
 

@@ -55,7 +55,7 @@ WBMoviePlayer::~WBMoviePlayer()
 {
     if (mControls.progressSlider)
         mControls.progressSlider->setDelegate(nullptr);
-    for (WBHoldDownButton* button : {mControls.prevButton, mControls.nextButton})
+    for (WBHoldDownButton* button : {mControls.prevButton.data(), mControls.nextButton.data()})
         if (button)
             button->setDelegate(nullptr);
 }
@@ -72,7 +72,10 @@ QColor WBMoviePlayer::lcdHighlightTextColor()
 
 void WBMoviePlayer::awakeFromNib(const Controls& controls)
 {
-    mControls = controls;
+    mControls = {
+        controls.playPauseButton,      controls.prevButton,       controls.nextButton,
+        controls.progressSlider,       controls.minutesTextField, controls.secondsTextField,
+        controls.deciSecondsTextField, controls.colonTextField,   controls.pointTextField};
     if (WBPlayerButton* button = mControls.playPauseButton)
         connect(button, &QAbstractButton::clicked, this, &WBMoviePlayer::playOrPause);
     if (WBHoldDownButton* button = mControls.nextButton) {
@@ -380,9 +383,9 @@ void WBMoviePlayer::p_setImageGroupToButton(const QString& group, WBPlayerButton
 void WBMoviePlayer::p_setTimeTextColor(const QColor& color)
 {
     mTimeTextColor = color;
-    for (QLabel* field :
-         {mControls.minutesTextField, mControls.secondsTextField, mControls.deciSecondsTextField,
-          mControls.colonTextField, mControls.pointTextField}) {
+    for (QLabel* field : {mControls.minutesTextField.data(), mControls.secondsTextField.data(),
+                          mControls.deciSecondsTextField.data(), mControls.colonTextField.data(),
+                          mControls.pointTextField.data()}) {
         if (!field)
             continue;
         QPalette palette = field->palette();

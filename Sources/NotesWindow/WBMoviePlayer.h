@@ -143,8 +143,22 @@ private:
     void p_playbackFailed(const QString& reason);
     double p_currentTime() const;
 
+    // The controls, forgotten when they go before the player.
+    struct Outlets
+    {
+        QPointer<WBPlayerButton> playPauseButton;
+        QPointer<WBHoldDownButton> prevButton;
+        QPointer<WBHoldDownButton> nextButton;
+        QPointer<WBMovieSliderCell> progressSlider;
+        QPointer<QLabel> minutesTextField;
+        QPointer<QLabel> secondsTextField;
+        QPointer<QLabel> deciSecondsTextField;
+        QPointer<QLabel> colonTextField;
+        QPointer<QLabel> pointTextField;
+    };
+
     WBUserDefaults& mDefaults;
-    Controls mControls;
+    Outlets mControls;
     QPointer<QWidget> mWatchedWindow;
     WBMoviePlayerDelegate* mDelegate = nullptr;
     std::unique_ptr<WBMovie> mCurrentMovie;

@@ -377,7 +377,7 @@ void WBNotesArrayController::p_objectDidChangeValue(WBStoreObject* object, const
 {
     if (key != QLatin1String("stateImage") && key != QLatin1String("filename"))
         return;
-    const int row = mRows.value(static_cast<const WBNote*>(object), -1);
+    const int row = mRows.value(object, -1);
     if (row >= 0 && mArranged[row] == object)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }

@@ -151,7 +151,7 @@ private:
     WBPredicate mFilterPredicate;
     QList<WBNote*> mSorted;
     QList<WBNote*> mArranged;
-    QHash<const WBNote*, int> mRows;
+    QHash<const WBStoreObject*, int> mRows;
     WBNote* mCurrentNote = nullptr;
     QMenu* mNoteActionsMenu = nullptr;
 };

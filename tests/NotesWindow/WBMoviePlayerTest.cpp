@@ -463,7 +463,8 @@ TEST_F(WBMoviePlayerTest, ALostSoundServerIsShownAndTheStopAnnounced)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("The note cannot be played."));
     EXPECT_FALSE(alerts[0].message.isEmpty());
-    stopped = 0;
+    // The tick announces the stop once, whether the timer or the test runs it.
+    player->timerFired();
     player->timerFired();
     EXPECT_EQ(stopped, 1);
 }
