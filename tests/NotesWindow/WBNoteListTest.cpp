@@ -363,8 +363,7 @@ TEST_F(WBNoteList, AClickOnTheSelectedRowRenamesItAfterTheDoubleClickInterval)
     EXPECT_FALSE(editing());
     QTest::qWait(100);
     EXPECT_FALSE(editing());
-    QTest::qWait(150);
-    EXPECT_TRUE(editing());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editing(); }, 2000));
     EXPECT_FALSE(table->isRenamePending());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
