@@ -8,6 +8,7 @@
 #include "WBAlertPresenter.h"
 #include "WBCommandLine.h"
 #include "WBCrashReporter.h"
+#include "WBDeferredPurge.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
 #include "WBErrorPresenter.h"
@@ -25,6 +26,8 @@
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
 #include "WBNotesModel.h"
+#include "WBNotesWindow.h"
+#include "WBNotesWindowController.h"
 #include "WBNotificationCenter.h"
 #include "WBPaths.h"
 #include "WBPkexecAuthorizer.h"
@@ -56,6 +59,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 
@@ -90,8 +94,10 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
       mLibrary(new WBLibrary(libraryModel(), presentStoreError, this)),
-      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this))
+      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this)),
+      mPurge(std::make_unique<WBDeferredPurge>(*mLibrary))
 {
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::p_commitData);
 }
 
 AppDelegate::~AppDelegate()
@@ -100,6 +106,7 @@ AppDelegate::~AppDelegate()
     delete mPreferencesController;
     delete mRecordWindowController.data();
     delete mRemindersWindowController.data();
+    delete mNotesWindowController.data();
     delete mActionsController;
     delete mRemindersController;
     delete mLibrary;
@@ -242,6 +249,9 @@ void AppDelegate::p_makeRemindersController()
     mRemindersController = new WBRemindersController(std::move(collaborators), this);
     WBActionHandler::addHandlerClass(WBRemindActionHandler::handlerClass(
         mRemindersController, [this] { return p_mainWindow(); }));
+    WBRemindersController* reminders = mRemindersController;
+    setQuitReminders({[reminders] { return reminders->existsUnfiredReminders(); },
+                      [reminders] { return reminders->destroyDeletedReminders(); }});
 }
 
 QWidget* AppDelegate::p_mainWindow()
@@ -266,6 +276,35 @@ void AppDelegate::openRemindersWindow()
 WBRemindersWindow* AppDelegate::remindersWindowController() const
 {
     return mRemindersWindowController;
+}
+
+void AppDelegate::openNotesWindow()
+{
+    if (!mNotesWindowController) {
+        WBNotesWindowController::Collaborators collaborators{
+            *mLibrary,
+            WBUserDefaults::standardUserDefaults(),
+            WBPulseBackend::shared(),
+            mActionsController,
+            mMainMenu,
+            [this](const QString& path) { mDeleteFolderCandidates.append(path); },
+            nullptr};
+        mNotesWindowController = new WBNotesWindowController(collaborators, this);
+        WBNotesWindowController* controller = mNotesWindowController;
+        connect(controller, &WBNotesWindowController::windowDidClose, this, [this, controller] {
+            mNotesWindowController = nullptr;
+            controller->deleteLater();
+        });
+        // In the Dock mode the main menu is the window's menu bar.
+        if (!mIsMenuApp && mMainMenu)
+            controller->window()->setMenuBar(mMainMenu->createMenuBar(controller->window()));
+    }
+    mNotesWindowController->showWindow();
+}
+
+WBNotesWindowController* AppDelegate::notesWindowController() const
+{
+    return mNotesWindowController;
 }
 
 void AppDelegate::gotoWebsite()
@@ -294,21 +333,64 @@ void AppDelegate::quitApplication()
 
 bool AppDelegate::applicationShouldTerminate()
 {
+    mPurge->destroyDeletedManagedObjects(mDeleteFolderCandidates,
+                                         mQuitReminders.destroyDeletedReminders);
+    const bool terminate = p_saveForTermination();
+    const bool confirmed = p_confirmQuitWithReminders();
+    if (terminate && confirmed)
+        return true;
+    mSkipReminderExistsMsg = false;
+    return false;
+}
+
+bool AppDelegate::p_saveForTermination()
+{
     WBManagedObjectContext* context = mLibrary->existingManagedObjectContext();
     if (!context)
         return true;
     if (!context->commitEditing())
         return false;
-    if (!context->hasChanges())
-        return true;
+    // The purged files go to the Trash only once their objects' deletion is saved.
     WBStoreError error;
-    if (context->save(&error))
+    if (!context->hasChanges() || context->save(&error)) {
+        mPurge->movePendingPathsToTrash();
         return true;
+    }
     presentError(error);
     WBAlert alert;
     alert.message = WBLocalizedString("Could not save changes while quitting. Quit anyway?");
     alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
     return WBAlertPresenter::runModal(alert) == 0;
+}
+
+bool AppDelegate::p_confirmQuitWithReminders()
+{
+    if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
+        !mQuitReminders.existsUnfiredReminders())
+        return true;
+    WBAlert alert;
+    alert.title = WBLocalizedString("You Have Reminders!");
+    alert.message =
+        WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
+    alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
+    return WBAlertPresenter::runModal(alert) == 0;
+}
+
+void AppDelegate::p_commitData(QSessionManager& manager)
+{
+    // Without a way to ask the user, the reminders question cannot be put.
+    if (!manager.allowsInteraction())
+        mSkipReminderExistsMsg = true;
+    if (mTerminating)
+        return;
+    if (!applicationShouldTerminate()) {
+        manager.cancel();
+        return;
+    }
+    mTerminating = true;
+    if (WBRecordWindowController* recorder = existingRecordWindowController())
+        recorder->stopRecordingAndPlayback();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void AppDelegate::activateIfNeeded()
@@ -376,9 +458,6 @@ void AppDelegate::p_buildMainMenu()
     responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
-        // Windows of later work are not offered yet.
-        if (selector == QLatin1String("openNotesWindow"))
-            return false;
         return std::nullopt;
     };
     mMainMenu->addResponder(this, responder);
@@ -389,6 +468,7 @@ void AppDelegate::p_buildStatusMenu()
     oStatusMenu = new QMenu();
     connect(this, &QObject::destroyed, oStatusMenu, &QObject::deleteLater);
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Open Recorder"), "openRecorderWindow");
+    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Notes"), "openNotesWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Reminders"), "openRemindersWindow");
     oStatusMenu->addSeparator();
     for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
@@ -421,6 +501,8 @@ void AppDelegate::p_performMenuItem(const QString& selector)
         openRecorderWindow();
     else if (selector == QLatin1String("openRemindersWindow"))
         openRemindersWindow();
+    else if (selector == QLatin1String("openNotesWindow"))
+        openNotesWindow();
     else if (selector == QLatin1String("openAboutWindow"))
         openAboutWindow();
     else if (selector == QLatin1String("quitApplication"))

@@ -20,8 +20,11 @@ class WBActiveActionsController;
 class WBFolder;
 class WBHotKeyManager;
 class WBLibrary;
+class QSessionManager;
+class WBDeferredPurge;
 class WBMainMenu;
 class WBManagedObjectContext;
+class WBNotesWindowController;
 class WBStatusItem;
 class WBManagedObjectModel;
 class WBPersistentStore;
@@ -63,6 +66,10 @@ public:
     void openAboutWindow();
     // Shows the reminders list, made anew after it was closed.
     void openRemindersWindow();
+    // Shows the notes window, made anew after it was closed.
+    void openNotesWindow();
+    // The notes window's controller while the window is open.
+    WBNotesWindowController* notesWindowController() const;
     void gotoWebsite();
     void sendFeedback();
     void performHotKeyAction();
@@ -80,8 +87,20 @@ public:
     void setRelaunchHook(std::function<void()> hook) { mRelaunchHook = std::move(hook); }
     // Tells open sheets to close, then asks the application to terminate.
     void quitApplication() override;
-    // Whether the quit may go on: the store is saved (or the user quits anyway).
+    // Whether the quit may go on: what was deleted is purged, the store saved (or the user
+    // quits anyway), the purged files moved to the Trash once saved, and armed reminders are
+    // confirmed.
     bool applicationShouldTerminate();
+    // What the quit asks of the reminders (tests give their own).
+    struct QuitReminders
+    {
+        // Whether a reminder is armed (the "You Have Reminders!" question).
+        std::function<bool()> existsUnfiredReminders;
+        // Deletes the soft-deleted reminders from the context, answering their files that no
+        // kept reminder uses.
+        std::function<QStringList()> destroyDeletedReminders;
+    };
+    void setQuitReminders(QuitReminders reminders) { mQuitReminders = std::move(reminders); }
     void activateIfNeeded();
 
     bool isMenuApp() const { return mIsMenuApp; }
@@ -147,6 +166,11 @@ private:
     QWidget* p_mainWindow();
     void p_setUpHotKey();
     void p_makePreferencesController();
+    // The quit's steps (applicationShouldTerminate).
+    bool p_saveForTermination();
+    bool p_confirmQuitWithReminders();
+    // A session that ends asks the one quit path; a cancel keeps the session from ending.
+    void p_commitData(QSessionManager& manager);
 
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
@@ -170,6 +194,9 @@ private:
     WBPreferencesController* mPreferencesController = nullptr;
     std::function<void()> mRelaunchHook;
     bool mRelaunchRequested = false;
+    QPointer<WBNotesWindowController> mNotesWindowController;
+    std::unique_ptr<WBDeferredPurge> mPurge;
+    QuitReminders mQuitReminders;
 };
 
 // "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION": posted before the application quits.

@@ -6,6 +6,7 @@
 #include "WBNote.h"
 #include "WBNotesErrors.h"
 #include "WBNotesFiles.h"
+#include "WBPersistentStore.h"
 #include "WBUndoStack.h"
 
 #include <QDateTime>
@@ -195,8 +196,12 @@ void WBFolder::intersectNotes(const QList<WBNote*>& notes)
 
 QString WBFolder::path() const
 {
-    const QString base =
-        parentFolder() ? parentFolder()->path() : notesFolderOf(managedObjectContext());
+    // A top-level folder's directory is in the notes folder, where its own store's file is:
+    // known without asking the environment and the file system at every row drawn.
+    const WBPersistentStore* store = persistentStore();
+    const QString base = parentFolder() ? parentFolder()->path()
+                         : store        ? QFileInfo(store->path()).path()
+                                        : notesFolderOf(managedObjectContext());
     const QString name = filename();
     return name.isEmpty() ? base : base + QLatin1Char('/') + name;
 }
@@ -209,7 +214,8 @@ QString WBFolder::name() const
 
 void WBFolder::setName(const QString& name)
 {
-    if (name.isNull())
+    // The system folder's directory is the notes folder itself, the library's store inside.
+    if (name.isNull() || isSystemFolder())
         return;
     if (name.contains(QLatin1Char('/'))) {
         WBError_CouldNotRenameFileToName(name);
@@ -264,6 +270,15 @@ QList<WBNote*> WBFolder::undeletedNotes() const
     return result;
 }
 
+int WBFolder::undeletedNoteCount() const
+{
+    int count = 0;
+    for (const WBStoreObject* note : objects(QStringLiteral("notes")))
+        if (!static_cast<const WBNote*>(note)->deleted())
+            ++count;
+    return count;
+}
+
 QList<WBFolder*> WBFolder::arrangedSubFolders() const
 {
     QList<WBFolder*> result;
@@ -285,7 +300,7 @@ bool WBFolder::isDescendantOfFolder(const WBFolder* folder) const
 
 bool WBFolder::canBeMovedToFolder(WBFolder* folder) const
 {
-    if (folder == parentFolder())
+    if (isSystemFolder() || folder == parentFolder())
         return false;
     const QString targetPath = folder ? folder->path() : notesFolderOf(managedObjectContext());
     const QString name = filename();

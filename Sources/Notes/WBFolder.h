@@ -48,15 +48,19 @@ public:
 
     QString path() const;
     QString name() const;
-    // Renames the directory with "/bin/mv" and registers the undo; not saved.
+    // Renames the directory with "/bin/mv" and registers the undo; not saved. The system
+    // folder keeps its name.
     void setName(const QString& name);
     bool isSystemFolder() const;
     bool isMissing() const;
     // The name of the image that shows the folder.
     QString folderImage() const;
     QList<WBNote*> undeletedNotes() const;
+    // Their number, without making the list.
+    int undeletedNoteCount() const;
     QList<WBFolder*> arrangedSubFolders() const;
     bool isDescendantOfFolder(const WBFolder* folder) const;
+    // The system folder never moves.
     bool canBeMovedToFolder(WBFolder* folder) const;
     bool moveToFolder(WBFolder* folder);
 

@@ -4,6 +4,7 @@
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
+#include "WBMovie.h"
 #include "WBNotesErrors.h"
 #include "WBNotesFiles.h"
 #include "WBUndoStack.h"
@@ -76,8 +77,13 @@ QString WBNote::path() const
 
 QString WBNote::name() const
 {
-    const QString file = path();
-    return file.isNull() ? QString() : QFileInfo(file).completeBaseName();
+    // The last component of the path is the file name: no need to build the path. As
+    // QFileInfo::completeBaseName(), without its cost for every row of a search.
+    if (!folder())
+        return QString();
+    const QString file = filename();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? file : file.left(dot);
 }
 
 void WBNote::setName(const QString& name)
@@ -117,6 +123,22 @@ bool WBNote::isMissing() const
 {
     const QString file = path();
     return file.isNull() || !QFileInfo::exists(file);
+}
+
+std::unique_ptr<WBMovie> WBNote::movie(WBAudioBackend* backend) const
+{
+    const QString file = path();
+    QString reason = WBLocalizedString("The note has no folder.");
+    std::unique_ptr<WBMovie> opened =
+        file.isNull() ? nullptr : WBMovie::open(file, &reason, backend);
+    if (!opened) {
+        WBStoreError error;
+        error.description = WBLocalizedString("The note \"%1\" cannot be opened.").arg(name());
+        error.detail = reason;
+        if (WBLibrary* library = WBLibrary::ofContext(managedObjectContext()))
+            library->presentError(error);
+    }
+    return opened;
 }
 
 QString WBNote::stateImage() const

@@ -4,8 +4,12 @@
 
 #include <QDateTime>
 
+#include <memory>
+
+class WBAudioBackend;
 class WBFolder;
 class WBManagedObjectContext;
+class WBMovie;
 
 // A note of the notes library: one audio file in its folder's directory ("Note" entity), with
 // a play state that lives only in memory.
@@ -41,6 +45,9 @@ public:
     // Renames the file with "/bin/mv" (the extension stays), registers the undo and saves.
     void setName(const QString& name);
     bool isMissing() const;
+    // The note's file opened anew, to play through the backend; when it cannot be opened the
+    // reason is presented through the library and there is none.
+    std::unique_ptr<WBMovie> movie(WBAudioBackend* backend) const;
     // The name of the image that shows the note's state; null when idle and present.
     QString stateImage() const;
     int state() const { return mState; }

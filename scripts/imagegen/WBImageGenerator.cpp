@@ -4,6 +4,7 @@
 
 #include "WBClockImages.h"
 #include "WBFiredReminderImages.h"
+#include "WBNotesImages.h"
 
 #include <QColor>
 #include <QDir>
@@ -394,20 +395,21 @@ void playerButtons()
 }
 
 // ---------------------------------------------------------------------------------------------
-// LCD time display: three slices, caps 6 wide, the column at x 10 stretched.
+// LCD time display: three slices, caps 6 wide, the column at x 10 stretched; tall enough for
+// the time over the progress slider, with the spectrum beside them.
 
 QImage timeLcd(bool keyWindow)
 {
-    QImage image = canvas(17, 24);
+    QImage image = canvas(17, 40);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0, 0, 17, 24);
+    const QRectF r(0, 0, 17, 40);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 50));
     painter.drawRoundedRect(r.adjusted(0, 1, 0, 0), 4, 4);
     painter.setBrush(QColor(0x10, 0x11, 0x13));
     painter.drawRoundedRect(r.adjusted(0, 0, 0, -1), 4, 4);
-    QLinearGradient glass(0, 1, 0, 22);
+    QLinearGradient glass(0, 1, 0, 38);
     if (keyWindow) {
         glass.setColorAt(0.0, QColor(0xc4, 0xd3, 0xa9));
         glass.setColorAt(0.5, QColor(0xd6, 0xe3, 0xb8));
@@ -1017,5 +1019,7 @@ int main(int argc, char** argv)
         save(name, image);
     programIcons();
     preferenceImages();
+    for (const auto& [name, image] : WBNotesImages())
+        save(name, image);
     return gFailed ? 1 : 0;
 }

@@ -1,9 +1,13 @@
 #include "WBAlertPresenter.h"
+#include "WBFakeAudioBackend.h"
 #include "WBFolder.h"
 #include "WBManagedObjectContext.h"
+#include "WBMovie.h"
+#include "WBMovieAdditions.h"
 #include "WBNote.h"
 #include "WBTestHome.h"
 #include "WBTestLibrary.h"
+#include "WBTestTakes.h"
 #include "WBUndoStack.h"
 
 #include <QCoreApplication>
@@ -117,6 +121,53 @@ TEST_F(NotesTest, TheSystemFolderIsTheNotesFolder)
     EXPECT_TRUE(system->isMissing());
     EXPECT_EQ(system->folderImage(), QStringLiteral("folder_missing"));
     ASSERT_TRUE(QDir().rename(moved, notes()));
+}
+
+TEST_F(NotesTest, TheSystemFolderIsNeitherRenamedNorMoved)
+{
+    WBFolder* folder = makeFolder();
+    settle();
+    // Its directory is the notes folder, with the open store inside.
+    system->setName(QStringLiteral("Elsewhere"));
+    EXPECT_EQ(system->filename(), QString());
+    EXPECT_EQ(system->path(), notes());
+    EXPECT_FALSE(system->canBeMovedToFolder(folder));
+    EXPECT_FALSE(system->moveToFolder(folder));
+    EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/Warblet Library.dat")));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Music/Elsewhere"))));
+    EXPECT_TRUE(alerts.empty());
+    runEventPass();
+    EXPECT_FALSE(library->undoManager()->canUndo());
+    EXPECT_FALSE(context()->hasChanges());
+}
+
+TEST_F(NotesTest, ANotesMovieIsItsFileOpenedAnew)
+{
+    WBNote* note = makeNote(system, QStringLiteral("Take.mov"), false);
+    ASSERT_TRUE(WBWriteTake(note->path(), 1.5));
+    WBFakeAudioBackend backend;
+    std::unique_ptr<WBMovie> first = note->movie(&backend);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->path(), note->path());
+    EXPECT_NEAR(WBMovieAdditions::durationInSeconds(*first), 1.5, 0.06);
+    std::unique_ptr<WBMovie> second = note->movie(&backend);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_TRUE(alerts.empty());
+
+    // Gone, not a movie, or without a folder: the reason is shown and there is none.
+    WBNote* missing = makeNote(system, QStringLiteral("Gone.mov"), false);
+    WBNote* text = makeNote(system, QStringLiteral("Text.mov"));
+    WBNote* detached = makeNote(system, QStringLiteral("Detached.mov"));
+    detached->setFolder(nullptr);
+    for (WBNote* bad : {missing, text, detached}) {
+        alerts.clear();
+        EXPECT_EQ(bad->movie(&backend), nullptr);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_FALSE(alerts[0].message.isEmpty());
+    }
+    alerts.clear();
+    missing->movie(&backend);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("The note \"Gone\" cannot be opened."));
 }
 
 TEST_F(NotesTest, NewFoldersTakeTheFirstFreeName)

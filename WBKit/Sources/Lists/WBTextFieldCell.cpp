@@ -23,6 +23,11 @@ WBTextFieldCell::WBTextFieldCell(QAbstractItemView* controlView, int objectRole)
                        controlView, [this](const WBNotification&) { mActive = false; });
 }
 
+QAbstractItemView* WBTextFieldCell::controlView() const
+{
+    return qobject_cast<QAbstractItemView*>(mControlView.data());
+}
+
 QVariant WBTextFieldCell::objectAtCellFrameInView(const QRect& cellFrame,
                                                   const QAbstractItemView* view) const
 {
@@ -64,7 +69,7 @@ void WBTextFieldCell::initStyleOption(QStyleOptionViewItem* option, const QModel
 bool WBTextFieldCell::eventFilter(QObject* watched, QEvent* event)
 {
     // The base class watches editors; the view is not one.
-    if (watched != mControlView)
+    if (watched != mControlView.data())
         return QStyledItemDelegate::eventFilter(watched, event);
     // A window that becomes active first gets its activation, then hands its focus widget the
     // focus.
@@ -93,14 +98,16 @@ void WBTextFieldCell::drawInteriorWithFrame(QPainter* painter, const QStyleOptio
 
 void WBTextFieldCell::p_windowDidBecomeKey()
 {
-    if (mControlView->window()->focusWidget() != mControlView)
+    QAbstractItemView* view = controlView();
+    if (!view || view->window()->focusWidget() != view)
         return;
     mActive = true;
-    mControlView->viewport()->update();
+    view->viewport()->update();
 }
 
 void WBTextFieldCell::p_windowDidResignKey()
 {
     mActive = false;
-    mControlView->viewport()->update();
+    if (QAbstractItemView* view = controlView())
+        view->viewport()->update();
 }

@@ -19,7 +19,8 @@ public:
     // column under objectRole.
     explicit WBTextFieldCell(QAbstractItemView* controlView, int objectRole = Qt::UserRole);
 
-    QAbstractItemView* controlView() const { return mControlView; }
+    // The view while it is one: null once it is being destroyed.
+    QAbstractItemView* controlView() const;
 
     // The object of the row at the frame's top left corner in view; invalid under no row.
     QVariant objectAtCellFrameInView(const QRect& cellFrame, const QAbstractItemView* view) const;
@@ -42,7 +43,8 @@ private:
     void p_windowDidBecomeKey();
     void p_windowDidResignKey();
 
-    QPointer<QAbstractItemView> mControlView;
+    // Compared as an object only: while the view is destroyed, events still reach the filter.
+    QPointer<QObject> mControlView;
     int mObjectRole;
     bool mActive = false;
 };

@@ -1,0 +1,296 @@
+// The quit: the purge of what was deleted, the save, the reminders question, and the files
+// that go to the freedesktop Trash only once the save that removes their objects succeeded.
+
+#include "AppDelegate.h"
+#include "WBAlertPresenter.h"
+#include "WBDeferredPurge.h"
+#include "WBFolder.h"
+#include "WBLibrary.h"
+#include "WBManagedObjectContext.h"
+#include "WBNote.h"
+#include "WBTestHome.h"
+#include "WBTestLibrary.h"
+#include "WBUndoStack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runEventPass()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void writeFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("take");
+}
+
+class WBQuitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts.push_back(alert);
+            return answers.empty() ? 0 : answers.takeFirst();
+        });
+        delegate = std::make_unique<AppDelegate>();
+        system = delegate->newRecordingsFolder();
+        ASSERT_NE(system, nullptr);
+        runEventPass();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        WBAlertPresenter::setPresenter({});
+    }
+    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
+    WBNote* makeNote(WBFolder* folder, const QString& filename, bool deleted = false)
+    {
+        writeFile(folder->path() + QLatin1Char('/') + filename);
+        WBNote* note = WBNote::insertedNote(context());
+        note->setFilename(filename);
+        note->setCreationDate(QDateTime::currentDateTimeUtc());
+        note->setDeleted(deleted);
+        folder->addNotesObject(note);
+        return note;
+    }
+    WBFolder* makeFolder()
+    {
+        WBFolder* folder = WBFolder::createRootFolder(context());
+        EXPECT_NE(folder, nullptr);
+        return folder;
+    }
+    void settle()
+    {
+        EXPECT_TRUE(delegate->saveAction());
+        delegate->windowWillReturnUndoManager()->removeAllActions();
+        runEventPass();
+        alerts.clear();
+    }
+    QString trash() const { return home.file(QStringLiteral(".local/share/Trash")); }
+    // The original paths of what is in the Trash, from its .trashinfo files.
+    QStringList trashed() const
+    {
+        QStringList paths;
+        QDirIterator info(trash() + QStringLiteral("/info"), {QStringLiteral("*.trashinfo")});
+        while (info.hasNext()) {
+            QSettings entry(info.next(), QSettings::IniFormat);
+            paths << QUrl::fromPercentEncoding(
+                entry.value(QStringLiteral("Trash Info/Path")).toByteArray());
+            const QString name = QFileInfo(info.filePath()).completeBaseName();
+            EXPECT_TRUE(QFileInfo::exists(trash() + QStringLiteral("/files/") + name))
+                << name.toStdString();
+        }
+        paths.sort();
+        return paths;
+    }
+    // The number of rows of the notes store's table, as a relaunch reads it.
+    int storedCount(const QString& entity)
+    {
+        delegate.reset();
+        auto library = WBMakeTestLibrary();
+        const int count =
+            int(library->managedObjectContext()->executeFetchRequest({entity, {}, {}, 0}).size());
+        return count;
+    }
+
+    WBTestHome home;
+    std::vector<WBAlert> alerts;
+    QList<int> answers;
+    std::unique_ptr<AppDelegate> delegate;
+    WBFolder* system = nullptr;
+};
+
+TEST_F(WBQuitTest, NothingDeletedOrChangedQuitsWithoutAQuestion)
+{
+    makeNote(system, QStringLiteral("Kept.mov"));
+    settle();
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(trashed().isEmpty());
+}
+
+TEST_F(WBQuitTest, DeletedNotesAndRemovedFoldersGoToTheTrashOnceSaved)
+{
+    WBNote* kept = makeNote(system, QStringLiteral("Kept.mov"));
+    WBNote* deleted = makeNote(system, QStringLiteral("Deleted.mov"));
+    WBFolder* removed = makeFolder();
+    makeNote(removed, QStringLiteral("Inside.mov"));
+    WBFolder* restored = makeFolder();
+    WBFolder* alreadyGone = makeFolder();
+    settle();
+    const QString deletedPath = deleted->path();
+    const QString removedPath = removed->path();
+    const QString restoredPath = restored->path();
+    // The folder list deletes folders and tells their paths; one comes back with Undo before
+    // the quit.
+    QStringList candidates{restoredPath};
+    context()->deleteObject(restored);
+    ASSERT_TRUE(delegate->saveAction());
+    runEventPass();
+    delegate->windowWillReturnUndoManager()->undo();
+    ASSERT_FALSE(restored->isDeleted());
+    deleted->setDeleted(true);
+    for (WBFolder* folder : {removed, alreadyGone}) {
+        candidates << folder->path();
+        context()->deleteObject(folder);
+    }
+    ASSERT_TRUE(delegate->saveAction());
+    // One's directory went by itself.
+    ASSERT_TRUE(QDir(alreadyGone->path()).removeRecursively());
+    candidates << removedPath; // paths may repeat
+    delegate->setDeleteFolderCandidates(candidates);
+
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(trashed(), (QStringList{deletedPath, removedPath}));
+    EXPECT_FALSE(QFileInfo::exists(deletedPath));
+    EXPECT_FALSE(QFileInfo::exists(removedPath));
+    EXPECT_TRUE(QFileInfo::exists(kept->path()));
+    EXPECT_TRUE(QFileInfo(restoredPath).isDir());
+    // The deleted objects are gone from the store; the note of the removed folder too.
+    EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
+}
+
+TEST_F(WBQuitTest, AFileStillUsedByAKeptNoteStays)
+{
+    WBNote* kept = makeNote(system, QStringLiteral("Shared.mov"));
+    WBNote* twin = WBNote::insertedNote(context());
+    twin->setFilename(QStringLiteral("Shared.mov"));
+    system->addNotesObject(twin);
+    settle();
+    twin->setDeleted(true);
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(kept->path()));
+    EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
+}
+
+TEST_F(WBQuitTest, AFailedSaveKeepsTheFilesAndAsksWhetherToQuit)
+{
+    WBNote* deleted = makeNote(system, QStringLiteral("Deleted.mov"));
+    settle();
+    const QString path = deleted->path();
+    deleted->setDeleted(true);
+    // A save that fails: the system folder refuses to be deleted.
+    context()->deleteObject(system);
+    int armedQuestions = 0;
+    delegate->setQuitReminders({[&] {
+                                    ++armedQuestions;
+                                    return true;
+                                },
+                                {}});
+    // The error, then Cancel at the quit-anyway question, Quit at the reminders question.
+    answers = {0, 1, 0};
+    EXPECT_FALSE(delegate->applicationShouldTerminate());
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[1].message,
+              QStringLiteral("Could not save changes while quitting. Quit anyway?"));
+    EXPECT_EQ(alerts[1].buttons, (QStringList{QStringLiteral("Quit"), QStringLiteral("Cancel")}));
+    // The reminders question still comes, and its Quit does not undo the Cancel.
+    EXPECT_EQ(alerts[2].title, QStringLiteral("You Have Reminders!"));
+    EXPECT_EQ(armedQuestions, 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(trashed().isEmpty());
+
+    // Quit anyway: the file stays, its note is still in the store for the next quit.
+    alerts.clear();
+    answers = {0, 0, 0};
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
+}
+
+TEST_F(WBQuitTest, ArmedRemindersAreConfirmedUnlessTheQuitSkipsTheQuestion)
+{
+    QStringList reminderFiles{home.file(QStringLiteral("reminder.mov"))};
+    writeFile(reminderFiles.first());
+    delegate->setQuitReminders({[] { return true; }, [&] { return reminderFiles; }});
+    answers = {1};
+    EXPECT_FALSE(delegate->applicationShouldTerminate());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("You Have Reminders!"));
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("You won't be notified of your reminders if you quit. Quit anyway?"));
+    // The save had succeeded: the purge is done even though the quit was cancelled.
+    EXPECT_EQ(trashed(), reminderFiles);
+
+    // The next quit asks again; a quit that skips the question (the scripting Quit) does not.
+    reminderFiles.clear();
+    alerts.clear();
+    answers = {0};
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_EQ(alerts.size(), 1u);
+    alerts.clear();
+    delegate->setSkipReminderExistsMsg(true);
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(alerts.empty());
+    // A cancelled quit clears the skip.
+    delegate->setSkipReminderExistsMsg(true);
+    context()->deleteObject(system);
+    answers = {0, 1};
+    EXPECT_FALSE(delegate->applicationShouldTerminate());
+    EXPECT_FALSE(delegate->skipReminderExistsMsg());
+}
+
+TEST_F(WBQuitTest, WithoutTheRemindersNoQuestionIsAsked)
+{
+    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST(WBDeferredPurge, APathThatCannotGoToTheTrashIsLeftAndTheOthersGo)
+{
+    WBTestHome home;
+    auto library = WBMakeTestLibrary();
+    auto* system = static_cast<WBFolder*>(library->newRecordingsFolder());
+    QStringList asked;
+    WBDeferredPurge purge(*library, [&](const QString& path, QString* error) {
+        asked << path;
+        if (path.endsWith(QStringLiteral("a.mov"))) {
+            *error = QStringLiteral("refused");
+            return false;
+        }
+        return QFile::remove(path);
+    });
+    QList<QString> paths;
+    for (const char* name : {"a.mov", "b.mov"}) {
+        const QString path = system->path() + QLatin1Char('/') + QLatin1String(name);
+        writeFile(path);
+        WBNote* note = WBNote::insertedNote(library->managedObjectContext());
+        note->setFilename(QString::fromLatin1(name));
+        note->setDeleted(true);
+        system->addNotesObject(note);
+        paths << path;
+    }
+    ASSERT_TRUE(library->save());
+    purge.destroyDeletedManagedObjects({}, {});
+    EXPECT_EQ(purge.pendingPaths().size(), 2);
+    // Nothing moves before the save.
+    EXPECT_TRUE(QFile::exists(paths[0]) && QFile::exists(paths[1]));
+    ASSERT_TRUE(library->save());
+    purge.movePendingPathsToTrash();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(paths[0]));
+    EXPECT_FALSE(QFile::exists(paths[1]));
+    EXPECT_TRUE(purge.pendingPaths().isEmpty());
+    EXPECT_TRUE(library->managedObjectContext()
+                    ->executeFetchRequest({QStringLiteral("Note"), {}, {}, 0})
+                    .isEmpty());
+}
+
+} // namespace

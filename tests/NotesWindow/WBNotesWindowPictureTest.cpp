@@ -1,0 +1,89 @@
+// Pictures of the notes window on the test environment's X display: a library with notes, a
+// note playing with the spectrum lit, a missing note, the folder list with its badge, and the
+// window at its smallest size. They are kept in the build tree's artifacts folder.
+
+#include "WBFoldersArrayController.h"
+#include "WBFoldersTableView.h"
+#include "WBMoviePlayer.h"
+#include "WBNotesArrayController.h"
+#include "WBNotesFixture.h"
+#include "WBNotesTableView.h"
+#include "WBNotesWindow.h"
+#include "WBNotesWindowController.h"
+#include "WBSpectrumAnalyzerView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class WBNotesWindowPicture : public WBNotesFixture
+{
+protected:
+    void SetUp() override
+    {
+        WBNotesFixture::SetUp();
+        folder = QStringLiteral(WB_TEST_BINARY_DIR) + QStringLiteral("/artifacts");
+        QDir().mkpath(folder);
+        interviews = makeFolder(QStringLiteral("Interviews"));
+        makeFolder(QStringLiteral("Ideas"));
+        makeNote(system, QStringLiteral("Recording.mov"), 90, 3.0, 440);
+        makeNote(system, QStringLiteral("Shopping list.mov"), 30, 2.0, 1000);
+        missing = makeNote(system, QStringLiteral("Lost take.mov"), 10, 0);
+        makeNote(system, QStringLiteral("Call the garage.mov"), 5, 4.0, 2500);
+        makeNote(interviews, QStringLiteral("Morning session.mov"), 200, 1.0);
+        settle();
+        controller = std::make_unique<WBNotesWindowController>(
+            WBNotesWindowController::Collaborators{*library, *defaults, &backend});
+        controller->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        QTest::qWait(200);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        WBNotesFixture::TearDown();
+    }
+    QImage save(const QString& name)
+    {
+        QTest::qWait(150);
+        const QImage picture = controller->window()->grab().toImage();
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name));
+        return picture;
+    }
+
+    QString folder;
+    WBFolder* interviews = nullptr;
+    WBNote* missing = nullptr;
+    std::unique_ptr<WBNotesWindowController> controller;
+};
+
+TEST_F(WBNotesWindowPicture, ShowsTheLibraryPlayingAndAtItsSmallestSize)
+{
+    WBNotesArrayController* notes = controller->notesController();
+    ASSERT_EQ(notes->arrangedObjects().size(), 4);
+    EXPECT_EQ(controller->foldersController()->selectedObject(), system);
+    save(QStringLiteral("notes-window.png"));
+
+    // A missing note, selected: drawn greyed with its own icon.
+    notes->setSelectedObjects({missing});
+    save(QStringLiteral("notes-window-missing.png"));
+
+    // Playing the newest note, the spectrum lit by its tone.
+    notes->setSelectedObjects({notes->arrangedObjects().first()});
+    notes->playSelectedNote();
+    ASSERT_TRUE(controller->player()->isPlaying());
+    ASSERT_TRUE(playFor(controller->player()->movie(), 1.3));
+    controller->player()->timerFired();
+    controller->spectrumAnalyzerView()->repaint();
+    save(QStringLiteral("notes-window-playing.png"));
+    controller->player()->playOrPause();
+
+    controller->window()->resize(controller->window()->minimumSize());
+    QTest::qWait(200);
+    const QImage smallest = save(QStringLiteral("notes-window-smallest.png"));
+    EXPECT_EQ(smallest.size(), controller->window()->minimumSize());
+}
+
+} // namespace

@@ -1,0 +1,493 @@
+// The whole program with the notes library: takes recorded from the test server's real-time
+// "mic" and saved as notes, the notes window driven with the pointer and the keyboard under
+// Xvfb, what it plays measured on the null sink's monitor, its files checked on disk, and the
+// deleted ones found in the freedesktop Trash after the quit.
+
+#include "WBProgramRun.h"
+#include "WBTestHome.h"
+#include "WBTestSoundServer.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countRows(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(5000) && process.exitCode() == 0;
+}
+
+// What reaches the test server's null sink, as its monitor records it: mono float at 22050 Hz.
+class WBSinkRecording
+{
+public:
+    WBSinkRecording()
+    {
+        mRecorder.start(QStringLiteral("parec"),
+                        {QStringLiteral("--device=nullsink.monitor"),
+                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--format=float32le"),
+                         QStringLiteral("--latency-msec=20")});
+        mRecorder.waitForStarted();
+    }
+    ~WBSinkRecording() { finish(); }
+    std::vector<float> finish()
+    {
+        if (mRecorder.state() != QProcess::NotRunning) {
+            mRecorder.terminate();
+            mRecorder.waitForFinished(3000);
+        }
+        mData += mRecorder.readAllStandardOutput();
+        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
+        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    QProcess mRecorder;
+    QByteArray mData;
+};
+
+// The loudness of what was played: the RMS of its loudest 200 ms, and how long it sounded.
+struct Heard
+{
+    double rms = 0;
+    double seconds = 0;
+};
+
+Heard listen(const std::vector<float>& samples)
+{
+    constexpr std::size_t kWindow = 4410;
+    Heard heard;
+    std::size_t loud = 0;
+    for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + kWindow; ++i)
+            sum += double(samples[i]) * double(samples[i]);
+        const double rms = std::sqrt(sum / kWindow);
+        heard.rms = std::max(heard.rms, rms);
+        if (rms > 0.01)
+            ++loud;
+    }
+    heard.seconds = double(loud * kWindow) / 22050.0;
+    return heard;
+}
+
+// A file manager on the session bus, as desktops provide one: it records what it shows.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    bool registerOnBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
+                                  QDBusConnection::ExportAllSlots) &&
+               bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    }
+    ~FakeFileManager() override
+    {
+        QDBusConnection::sessionBus().unregisterService(
+            QStringLiteral("org.freedesktop.FileManager1"));
+        QDBusConnection::sessionBus().unregisterObject(
+            QStringLiteral("/org/freedesktop/FileManager1"));
+    }
+    QStringList shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+    void ShowFolders(const QStringList&, const QString&) {}
+    void ShowItemProperties(const QStringList&, const QString&) {}
+};
+
+class WBNotesProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        // Takes are recorded from the real-time 1 kHz tone.
+        ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}));
+        artifacts = QStringLiteral(WB_TEST_BINARY_DIR) + QStringLiteral("/artifacts");
+        QDir().mkpath(artifacts);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+    }
+
+    QString waitForWindow(const QString& title)
+    {
+        QString window;
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(title);
+                return !window.isEmpty();
+            },
+            8000);
+        return mapped ? window : QString();
+    }
+    void quit(WBProgramRun& run)
+    {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+    // The window's picture, as the X server has it.
+    QImage grab(const QString& window, const QString& name = QString())
+    {
+        QTest::qWait(300);
+        const QImage picture =
+            QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
+        if (!name.isEmpty())
+            picture.save(artifacts + QLatin1Char('/') + name);
+        return picture;
+    }
+    // Records the sink while the action runs and for the seconds after it.
+    std::vector<float> recordSink(const std::function<void()>& action, int milliseconds)
+    {
+        WBSinkRecording recording;
+        QTest::qWait(300);
+        action();
+        QTest::qWait(milliseconds);
+        return recording.finish();
+    }
+    bool click(const QString& window, const QPoint& at, int button = 1)
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                        QString::number(button)});
+    }
+    bool doubleClick(const QString& window, const QPoint& at)
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                        QStringLiteral("80"), QStringLiteral("1")});
+    }
+    bool keys(const QString& window, const QString& keys)
+    {
+        return WBProgramRun::key(window, keys);
+    }
+    bool type(const QString& text)
+    {
+        return xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    // The window's place on the screen.
+    static QPoint origin(const QString& window)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        process.waitForFinished(5000);
+        QPoint at;
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("X="))
+                at.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                at.setY(line.mid(2).toInt());
+        }
+        return at;
+    }
+    // Drags with the left button from one point of the window to another, in steps of the
+    // pointer across the screen (as a hand moves it, not warped).
+    bool drag(const QString& window, const QPoint& from, const QPoint& to)
+    {
+        const QPoint base = origin(window);
+        const auto moveTo = [&](const QPoint& at) {
+            const QPoint screen = base + at;
+            return xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
+                            QString::number(screen.y())});
+        };
+        if (!moveTo(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+            return false;
+        for (int step = 1; step <= 24; ++step) {
+            QTest::qWait(80);
+            if (!moveTo(from + (to - from) * step / 24))
+                return false;
+        }
+        QTest::qWait(300);
+        return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+    // Dark pixels in a part of a picture: text, bars and lines drawn there.
+    static int inked(const QImage& picture, const QRect& part, int below = 140)
+    {
+        int count = 0;
+        const QRect inside = part & picture.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < below)
+                    ++count;
+        return count;
+    }
+    void recordTake(WBProgramRun& run, int milliseconds)
+    {
+        ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(),
+                  QDBusMessage::ReplyMessage);
+        QTest::qWait(milliseconds);
+        ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(),
+                  QDBusMessage::ReplyMessage);
+        QTest::qWait(300);
+    }
+
+    WBTestSoundServer server;
+    WBTestHome home;
+    QString artifacts;
+};
+
+} // namespace
+
+// Places in the notes window as it opens (760 x 460, the main menu's bar on top).
+namespace place {
+constexpr int kBar = 19;
+const QPoint volumeHalf(106 + 32, 7 + kBar + 8); // the middle of the volume slider's travel
+const QRect spectrum(403, 7 + kBar, 104, 32);
+const QPoint search(655, 13 + kBar + 11);
+const QPoint addFolder(15, 448);
+QPoint folderRow(int row)
+{
+    return QPoint(60, 76 + 18 * row);
+}
+QPoint noteRow(int row)
+{
+    return QPoint(260, 94 + 18 * row);
+}
+QRect noteName(int row)
+{
+    return QRect(205, 86 + 18 * row, 270, 16);
+}
+// A bar of the spectrum.
+QRect bar(int band)
+{
+    return QRect(spectrum.x() + 8 * band, spectrum.y(), 7, spectrum.height());
+}
+} // namespace place
+
+TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
+{
+    FakeFileManager fileManager;
+    ASSERT_TRUE(fileManager.registerOnBus());
+    const QString notes = home.file(QStringLiteral("Music/Warblet"));
+    const QString library = notes + QStringLiteral("/Warblet Library.dat");
+    const QString older = notes + QStringLiteral("/Recording.mov");
+    const QString newer = notes + QStringLiteral("/Recording 2.mov");
+    {
+        WBProgramRun run;
+        ASSERT_TRUE(run.start());
+        const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        ASSERT_FALSE(recorder.isEmpty());
+        // Two takes, 1.5 s and 3 s, each saved as a note (the Actions menu's second item).
+        recordTake(run, 1500);
+        ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 5000));
+        QTest::qWait(1200);
+        recordTake(run, 3000);
+        ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 5000));
+
+        // The notes window: both notes in New Recordings, the newer one first, the badge 2.
+        ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+2")));
+        const QString window = waitForWindow(QStringLiteral("^Notes$"));
+        ASSERT_FALSE(window.isEmpty());
+        QTest::qWait(700);
+        const QImage opened = grab(window, QStringLiteral("notes-program-opened.png"));
+        EXPECT_GT(inked(opened, place::noteName(0)), 20);
+        EXPECT_GT(inked(opened, place::noteName(1)), 20);
+        EXPECT_EQ(inked(opened, place::noteName(2)), 0);
+
+        // A click on the selected newest note renames it after the double-click interval.
+        ASSERT_TRUE(click(window, place::noteRow(0)));
+        QTest::qWait(800);
+        ASSERT_TRUE(click(window, place::noteRow(0)));
+        QTest::qWait(900);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(type(QStringLiteral("Longer take")));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const QString renamed = notes + QStringLiteral("/Longer take.mov");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, 3000));
+        EXPECT_FALSE(QFileInfo::exists(newer));
+        // Undo renames it back, on disk.
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 3000));
+        EXPECT_FALSE(QFileInfo::exists(renamed));
+
+        // The search narrows the list to the newer note, and widens it again.
+        ASSERT_TRUE(click(window, place::search));
+        ASSERT_TRUE(type(QStringLiteral("2")));
+        const QImage searched = grab(window, QStringLiteral("notes-program-search.png"));
+        EXPECT_GT(inked(searched, place::noteName(0)), 20);
+        EXPECT_EQ(inked(searched, place::noteName(1)), 0);
+        ASSERT_TRUE(xdotool(
+            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        EXPECT_GT(inked(grab(window), place::noteName(1)), 20);
+
+        // Playing the newer note (a double click) at full volume: the tone on the sink for its
+        // three seconds, and its band lit in the spectrum.
+        // The bars are drawn in a pattern of lit and dark rows, on a floor of peak markers that
+        // shows one lit row (7 points) in every bar; 1 kHz is in the seventh of the bands.
+        int toneBand = 0;
+        int otherBands = 0;
+        const Heard full = listen(recordSink(
+            [&] {
+                ASSERT_TRUE(doubleClick(window, place::noteRow(0)));
+                QTest::qWait(900);
+                for (int i = 0; i < 3; ++i) {
+                    const QImage playing =
+                        grab(window, QStringLiteral("notes-program-playing.png"));
+                    toneBand = std::max(toneBand, inked(playing, place::bar(6), 120));
+                    for (int band : {0, 1, 2, 10, 11})
+                        otherBands = std::max(otherBands, inked(playing, place::bar(band), 120));
+                }
+            },
+            1400));
+        EXPECT_GT(full.rms, 0.2);
+        EXPECT_NEAR(full.seconds, 3.0, 0.5);
+        EXPECT_GE(toneBand, 14);
+        EXPECT_LE(otherBands, 7);
+
+        // The volume slider at its middle: played at a quarter of the level.
+        ASSERT_TRUE(click(window, place::volumeHalf));
+        const Heard half =
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 3600));
+        EXPECT_NEAR(half.rms / full.rms, 0.25, 0.04) << half.rms << " " << full.rms;
+
+        // Reveal in File Manager from the note menu (its fourth item): the file is shown.
+        ASSERT_TRUE(click(window, place::noteRow(1), 3));
+        QTest::qWait(400);
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                     QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 3000));
+        EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(older).toString()});
+
+        // A new folder, named at once.
+        ASSERT_TRUE(click(window, place::addFolder));
+        QTest::qWait(500);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(type(QStringLiteral("Ideas")));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const QString ideas = notes + QStringLiteral("/Ideas");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, 3000));
+        EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/New Folder")));
+        grab(window, QStringLiteral("notes-program-folder.png"));
+
+        // The older note dragged onto it moves there; Undo "Move Note" brings it back.
+        ASSERT_TRUE(click(window, place::folderRow(0)));
+        QTest::qWait(300);
+        ASSERT_TRUE(drag(window, place::noteRow(1), place::folderRow(1)));
+        const QString moved = ideas + QStringLiteral("/Recording.mov");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, 3000));
+        EXPECT_FALSE(QFileInfo::exists(older));
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 3000));
+        EXPECT_FALSE(QFileInfo::exists(moved));
+
+        // The newer note deleted from its menu (the third item), then the folder from its own.
+        ASSERT_TRUE(click(window, place::noteRow(0), 3));
+        QTest::qWait(400);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                             QStringLiteral("Down"), QStringLiteral("Return")}));
+        QTest::qWait(500);
+        EXPECT_EQ(inked(grab(window), place::noteName(1)), 0);
+        ASSERT_TRUE(click(window, place::folderRow(1), 3));
+        QTest::qWait(400);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                             QStringLiteral("Return")}));
+        QTest::qWait(500);
+        grab(window, QStringLiteral("notes-program-deleted.png"));
+        // Nothing is thrown away before the quit.
+        EXPECT_TRUE(QFileInfo::exists(newer));
+        EXPECT_TRUE(QFileInfo(ideas).isDir());
+        quit(run);
+        EXPECT_FALSE(QFileInfo::exists(newer));
+        EXPECT_FALSE(QFileInfo::exists(ideas));
+        EXPECT_TRUE(QFileInfo::exists(older));
+    }
+
+    // Both are in the Trash, with .trashinfo files a Trash lister reads.
+    QByteArray listed;
+    ASSERT_EQ(WBRunProgram(QStringLiteral("trash-list"), {}, 20000, &listed), 0)
+        << listed.constData();
+    EXPECT_TRUE(listed.contains(QFile::encodeName(newer))) << listed.constData();
+    EXPECT_TRUE(listed.contains(QFile::encodeName(notes + QStringLiteral("/Ideas"))))
+        << listed.constData();
+    EXPECT_EQ(QDir(home.file(QStringLiteral(".local/share/Trash/info")))
+                  .entryList({QStringLiteral("*.trashinfo")})
+                  .size(),
+              2);
+    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Note"), 1);
+    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Folder"), 1);
+
+    // Relaunched: neither comes back; the note whose file went is missing and does not play.
+    {
+        WBProgramRun run;
+        ASSERT_TRUE(run.start());
+        const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        ASSERT_FALSE(recorder.isEmpty());
+        ASSERT_TRUE(QFile::remove(older));
+        ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+2")));
+        const QString window = waitForWindow(QStringLiteral("^Notes$"));
+        ASSERT_FALSE(window.isEmpty());
+        QTest::qWait(700);
+        const QImage relaunched = grab(window, QStringLiteral("notes-program-missing.png"));
+        EXPECT_GT(inked(relaunched, place::noteName(0), 235), 20);
+        EXPECT_EQ(inked(relaunched, place::noteName(1), 235), 0);
+        // Missing: drawn in the disabled colour, not black.
+        EXPECT_EQ(inked(relaunched, place::noteName(0), 100), 0);
+        const Heard nothing =
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 1500));
+        EXPECT_LT(nothing.rms, 0.01);
+        quit(run);
+    }
+}
+
+#include "WBNotesProgramTest.moc"
