@@ -73,8 +73,11 @@ TEST(WBReminderSheetDefaultDate, FiveToNineMinutesAheadOnAMultipleOfFive)
         {berlin(6, 10, 10, 10), berlin(6, 10, 10, 15)},
         {berlin(6, 10, 10, 50), berlin(6, 10, 10, 55)},
         {berlin(6, 10, 10, 54), berlin(6, 10, 11, 0)},
-        {berlin(6, 10, 10, 57), berlin(6, 10, 11, 0)},
-        {berlin(6, 10, 23, 57), berlin(6, 11, 0, 0)},
+        {berlin(6, 10, 10, 55), berlin(6, 10, 11, 0)},
+        {berlin(6, 10, 10, 56), berlin(6, 10, 11, 5)},
+        {berlin(6, 10, 10, 57), berlin(6, 10, 11, 5)},
+        {berlin(6, 10, 10, 59), berlin(6, 10, 11, 5)},
+        {berlin(6, 10, 23, 57), berlin(6, 11, 0, 5)},
         // 02:00 does not exist on the spring-forward day: the end of the gap.
         {berlin(3, 31, 1, 57), berlin(3, 31, 3, 0)},
     };
