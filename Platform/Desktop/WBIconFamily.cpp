@@ -11,7 +11,7 @@ namespace {
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // Read as PNG without asking the image plugins, which are still loading at start-up.
-void addImage(QIcon& icon, const QString& relativeName)
+void addImage(QList<QImage>& images, const QString& relativeName)
 {
     const QString path = WBResources::path(relativeName);
     if (path.isEmpty())
@@ -20,22 +20,35 @@ void addImage(QIcon& icon, const QString& relativeName)
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (!image.isNull())
-        icon.addPixmap(QPixmap::fromImage(image));
+        images.append(image);
 }
 
 } // namespace
 
 namespace WBIconFamily {
 
-QIcon icon(const QString& name)
+QList<QImage> images(const QString& name)
+{
+    QList<QImage> images;
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return images;
+    addImage(images, QStringLiteral("images/%1.png").arg(name));
+    for (int size : kSizes)
+        addImage(images, QStringLiteral("images/%1_%2.png").arg(name, QString::number(size)));
+    return images;
+}
+
+QIcon icon(const QList<QImage>& images)
 {
     QIcon icon;
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return icon;
-    addImage(icon, QStringLiteral("images/%1.png").arg(name));
-    for (int size : kSizes)
-        addImage(icon, QStringLiteral("images/%1_%2.png").arg(name, QString::number(size)));
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+QIcon icon(const QString& name)
+{
+    return icon(images(name));
 }
 
 } // namespace WBIconFamily

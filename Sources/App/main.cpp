@@ -93,7 +93,9 @@ int main(int argc, char** argv)
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
-    application.setWindowIcon(WBIconFamily::icon(QStringLiteral("appIcon")));
+    // The program's icon is read meanwhile; the windows get it before the first is shown.
+    std::future<QList<QImage>> windowIcon = std::async(
+        std::launch::async, [] { return WBIconFamily::images(QStringLiteral("appIcon")); });
     if (!delegate.init())
         return 1;
     delegate.awakeFromNib();
@@ -101,7 +103,8 @@ int main(int argc, char** argv)
         delegate.setSkipReminderExistsMsg(true);
         delegate.quitApplication();
     });
-    return application.run([&delegate, urls] {
+    return application.run([&delegate, &application, &windowIcon, urls] {
+        application.setWindowIcon(WBIconFamily::icon(windowIcon.get()));
         delegate.applicationDidFinishLaunching();
         for (const QString& url : urls)
             delegate.handleGetURL(url);
