@@ -27,14 +27,16 @@ void addImage(QList<QImage>& images, const QString& relativeName)
 
 namespace WBIconFamily {
 
-QList<QImage> images(const QString& name)
+QList<QImage> images(const QString& name, int largest)
 {
     QList<QImage> images;
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return images;
     addImage(images, QStringLiteral("images/%1.png").arg(name));
     for (int size : kSizes)
-        addImage(images, QStringLiteral("images/%1_%2.png").arg(name, QString::number(size)));
+        if (size <= largest)
+            addImage(images, QStringLiteral("images/%1_%2.png").arg(name, QString::number(size)));
+    images.removeIf([largest](const QImage& image) { return image.width() > largest; });
     return images;
 }
 

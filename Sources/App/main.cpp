@@ -93,9 +93,11 @@ int main(int argc, char** argv)
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
 
-    // The program's icon is read meanwhile; the windows get it before the first is shown.
+    // The program's icon is read meanwhile; the windows get it before the first is shown. Each
+    // window sends its sizes to the X server; window managers draw none larger than 128 px,
+    // and larger views take the icon theme's.
     std::future<QList<QImage>> windowIcon = std::async(
-        std::launch::async, [] { return WBIconFamily::images(QStringLiteral("appIcon")); });
+        std::launch::async, [] { return WBIconFamily::images(QStringLiteral("appIcon"), 128); });
     if (!delegate.init())
         return 1;
     delegate.awakeFromNib();

@@ -69,6 +69,15 @@ TEST(WBIconFamily, GathersTheImageAndItsSizedTwins)
               QList<int>({16, 22, 24, 32, 48, 64, 128, 256}));
 }
 
+TEST(WBIconFamily, ImagesCanStopAtASize)
+{
+    QList<int> widths;
+    for (const QImage& image : WBIconFamily::images(QStringLiteral("appIcon"), 128))
+        widths << image.width();
+    EXPECT_EQ(widths, QList<int>({16, 22, 24, 32, 48, 64, 128}));
+    EXPECT_TRUE(WBIconFamily::images(QStringLiteral("appIcon"), 8).isEmpty());
+}
+
 TEST(WBIconFamily, UnknownAndPathNamesGiveANullIcon)
 {
     EXPECT_TRUE(WBIconFamily::icon(QStringLiteral("noSuchIcon")).isNull());
