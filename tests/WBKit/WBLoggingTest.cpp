@@ -1,6 +1,7 @@
 #include "WBLogging.h"
 #include "WBTestHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -62,6 +63,41 @@ TEST(WBLogging, RedirectionCreatesTheFoldersAndEmptiesTheFile)
     const QByteArray contents = log.readAll();
     EXPECT_FALSE(contents.contains("previous run"));
     EXPECT_TRUE(contents.endsWith("] INFO -- Starting\n")) << contents.constData();
+}
+
+TEST(WBLogging, EachLineCarriesTheLocalTimeOfItsMoment)
+{
+    WBTestHome home;
+    const QString path = home.file("warblet.log");
+    const QDateTime before = QDateTime::currentDateTime();
+    // Bursts of lines, and lines a third of a second apart across second boundaries.
+    const int rc = inChild([&] {
+        if (!WBRedirectStandardErrorToLogFilePath(path))
+            return 1;
+        for (int i = 0; i < 5; ++i) {
+            for (int j = 0; j < 100; ++j)
+                WBLog(QStringLiteral("line"));
+            usleep(330 * 1000);
+        }
+        return 0;
+    });
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(rc, 0);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 500);
+    QDateTime previous = before.addMSecs(-1);
+    for (const QByteArray& line : lines) {
+        const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(line.left(23)),
+                                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        ASSERT_TRUE(stamp.isValid()) << line.constData();
+        // The text has millisecond resolution; the bounds are read to the millisecond too.
+        EXPECT_GE(stamp, previous) << line.constData();
+        EXPECT_LE(stamp, after) << line.constData();
+        previous = stamp;
+    }
+    EXPECT_GE(previous.toMSecsSinceEpoch() - before.toMSecsSinceEpoch(), 1300);
 }
 
 TEST(WBLogging, FailedRedirectionKeepsStandardError)

@@ -44,12 +44,31 @@ void WBLoadLogLevel()
         WBLogLevel = int(WBUserDefaults::integerReading(value));
 }
 
+namespace {
+
+// The local time of the current moment to the millisecond. The local date and time of a second
+// are worked out once per thread: a burst of lines asks the time zone once.
+QString timestamp()
+{
+    thread_local qint64 second = -1;
+    thread_local QString secondText;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 thisSecond = now / 1000;
+    if (thisSecond != second) {
+        secondText = QDateTime::fromSecsSinceEpoch(thisSecond)
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss."));
+        second = thisSecond;
+    }
+    return secondText + QStringLiteral("%1").arg(now % 1000, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
 void WBLog(const QString& message)
 {
     const QByteArray line =
         QStringLiteral("%1 %2[%3] %4\n")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-                 WBBundle::executable(), QString::number(::getpid()), message)
+            .arg(timestamp(), WBBundle::executable(), QString::number(::getpid()), message)
             .toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
