@@ -7,7 +7,7 @@ file(INSTALL "${WB_DESKTOP_ENTRY}" DESTINATION "${applications}")
 get_filename_component(name "${WB_DESKTOP_ENTRY}" NAME)
 set(installed "$ENV{DESTDIR}${applications}/${name}")
 
-# Exec quoting of the desktop entry specification: the program in double quotes, with ", `, $
+# Exec quoting of the freedesktop Desktop Entry Specification: the program in double quotes, with ", `, $
 # and \ escaped; then the escapes of a string value: \ doubled, a literal % doubled.
 set(program "${CMAKE_INSTALL_PREFIX}/bin/warblet")
 foreach(character "\\" "\"" "`" "$")

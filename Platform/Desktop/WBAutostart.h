@@ -38,8 +38,8 @@ public:
 
     // An Exec value that starts the arguments, quoted as the Desktop Entry Specification asks.
     static QString execValue(const QStringList& arguments);
-    // The arguments of an Exec value by the specification's rules; none when its quoting is
-    // broken.
+    // The arguments of an Exec value by the Desktop Entry Specification's quoting rules; none
+    // when its quoting is broken.
     static std::optional<QStringList> execArguments(const QString& value);
 
 private:

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The instant at which the wall clock of model's zone reads date and time, in model's kind of
-// time specification.
+// The instant at which the wall clock of model's zone reads date and time, kept in model's
+// kind of time (UTC, offset or zone).
 QDateTime atWallClock(const QDateTime& model, QDate date, QTime time)
 {
     const QDateTime instant = WBDateAdditions::dateFromWallClock(date, time, model.timeZone());

@@ -199,7 +199,7 @@ TEST_F(WBAutostartTest, AnAutostartFolderThatIsAFileGivesAnErrorWithItsText)
     EXPECT_EQ(error.code, EINVAL);
 }
 
-TEST(WBAutostartExec, UndoesTheQuotingOfTheSpecification)
+TEST(WBAutostartExec, UndoesTheDesktopEntryQuoting)
 {
     struct Case
     {

@@ -31,7 +31,7 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// What trash-list, an implementation of the specification of its own, finds in the Trash:
+// What trash-list, an independent implementation of the freedesktop Trash, finds in the Trash:
 // one "<date> <time> <original path>" line per item.
 QStringList trashList()
 {
