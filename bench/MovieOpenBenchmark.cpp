@@ -5,6 +5,7 @@
 //
 // usage: MovieOpenBenchmark [hours]
 
+#include "WBBenchmarkClock.h"
 #include "WBFakeAudioBackend.h"
 #include "WBMovie.h"
 #include "WBMovieWriter.h"
@@ -17,24 +18,12 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long residentKilobytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(file);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using WBBenchmarkClock::residentKilobytes;
 
 bool writeTake(const QString& path, double seconds)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the benchmarks of the notes window read: wall time, CPU time and resident memory.
+// What the benchmarks read: wall time, CPU time and resident memory.
 
 #include <QElapsedTimer>
 

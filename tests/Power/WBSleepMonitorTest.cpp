@@ -1,27 +1,12 @@
 #include "WBSleepMonitor.h"
 #include "WBFakeLogind.h"
+#include "WBTestBus.h"
 
 #include <QDBusMessage>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A connection of its own to the test environment's session bus, closed with the object.
-class TestBus
-{
-public:
-    explicit TestBus(const QString& name)
-        : mName(name), mBus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
-    {
-    }
-    ~TestBus() { QDBusConnection::disconnectFromBus(mName); }
-    QDBusConnection& bus() { return mBus; }
-
-private:
-    QString mName;
-    QDBusConnection mBus;
-};
 
 class WBSleepMonitorTest : public testing::Test
 {
@@ -43,8 +28,8 @@ protected:
                          [this] { logind.events << QStringLiteral("didWake"); });
     }
 
-    TestBus logindBus{QStringLiteral("fake-logind")};
-    TestBus clientBus{QStringLiteral("sleep-monitor")};
+    WBTestBus logindBus{QStringLiteral("fake-logind")};
+    WBTestBus clientBus{QStringLiteral("sleep-monitor")};
     WBFakeLogind logind{logindBus.bus()};
     QStringList logged;
     WBSleepMonitor::LogFunction log = [this](const QString& line) { logged << line; };
@@ -109,7 +94,7 @@ TEST_F(WBSleepMonitorTest, IgnoresTheSignalFromAnyoneButLogind)
     ASSERT_TRUE(monitor.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.holdsLock(); }));
 
-    TestBus other(QStringLiteral("impostor"));
+    WBTestBus other(QStringLiteral("impostor"));
     QDBusMessage signal = QDBusMessage::createSignal(
         QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"));
@@ -142,7 +127,7 @@ TEST(WBSleepMonitor, WithoutABusLogsOnceAndDeliversNothing)
 
 TEST(WBSleepMonitor, WithoutLogindLogsOnce)
 {
-    TestBus client(QStringLiteral("no-logind"));
+    WBTestBus client(QStringLiteral("no-logind"));
     ASSERT_TRUE(client.bus().isConnected());
     QStringList logged;
     WBSleepMonitor monitor(client.bus(), [&](const QString& line) { logged << line; });

@@ -6,24 +6,9 @@
 #include "WBFiredRemindersWindowController.h"
 #include "WBRemindersFixture.h"
 #include "WBSleepMonitor.h"
+#include "WBTestBus.h"
 
 namespace {
-
-// A connection of its own to the test environment's session bus, closed with the object.
-class TestBus
-{
-public:
-    explicit TestBus(const QString& name)
-        : mName(name), mBus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
-    {
-    }
-    ~TestBus() { QDBusConnection::disconnectFromBus(mName); }
-    QDBusConnection& bus() { return mBus; }
-
-private:
-    QString mName;
-    QDBusConnection mBus;
-};
 
 class WBRemindersSleepTest : public WBRemindersFixture
 {
@@ -52,8 +37,8 @@ protected:
         return fired ? fired->firedReminders().rowCount() : 0;
     }
 
-    TestBus logindBus{QStringLiteral("fake-logind")};
-    TestBus programBus{QStringLiteral("program")};
+    WBTestBus logindBus{QStringLiteral("fake-logind")};
+    WBTestBus programBus{QStringLiteral("program")};
     WBFakeLogind logind{logindBus.bus(), 3000};
     QStringList logLines;
     WBSleepMonitor monitor{programBus.bus(), [this](const QString& line) { logLines << line; }};

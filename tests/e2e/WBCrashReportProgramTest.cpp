@@ -4,6 +4,7 @@
 
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBTestFiles.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
 
@@ -22,12 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool xdotool(const QStringList& arguments)
 {
@@ -96,7 +91,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", readFile(logFile()).constData());
+            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
     }
 
     // Points the program's web service at the local server (the program is not running).
@@ -137,16 +132,16 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     WBProgramRun crashed;
     ASSERT_TRUE(crashed.start({QStringLiteral("-S")}));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return readFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate"); },
+        [&] { return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate"); },
         5000));
     const qint64 crashedPid = crashed.process().processId();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return readFile(logFile()).contains("INFO -- Starting"); }, 5000));
+        QTest::qWaitFor([&] { return WBReadFile(logFile()).contains("INFO -- Starting"); }, 5000));
     QTest::qWait(200);
     ASSERT_EQ(::kill(pid_t(crashedPid), SIGSEGV), 0);
     ASSERT_TRUE(crashed.waitForExit());
     EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
-    const QByteArray crashText = readFile(crashLog());
+    const QByteArray crashText = WBReadFile(crashLog());
     EXPECT_TRUE(crashText.contains("Signal:        SIGSEGV (11)\n")) << crashText.constData();
     EXPECT_TRUE(crashText.contains("PID:           " + QByteArray::number(crashedPid) + "\n"));
     EXPECT_TRUE(crashText.contains("\nBacktrace:\n"));
@@ -196,8 +191,8 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
         [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return readFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
-                                                "] INFO -- Starting");
+            return WBReadFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
+                                                  "] INFO -- Starting");
         },
         5000));
     QTest::qWait(500);

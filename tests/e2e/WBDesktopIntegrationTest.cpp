@@ -3,6 +3,7 @@
 // that the entry and the support scheme start the installed program on the installed resources.
 
 #include "WBProgramRun.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QCoreApplication>
@@ -28,18 +29,12 @@ namespace {
 const QString kEntryName = QStringLiteral("org.warblet.Warblet.desktop");
 const QList<int> kThemeSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The keys of a desktop entry's main group, with their values as written (no unescaping).
 QMap<QString, QString> readDesktopEntry(const QString& path)
 {
     QMap<QString, QString> keys;
     bool inMainGroup = false;
-    for (const QString& line : QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'))) {
+    for (const QString& line : QString::fromUtf8(WBReadFile(path)).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QStringLiteral("[Desktop Entry]");
         else if (inMainGroup && line.contains(QLatin1Char('=')))
@@ -131,7 +126,7 @@ QString xprop(const QString& window, const QString& property)
 
 bool processHasEnded(qint64 pid)
 {
-    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = WBReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
     // A process that has ended but is not yet reaped by its new parent is a zombie.
     return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
 }
@@ -157,7 +152,7 @@ protected:
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
-                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
     // A status-notifier watcher with a host, as a desktop's panel has; the program then puts
@@ -270,12 +265,13 @@ TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAnd
     }
     EXPECT_GT(generated.size(), 40);
     for (const QString& name : generated)
-        EXPECT_EQ(readFile(resources + name),
-                  readFile(QStringLiteral(WB_TEST_BINARY_DIR "/Resources/") + name))
+        EXPECT_EQ(WBReadFile(resources + name),
+                  WBReadFile(QStringLiteral(WB_TEST_BINARY_DIR "/Resources/") + name))
             << name.toStdString();
     for (const char* name : {"effects.plist", "SystemActions.plist", "Credits.html"})
-        EXPECT_EQ(readFile(resources + QLatin1String(name)),
-                  readFile(QStringLiteral(WB_TEST_SOURCE_DIR "/Resources/") + QLatin1String(name)))
+        EXPECT_EQ(
+            WBReadFile(resources + QLatin1String(name)),
+            WBReadFile(QStringLiteral(WB_TEST_SOURCE_DIR "/Resources/") + QLatin1String(name)))
             << name;
 
     // The entry is valid, names the installed program and hands it the URL.
@@ -299,7 +295,7 @@ TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAnd
             QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/org.warblet.Warblet.png")
                 .arg(prefix, QString::number(size));
         EXPECT_EQ(QImage(icon).size(), QSize(size, size)) << icon.toStdString();
-        EXPECT_EQ(readFile(icon), readFile(buildImage(QStringLiteral("appIcon_%1").arg(size))));
+        EXPECT_EQ(WBReadFile(icon), WBReadFile(buildImage(QStringLiteral("appIcon_%1").arg(size))));
     }
 }
 
@@ -340,7 +336,7 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
     ASSERT_GT(launchedPid, 0);
     EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(launchedPid)).canonicalFilePath(),
               QFileInfo(prefix + QStringLiteral("/bin/warblet")).canonicalFilePath());
-    EXPECT_EQ(readFile(QStringLiteral("/proc/%1/cmdline").arg(launchedPid)).split('\0'),
+    EXPECT_EQ(WBReadFile(QStringLiteral("/proc/%1/cmdline").arg(launchedPid)).split('\0'),
               QList<QByteArray>({(prefix + QStringLiteral("/bin/warblet")).toUtf8(), url.toUtf8(),
                                  QByteArray()}));
 

@@ -3,7 +3,10 @@
 // Xvfb, what it plays measured on the null sink's monitor, its files checked on disk, and the
 // deleted ones found in the freedesktop Trash after the quit.
 
+#include "WBLibraryRows.h"
 #include "WBProgramRun.h"
+#include "WBSinkRecording.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBTestSoundServer.h"
 
@@ -29,65 +32,12 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int countRows(const QString& database, const char* sql)
-{
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
 bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     return process.waitForFinished(5000) && process.exitCode() == 0;
 }
-
-// What reaches the test server's null sink, as its monitor records it: mono float at 22050 Hz.
-class WBSinkRecording
-{
-public:
-    WBSinkRecording()
-    {
-        mRecorder.start(QStringLiteral("parec"),
-                        {QStringLiteral("--device=nullsink.monitor"),
-                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--format=float32le"),
-                         QStringLiteral("--latency-msec=20")});
-        mRecorder.waitForStarted();
-    }
-    ~WBSinkRecording() { finish(); }
-    std::vector<float> finish()
-    {
-        if (mRecorder.state() != QProcess::NotRunning) {
-            mRecorder.terminate();
-            mRecorder.waitForFinished(3000);
-        }
-        mData += mRecorder.readAllStandardOutput();
-        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
-        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-private:
-    QProcess mRecorder;
-    QByteArray mData;
-};
 
 // The loudness of what was played: the RMS of its loudest 200 ms, and how long it sounded.
 struct Heard
@@ -159,7 +109,7 @@ protected:
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
-                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
     QString waitForWindow(const QString& title)
@@ -464,8 +414,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
                   .entryList({QStringLiteral("*.trashinfo")})
                   .size(),
               2);
-    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Note"), 1);
-    EXPECT_EQ(countRows(library, "SELECT COUNT(*) FROM Folder"), 1);
+    EXPECT_EQ(WBCountRows(library, "SELECT COUNT(*) FROM Note"), 1);
+    EXPECT_EQ(WBCountRows(library, "SELECT COUNT(*) FROM Folder"), 1);
 
     // Relaunched: neither comes back; the note whose file went is missing and does not play.
     {

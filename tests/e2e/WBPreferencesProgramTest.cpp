@@ -7,6 +7,7 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusArgument>
@@ -35,12 +36,6 @@ namespace {
 
 const QString kEntry = QStringLiteral(".config/autostart/org.warblet.Warblet.helper.desktop");
 const QString kService = QStringLiteral("org.warblet.Warblet");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeScript(const QString& path, const QByteArray& text)
 {
@@ -130,14 +125,14 @@ uint ownerProcess()
 bool processRuns(uint pid)
 {
     return pid && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) &&
-           !readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+           !WBReadFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
 }
 
 QStringList commandLine(uint pid)
 {
     QStringList arguments;
     for (const QByteArray& argument :
-         readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
+         WBReadFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
         if (!argument.isEmpty())
             arguments << QString::fromLocal8Bit(argument);
     return arguments;
@@ -208,7 +203,7 @@ protected:
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
-                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
         // The numeric keypad's lock goes back off for the tests after this one.
         if (numLockOn)
             xdo({"key", "Num_Lock"});
@@ -264,7 +259,7 @@ protected:
     }
     QStringList openedURLs() const
     {
-        return QString::fromUtf8(readFile(home.file("xdg-open.log")))
+        return QString::fromUtf8(WBReadFile(home.file("xdg-open.log")))
             .split('\n', Qt::SkipEmptyParts);
     }
 
@@ -577,7 +572,7 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     const QString take = run.property("currentFilepath").toString();
     ASSERT_TRUE(WBProgramRun::key(recorder, "ctrl+alt+6"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); }, 5000));
-    EXPECT_EQ(readFile(home.file("marked")), take.toUtf8());
+    EXPECT_EQ(WBReadFile(home.file("marked")), take.toUtf8());
     EXPECT_TRUE(quitOwner());
 
     // Its script gone, the next launch lists it; closing the window keeps it for the next one.

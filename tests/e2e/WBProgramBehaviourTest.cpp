@@ -2,6 +2,7 @@
 // only on a take, the menus of the Dock mode, a script that records while it runs.
 
 #include "WBProgramRun.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusMessage>
@@ -17,12 +18,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class WBProgramBehaviourTest : public testing::Test
 {
 protected:
@@ -34,7 +29,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", readFile(logFile()).constData());
+            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
     }
 
     void quit()
@@ -140,8 +135,8 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
     const QString notesStore = home.file("Music/Warblet/Warblet Library.dat");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(notesStore); }, 5000));
     QTest::qWait(500);
-    const QByteArray mainBytes = readFile(mainStore);
-    const QByteArray notesBytes = readFile(notesStore);
+    const QByteArray mainBytes = WBReadFile(mainStore);
+    const QByteArray notesBytes = WBReadFile(notesStore);
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -157,8 +152,8 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
     ASSERT_TRUE(second.waitForFinished(8000));
     EXPECT_EQ(second.exitCode(), 1);
 
-    EXPECT_EQ(readFile(mainStore), mainBytes);
-    EXPECT_EQ(readFile(notesStore), notesBytes);
+    EXPECT_EQ(WBReadFile(mainStore), mainBytes);
+    EXPECT_EQ(WBReadFile(notesStore), notesBytes);
     EXPECT_EQ(run.process().state(), QProcess::Running);
     quit();
 }
@@ -190,8 +185,8 @@ TEST_F(WBProgramBehaviourTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAlone)
     EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
     EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
     quit();
-    EXPECT_EQ(readFile(settings), garbage);
-    EXPECT_TRUE(readFile(logFile()).contains("Settings are not kept: cannot read"));
+    EXPECT_EQ(WBReadFile(settings), garbage);
+    EXPECT_TRUE(WBReadFile(logFile()).contains("Settings are not kept: cannot read"));
 }
 
 } // namespace

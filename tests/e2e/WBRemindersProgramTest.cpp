@@ -6,6 +6,8 @@
 #include "WBFakeLogind.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBSinkRecording.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusConnection>
@@ -25,12 +27,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -48,7 +44,7 @@ double referenceSeconds(const QDateTime& date)
 QList<QMap<QString, QString>> storedReminders(const QString& xml)
 {
     QList<QMap<QString, QString>> reminders;
-    const QString text = QString::fromUtf8(readFile(xml));
+    const QString text = QString::fromUtf8(WBReadFile(xml));
     const QRegularExpression entity(QStringLiteral("<entity name=\"Reminder\"[^>]*>(.*?)</entity>"),
                                     QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression object(QStringLiteral("<object key=\"\\d+\">(.*?)</object>"),
@@ -73,7 +69,7 @@ QList<QMap<QString, QString>> storedReminders(const QString& xml)
 // Every Reminder's scheduled date in the store set to the date.
 bool rescheduleAll(const QString& xml, const QDateTime& date)
 {
-    QString text = QString::fromUtf8(readFile(xml));
+    QString text = QString::fromUtf8(WBReadFile(xml));
     static const QRegularExpression scheduled(
         QStringLiteral("(<attribute name=\"scheduledDate\" type=\"date\">)[^<]*(</attribute>)"));
     text.replace(scheduled, QStringLiteral("\\1%1\\2").arg(referenceSeconds(date), 0, 'f', 3));
@@ -98,37 +94,6 @@ double toneShare(const std::vector<float>& samples, std::size_t from, std::size_
     return energy > 1e-6 ? power / (energy * double(count) / 2.0) : 0.0;
 }
 
-// What reaches the test server's null sink, as its monitor records it: mono float at 22050 Hz.
-class WBSinkRecording
-{
-public:
-    WBSinkRecording()
-    {
-        mRecorder.start(QStringLiteral("parec"),
-                        {QStringLiteral("--device=nullsink.monitor"),
-                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--format=float32le"),
-                         QStringLiteral("--latency-msec=20")});
-        mRecorder.waitForStarted();
-    }
-    ~WBSinkRecording() { finish(); }
-    std::vector<float> finish()
-    {
-        if (mRecorder.state() != QProcess::NotRunning) {
-            mRecorder.terminate();
-            mRecorder.waitForFinished(3000);
-        }
-        mData += mRecorder.readAllStandardOutput();
-        std::vector<float> samples(std::size_t(mData.size()) / sizeof(float));
-        std::memcpy(samples.data(), mData.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-private:
-    QProcess mRecorder;
-    QByteArray mData;
-};
-
 class WBRemindersProgramTest : public testing::Test
 {
 protected:
@@ -144,9 +109,9 @@ protected:
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
-                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
         if (HasFailure())
-            std::printf("Warblet.xml:\n%s\n", readFile(xml).constData());
+            std::printf("Warblet.xml:\n%s\n", WBReadFile(xml).constData());
     }
     static QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
     {
@@ -229,7 +194,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     }
     // One copy of the take, shared.
     ASSERT_EQ(copies().size(), 1);
-    EXPECT_EQ(readFile(QDir(support).filePath(copies().first())), readFile(take));
+    EXPECT_EQ(WBReadFile(QDir(support).filePath(copies().first())), WBReadFile(take));
     quit();
 
     // Both come due 6 s after the next launch.

@@ -1,7 +1,9 @@
 // The whole program: start-up, single instance, recording and quitting through the session bus.
 
+#include "WBLibraryRows.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusMessage>
@@ -17,28 +19,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int countRows(const QString& database, const char* sql)
-{
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
 class WBWholeProgramTest : public testing::Test
 {
 protected:
@@ -50,7 +30,7 @@ protected:
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
-                readFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
     // The X id of the recorder window once it is mapped; empty when it does not come.
@@ -83,7 +63,7 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
     ASSERT_TRUE(run.start());
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
-    EXPECT_TRUE(readFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
+    EXPECT_TRUE(WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
                     .contains("INFO -- Starting"));
     EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
     const QString library = home.file("Music/Warblet/Warblet Library.dat");
@@ -91,8 +71,8 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
     // The system folder is made once the window is up.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return countRows(library, "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") ==
-                   1;
+            return WBCountRows(library,
+                               "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
         5000));
     quit();
@@ -192,10 +172,11 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
     EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(
-        countRows(notes + QStringLiteral("/Warblet Library.dat"), "SELECT COUNT(*) FROM Note"), 2);
-    EXPECT_EQ(readFile(desktop + QStringLiteral("/Recording.mov")), readFile(take));
+        WBCountRows(notes + QStringLiteral("/Warblet Library.dat"), "SELECT COUNT(*) FROM Note"),
+        2);
+    EXPECT_EQ(WBReadFile(desktop + QStringLiteral("/Recording.mov")), WBReadFile(take));
     EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("/Recording 2.mov")));
-    EXPECT_EQ(readFile(home.file("xdg-email.args")),
+    EXPECT_EQ(WBReadFile(home.file("xdg-email.args")),
               QByteArray("--attach\n") + take.toUtf8() + "\n");
     EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
     quit();
