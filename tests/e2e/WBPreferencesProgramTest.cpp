@@ -476,7 +476,14 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
 
     // With the recorder closed, the hot key opens it and starts a recording...
     ASSERT_TRUE(closeWindow(recorder));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); }, 3000));
+    const auto recorderGone = [] { return !WBProgramRun::hasMappedWindow("^Warblet$"); };
+    if (!QTest::qWaitFor(recorderGone, 3000)) {
+        // Seen once in a loaded run: the close was not taken. Say what was on screen, ask again.
+        std::fprintf(stderr, "the recorder stayed after its close; windows on screen: %s\n",
+                     qPrintable(xdo({"search", "--onlyvisible", "--name", "."}).simplified()));
+        ASSERT_TRUE(closeWindow(recorder));
+        ASSERT_TRUE(QTest::qWaitFor(recorderGone, 3000));
+    }
     xdo({"key", "ctrl+alt+r"});
     EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
