@@ -51,7 +51,7 @@ class WBAudioBackend
 public:
     virtual ~WBAudioBackend() = default;
 
-    // Main thread: every input source and output sink, or an error code.
+    // Main thread: every input source and output sink, or an error code and none.
     virtual int deviceList(std::vector<WBAudioDevice>* devices) = 0;
     // Main thread: the server's default input source, empty when it has none or cannot be
     // reached.

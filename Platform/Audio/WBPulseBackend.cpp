@@ -447,17 +447,28 @@ int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
     DeviceQuery sources{mMainloop, devices};
     pa_operation* operation =
         pa_context_get_source_info_list(mContext, sourceInfoCallback, &sources);
+    // An answer that is no longer awaited must not reach the query on this stack.
+    const auto finish = [](pa_operation* operation, bool done) {
+        if (!operation)
+            return;
+        if (!done)
+            pa_operation_cancel(operation);
+        pa_operation_unref(operation);
+    };
     const bool listed = operation && p_waitFor(generation, sources.done);
-    if (operation)
-        pa_operation_unref(operation);
-    if (!listed)
-        return p_lastErrorLocked();
-    DeviceQuery sinks{mMainloop, devices};
-    operation = pa_context_get_sink_info_list(mContext, sinkInfoCallback, &sinks);
-    const bool finished = operation && p_waitFor(generation, sinks.done);
-    if (operation)
-        pa_operation_unref(operation);
-    return finished ? 0 : p_lastErrorLocked();
+    finish(operation, listed);
+    bool finished = false;
+    if (listed) {
+        DeviceQuery sinks{mMainloop, devices};
+        operation = pa_context_get_sink_info_list(mContext, sinkInfoCallback, &sinks);
+        finished = operation && p_waitFor(generation, sinks.done);
+        finish(operation, finished);
+    }
+    if (finished)
+        return 0;
+    // A listing cut short gives no devices, never a part of them.
+    devices->clear();
+    return p_lastErrorLocked();
 }
 
 QString WBPulseBackend::p_serverDefault(bool source)

@@ -1,6 +1,7 @@
 #include "WBNotesWindowController.h"
 
 #include "WBActiveActionsController.h"
+#include "WBCustomizableToolbar.h"
 #include "WBDividerDragView.h"
 #include "WBFileManager.h"
 #include "WBFolder.h"
@@ -21,6 +22,7 @@
 #include "WBResponderChain.h"
 #include "WBSpectrumAnalyzerView.h"
 #include "WBSpeedSliderCell.h"
+#include "WBToolbarConfiguration.h"
 #include "WBUndoStack.h"
 #include "WBVolumeSliderCell.h"
 
@@ -31,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,9 @@ namespace {
 
 constexpr int kFolderPaneWidth = 180;
 constexpr int kSearchWidth = 200;
+const QString kPlayControlsItem = QStringLiteral("PlayControls");
+const QString kTimeDisplayItem = QStringLiteral("TimeDisplay");
+const QString kSearchItem = QStringLiteral("Search");
 
 QLabel* lcdField(const QString& text, const QString& name, QWidget* parent)
 {
@@ -155,8 +159,6 @@ void WBNotesWindowController::p_loadWindow()
     window->setCentralWidget(oSplitView);
 
     p_makeToolbar();
-    // Every item of the toolbar stays in view.
-    window->setMinimumSize(std::max(mToolbar->sizeHint().width(), 600), 320);
 
     WBMoviePlayer::Controls controls;
     controls.playPauseButton = mPlayPauseButton;
@@ -304,17 +306,20 @@ QWidget* WBNotesWindowController::p_makeTimeDisplay(QWidget* parent)
 
 void WBNotesWindowController::p_makeToolbar()
 {
-    mToolbar = new QToolBar(QStringLiteral("NotesWindowToolbar"), mWindow.get());
-    mToolbar->setObjectName(QStringLiteral("NotesWindowToolbar"));
+    const QString flexibleSpace = WBToolbarConfiguration::kFlexibleSpaceItemIdentifier;
+    const QStringList defaultItems{kPlayControlsItem, flexibleSpace, kTimeDisplayItem,
+                                   flexibleSpace, kSearchItem};
+    const WBToolbarConfiguration configuration(
+        QStringLiteral("NotesWindowToolbar"), defaultItems,
+        {kPlayControlsItem, kTimeDisplayItem, kSearchItem,
+         WBToolbarConfiguration::kCustomizeToolbarItemIdentifier, flexibleSpace,
+         WBToolbarConfiguration::kSpaceItemIdentifier,
+         WBToolbarConfiguration::kSeparatorItemIdentifier});
+    mToolbar = new WBCustomizableToolbar(configuration, mDefaults, mWindow.get());
     mToolbar->setMovable(false);
     mToolbar->setFloatable(false);
     mToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     mToolbar->toggleViewAction()->setEnabled(false);
-    const auto flexibleSpace = [this] {
-        auto* space = new QWidget(mToolbar);
-        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        return space;
-    };
     oPlaybackControlsView = p_makePlaybackControls(mToolbar);
     oTimeDisplayView = p_makeTimeDisplay(mToolbar);
     oSearchView = new QWidget(mToolbar);
@@ -331,11 +336,14 @@ void WBNotesWindowController::p_makeToolbar()
         // An emptied field hands no key.
         setSearchKey(text.isEmpty() ? QString() : text);
     });
-    mToolbar->addWidget(oPlaybackControlsView);
-    mToolbar->addWidget(flexibleSpace());
-    mToolbar->addWidget(oTimeDisplayView);
-    mToolbar->addWidget(flexibleSpace());
-    mToolbar->addWidget(oSearchView);
+    mToolbar->setItemView(kPlayControlsItem, WBLocalizedString("Play Controls"),
+                          oPlaybackControlsView);
+    mToolbar->setItemView(kTimeDisplayItem, WBLocalizedString("Time Display"), oTimeDisplayView);
+    mToolbar->setItemView(kSearchItem, WBLocalizedString("Search"), oSearchView);
+    // Every item of the toolbar stays in view.
+    connect(mToolbar, &WBCustomizableToolbar::itemsChanged, this,
+            [this] { mWindow->setMinimumSize(std::max(mToolbar->sizeHint().width(), 600), 320); });
+    mToolbar->restoreConfiguration();
     mWindow->addToolBar(Qt::TopToolBarArea, mToolbar);
 }
 

@@ -12,10 +12,10 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
-class QToolBar;
 class QToolButton;
 class QWidget;
 class WBActiveActionsController;
+class WBCustomizableToolbar;
 class WBAudioBackend;
 class WBFileManager;
 class WBFoldersArrayController;
@@ -37,9 +37,9 @@ class WBUserDefaults;
 class WBVolumeSliderCell;
 
 // Runs the notes window: the folder list and the note list side by side, the toolbar with the
-// player's controls, its time display with the spectrum and the search field; the main menu's
-// Edit items act on the library while it is the active window. Closing the window saves,
-// stops playing and lets the controller go.
+// player's controls, its time display with the spectrum and the search field, which the user
+// customizes; the main menu's Edit items act on the library while it is the active window.
+// Closing the window saves, stops playing and lets the controller go.
 class WBNotesWindowController : public QObject
 {
     Q_OBJECT
@@ -98,6 +98,7 @@ public:
     QWidget* folderView() const { return oFolderView; }
     QWidget* playbackControlsView() const { return oPlaybackControlsView; }
     QWidget* timeDisplayView() const { return oTimeDisplayView; }
+    WBCustomizableToolbar* toolbar() const { return mToolbar; }
     QToolButton* addFolderButton() const { return mAddFolderButton; }
     QToolButton* folderActionsButton() const { return mFolderActionsButton; }
     WBPlayerButton* playPauseButton() const { return mPlayPauseButton; }
@@ -143,7 +144,7 @@ private:
     QWidget* oTimeDisplayView = nullptr;
     QWidget* oSearchView = nullptr;
     QLineEdit* mSearchField = nullptr;
-    QToolBar* mToolbar = nullptr;
+    WBCustomizableToolbar* mToolbar = nullptr;
     QToolButton* mAddFolderButton = nullptr;
     QToolButton* mFolderActionsButton = nullptr;
     WBPlayerButton* mPlayPauseButton = nullptr;

@@ -1,5 +1,6 @@
 #include "WBRecordingPreferencesController.h"
 
+#include "WBAlertPresenter.h"
 #include "WBAudioBackend.h"
 #include "WBDeviceListModel.h"
 #include "WBLocalizedString.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -121,6 +123,12 @@ WBRecordingPreferencesController::WBRecordingPreferencesController(
             p_updateDevicesPopUp();
             p_fallBackFromLostDevices();
         });
+    // Both lists come from the same server: the input list tells its failures.
+    connect(mRecordDevices, &WBDeviceListModel::failed, this,
+            &WBRecordingPreferencesController::p_deviceListFailed);
+    if (!mRecordDevices->failure().isEmpty())
+        QTimer::singleShot(
+            0, this, [this, failure = mRecordDevices->failure()] { p_deviceListFailed(failure); });
 
     // The pane follows every start and stop, also while another pane shows.
     for (const char* name : {kWBDidStartRecordingNotification, kWBDidStopRecordingNotification})
@@ -202,10 +210,21 @@ void WBRecordingPreferencesController::p_updateDevicesPopUp()
         rowOfUid(*mPreviewDevices, mServices.defaults.stringForKey(kPreviewDeviceKey)));
 }
 
+void WBRecordingPreferencesController::p_deviceListFailed(const WBRecordingFailure& failure)
+{
+    WBAlert alert;
+    alert.title = failure.title;
+    alert.message = failure.message;
+    alert.window = window();
+    WBAlertPresenter::beginSheet(alert);
+}
+
 void WBRecordingPreferencesController::p_fallBackFromLostDevices()
 {
-    // The engine assumes no recording runs while its devices change.
-    if (isRecording())
+    // The engine assumes no recording runs while its devices change; a list that could not be
+    // read tells nothing of devices that went.
+    if (isRecording() || !mRecordDevices->failure().isEmpty() ||
+        !mPreviewDevices->failure().isEmpty())
         return;
     if (mRecordDevices->rowCount() > 0 && oDevicesPopUpButton->currentIndex() < 0) {
         const QString fallback = mServices.backend.defaultSourceUid();

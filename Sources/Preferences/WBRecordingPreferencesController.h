@@ -13,11 +13,13 @@ class WBAudioBackend;
 class WBDeviceListModel;
 class WBRecordingManager;
 class WBUserDefaults;
+struct WBRecordingFailure;
 
 // The Recording pane: the input that recordings are made from, the output that monitors it and
 // the monitoring volume, the voice gender of gendered effects, and whether the recorder stays
 // in front while recording. The device lists follow the sound server; a device that goes while
-// it is chosen gives way to the server's default input (or to no monitoring).
+// it is chosen gives way to the server's default input (or to no monitoring). A list that
+// cannot be read is shown once, and the lists read last stay.
 class WBRecordingPreferencesController : public QWidget
 {
     Q_OBJECT
@@ -59,6 +61,8 @@ signals:
 
 private:
     void p_updateDevicesPopUp();
+    // "Could Not Get Device List" as a sheet on the preferences window.
+    void p_deviceListFailed(const WBRecordingFailure& failure);
     void p_fallBackFromLostDevices();
     void p_recordingStatusChanged();
     void p_updateEnabledControls();

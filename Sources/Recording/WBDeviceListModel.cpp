@@ -12,10 +12,19 @@ WBDeviceListModel::WBDeviceListModel(WBRecordingManager& engine, Kind kind, QObj
 bool WBDeviceListModel::refresh(WBRecordingFailure* failure)
 {
     std::vector<WBDeviceMenuItem> items;
-    if (mKind == PreviewDevices)
-        items = mEngine.previewDeviceItems();
-    else if (!mEngine.recordDeviceItems(&items, failure))
+    WBRecordingFailure why;
+    const bool listed = mKind == PreviewDevices ? mEngine.previewDeviceItems(&items, &why)
+                                                : mEngine.recordDeviceItems(&items, &why);
+    if (!listed) {
+        if (failure)
+            *failure = why;
+        const bool first = mFailure.isEmpty();
+        mFailure = why;
+        if (first)
+            emit failed(mFailure);
         return false;
+    }
+    mFailure = WBRecordingFailure();
     beginResetModel();
     mItems = std::move(items);
     endResetModel();

@@ -481,18 +481,25 @@ void WBRecordingManager::p_checkMonitor()
     }
 }
 
+bool WBRecordingManager::p_readDeviceList(std::vector<WBAudioDevice>* devices,
+                                          WBRecordingFailure* failure)
+{
+    const int error = mBackend ? mBackend->deviceList(devices) : -1;
+    if (error == 0)
+        return true;
+    logError(__LINE__, __func__, error);
+    fail(failure, WBLocalizedString("Could Not Get Device List"),
+         WBLocalizedString("Trouble updating device list (Error %1)").arg(error));
+    return false;
+}
+
 bool WBRecordingManager::recordDeviceItems(std::vector<WBDeviceMenuItem>* items,
                                            WBRecordingFailure* failure)
 {
     items->clear();
     std::vector<WBAudioDevice> devices;
-    const int error = mBackend ? mBackend->deviceList(&devices) : -1;
-    if (error != 0) {
-        logError(__LINE__, __func__, error);
-        fail(failure, WBLocalizedString("Could Not Get Device List"),
-             WBLocalizedString("Trouble updating device list (Error %1)").arg(error));
+    if (!p_readDeviceList(&devices, failure))
         return false;
-    }
     const QString selected = mDefaults.stringForKey(kRecordDeviceKey);
     const qint64 self = qint64(getpid());
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -513,9 +520,11 @@ bool WBRecordingManager::recordDeviceItems(std::vector<WBDeviceMenuItem>* items,
     return true;
 }
 
-std::vector<WBDeviceMenuItem> WBRecordingManager::previewDeviceItems()
+bool WBRecordingManager::previewDeviceItems(std::vector<WBDeviceMenuItem>* list,
+                                            WBRecordingFailure* failure)
 {
-    std::vector<WBDeviceMenuItem> items;
+    std::vector<WBDeviceMenuItem>& items = *list;
+    items.clear();
     WBDeviceMenuItem none;
     none.title = kNone;
     none.uid = kNone;
@@ -525,8 +534,10 @@ std::vector<WBDeviceMenuItem> WBRecordingManager::previewDeviceItems()
     separator.enabled = false;
     items.push_back(separator);
     std::vector<WBAudioDevice> devices;
-    if (!mSession || mBackend->deviceList(&devices) != 0)
-        return items;
+    if (!mSession)
+        return true;
+    if (!p_readDeviceList(&devices, failure))
+        return false;
     const QString selected = mDefaults.stringForKey(kPreviewDeviceKey);
     bool anySelected = false;
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -542,7 +553,7 @@ std::vector<WBDeviceMenuItem> WBRecordingManager::previewDeviceItems()
         items.push_back(item);
     }
     items.front().selected = !anySelected;
-    return items;
+    return true;
 }
 
 void WBRecordingManager::openSoundPreferencePanel()

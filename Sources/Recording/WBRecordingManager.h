@@ -84,8 +84,10 @@ public:
     // list cannot be read.
     bool recordDeviceItems(std::vector<WBDeviceMenuItem>* items,
                            WBRecordingFailure* failure = nullptr);
-    // "None", a separator and the preview-capable devices.
-    std::vector<WBDeviceMenuItem> previewDeviceItems();
+    // "None", a separator and the preview-capable devices; false, with only "None" and the
+    // separator and "Could Not Get Device List" when asked, when the list cannot be read.
+    bool previewDeviceItems(std::vector<WBDeviceMenuItem>* items,
+                            WBRecordingFailure* failure = nullptr);
     void openSoundPreferencePanel();
 
     // Captured audio lost since the current recording started.
@@ -113,6 +115,9 @@ private:
     void p_checkMonitor();
     void p_applyPendingDevices();
     bool p_findDevice(const QString& uid, WBAudioDevice* device);
+    // The server's devices; false, logged and with "Could Not Get Device List" when asked, when
+    // they cannot be read.
+    bool p_readDeviceList(std::vector<WBAudioDevice>* devices, WBRecordingFailure* failure);
 
     WBAudioBackend* mBackend;
     WBEffectUnitFactory& mFactory;

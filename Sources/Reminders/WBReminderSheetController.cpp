@@ -174,10 +174,10 @@ QDateTime WBReminderSheetController::defaultReminderDate(const QDateTime& now,
     const int minute = local.time().minute();
     const int rounded = minute - minute % 5;
     int candidate = rounded + 5 - minute < 5 ? rounded + 10 : rounded + 5;
-    // Minutes past the hour carry into the next one: 10:57 gives 11:05, never a time too close.
+    // Past the hour the default is the next full hour: at 10:57, 11:00.
     if (candidate > 59) {
         hour += 1;
-        candidate -= 60;
+        candidate = 0;
     }
     QDate day = local.date();
     if (hour > 23) {

@@ -160,6 +160,12 @@ void WBRemindersArrayController::remove()
     WBSaveMOC(mReminders.managedObjectContext());
 }
 
+void WBRemindersArrayController::fireSomeReminder()
+{
+    if (!mArranged.isEmpty())
+        mReminders.showFiredReminder(mArranged.first());
+}
+
 void WBRemindersArrayController::playMovie(WBReminder* reminder)
 {
     if (!reminder || !selectedReminder())

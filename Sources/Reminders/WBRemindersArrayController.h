@@ -15,8 +15,8 @@ class WBRemindersController;
 
 // The reminders list's content: every reminder that is not deleted, the furthest next
 // occurrence first, rearranged after each change of the store. Edits a reminder through the
-// reminder sheet, soft-deletes the selected one and previews a reminder's recording until the
-// selection changes or it ends. A row's data under Qt::UserRole is its reminder
+// reminder sheet, soft-deletes the selected one, fires one at once and previews a reminder's
+// recording until the selection changes or it ends. A row's data under Qt::UserRole is its reminder
 // (WBStoreObject*), under Qt::DisplayRole its schedule text.
 class WBRemindersArrayController : public QAbstractListModel
 {
@@ -46,6 +46,9 @@ public:
     void editSelectedReminder(QWidget* window);
     // Soft-deletes the selected reminder and saves.
     void remove();
+    // Fires the first listed reminder at once in the fired-reminders window; nothing when the
+    // list is empty.
+    void fireSomeReminder();
     // Plays the reminder's recording when a reminder is selected; a preview playing stops.
     void playMovie(WBReminder* reminder);
     WBMovie* playingMovie() const { return mPlayingMovie.get(); }

@@ -217,14 +217,9 @@ void WBRemindersController::p_fireEntry(std::size_t index)
     // The computer's one wake alarm is spent once it rang: the tool, told that this event
     // is over, sets the alarm for the next one.
     mWakeEvents.removeWakePowerEventAt(armedFor);
-    if (!mFiredRemindersWindowController)
-        mFiredRemindersWindowController = new WBFiredRemindersWindowController(*this);
     const QDateTime now = mClock();
     mLastFiredOccurrence.insert(reminder, armedFor);
-    reminder->setFiredDate(now);
-    mFiredRemindersWindowController->addReminder(reminder);
-    mFiredRemindersWindowController->showWindow();
-    QApplication::alert(mFiredRemindersWindowController->window(), 0);
+    showFiredReminder(reminder);
     if (mActivateIfNeeded)
         mActivateIfNeeded();
     // The next occurrence comes after this one, also when the timer came a little early.
@@ -334,6 +329,16 @@ void WBRemindersController::applicationWillTerminate()
     if (mSleepMonitor)
         mSleepMonitor->stop();
     mWakeEvents.removeAllWakePowerEvents();
+}
+
+void WBRemindersController::showFiredReminder(WBReminder* reminder)
+{
+    if (!mFiredRemindersWindowController)
+        mFiredRemindersWindowController = new WBFiredRemindersWindowController(*this);
+    reminder->setFiredDate(mClock());
+    mFiredRemindersWindowController->addReminder(reminder);
+    mFiredRemindersWindowController->showWindow();
+    QApplication::alert(mFiredRemindersWindowController->window(), 0);
 }
 
 WBFiredRemindersWindowController* WBRemindersController::firedRemindersWindowController() const

@@ -88,6 +88,9 @@ public:
     void willSleep() {}
     void didWakeUpFromSleep();
 
+    // Shows the reminder as fired now in the fired-reminders window, made when none is open:
+    // its fired date, a row playing its recording and an attention request. Arms nothing.
+    void showFiredReminder(WBReminder* reminder);
     // The fired-reminders window from the first firing until it closes.
     WBFiredRemindersWindowController* firedRemindersWindowController() const;
     // The window closed: the next firing makes a new one.

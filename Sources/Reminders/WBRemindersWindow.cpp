@@ -22,6 +22,7 @@ WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* 
       oArrayController(new WBRemindersArrayController(reminders, this)),
       mTableView(new WBRemindersTableView(this)),
       mDeleteAction(new QAction(WBLocalizedString("Delete"), this)),
+      mFireNowAction(new QAction(WBLocalizedString("Fire Now"), this)),
       mPreviewButton(new QPushButton(WBLocalizedString("Play"), this)),
       mDeleteButton(new QPushButton(WBLocalizedString("Delete"), this))
 {
@@ -51,6 +52,10 @@ WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* 
             &WBRemindersArrayController::remove);
     connect(mDeleteButton, &QPushButton::clicked, oArrayController,
             &WBRemindersArrayController::remove);
+    mTableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mTableView->addAction(mFireNowAction);
+    connect(mFireNowAction, &QAction::triggered, oArrayController,
+            &WBRemindersArrayController::fireSomeReminder);
     connect(mPreviewButton, &QPushButton::clicked, this,
             [this] { oArrayController->playMovie(oArrayController->selectedReminder()); });
     connect(mTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -71,6 +76,7 @@ void WBRemindersWindow::p_updateButtons()
     mDeleteAction->setEnabled(selected);
     mDeleteButton->setEnabled(selected);
     mPreviewButton->setEnabled(selected);
+    mFireNowAction->setEnabled(oArrayController->rowCount() > 0);
 }
 
 std::optional<QRect> WBRemindersWindow::placement(const QSize& size,

@@ -12,9 +12,9 @@ class WBRemindersArrayController;
 class WBRemindersController;
 class WBRemindersTableView;
 
-// The reminders list window: every reminder that is not deleted, with Edit, Delete and a
-// preview of its recording. Its frame is kept under "NSWindow Frame remindersWindow"; the first
-// time it opens 20 pixels to the right of the recorder window, tops aligned, or to its left
+// The reminders list window: every reminder that is not deleted, with Edit, Delete, Fire Now
+// and a preview of its recording. Its frame is kept under "NSWindow Frame remindersWindow"; the
+// first time it opens 20 pixels to the right of the recorder window, tops aligned, or to its left
 // when the right side leaves the screen.
 class WBRemindersWindow : public QWidget
 {
@@ -30,6 +30,8 @@ public:
     WBRemindersTableView* tableView() const { return mTableView; }
     WBReminderTextField* cell() const { return mCell; }
     QAction* deleteAction() const { return mDeleteAction; }
+    // "Fire Now" of the list's context menu: the first listed reminder fires at once.
+    QAction* fireNowAction() const { return mFireNowAction; }
     QPushButton* previewButton() const { return mPreviewButton; }
 
     // Where the window goes the first time: beside the recorder's frame within the screen;
@@ -50,6 +52,7 @@ private:
     WBRemindersTableView* mTableView;
     WBReminderTextField* mCell;
     QAction* mDeleteAction;
+    QAction* mFireNowAction;
     QPushButton* mPreviewButton;
     QPushButton* mDeleteButton;
 };

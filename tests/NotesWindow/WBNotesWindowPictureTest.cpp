@@ -1,7 +1,9 @@
 // Pictures of the notes window on the test environment's X display: a library with notes, a
-// note playing with the spectrum lit, a missing note, the folder list with its badge, and the
-// window at its smallest size. They are kept in the build tree's artifacts folder.
+// note playing with the spectrum lit, a missing note, the folder list with its badge, the
+// window at its smallest size, and the toolbar's customize sheet. They are kept in the build tree's
+// artifacts folder.
 
+#include "WBCustomizableToolbar.h"
 #include "WBFoldersArrayController.h"
 #include "WBFoldersTableView.h"
 #include "WBMoviePlayer.h"
@@ -11,9 +13,12 @@
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBSpectrumAnalyzerView.h"
+#include "WBToolbarCustomizeSheet.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -84,6 +89,24 @@ TEST_F(WBNotesWindowPicture, ShowsTheLibraryPlayingAndAtItsSmallestSize)
     QTest::qWait(200);
     const QImage smallest = save(QStringLiteral("notes-window-smallest.png"));
     EXPECT_EQ(smallest.size(), controller->window()->minimumSize());
+}
+
+TEST_F(WBNotesWindowPicture, TheCustomizeSheetAndTheToolbarItChose)
+{
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    toolbar->runCustomizationPalette();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->itemsList()->setCurrentRow(4);
+    sheet->removeButton()->click();
+    sheet->allowedList()->setCurrentRow(6);
+    sheet->itemsList()->setCurrentRow(0);
+    sheet->addButton()->click();
+    QTest::qWait(150);
+    EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/notes-toolbar-customize.png")));
+    sheet->doneButton()->click();
+    save(QStringLiteral("notes-window-customized.png"));
 }
 
 } // namespace

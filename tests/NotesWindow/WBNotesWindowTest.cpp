@@ -1,7 +1,8 @@
-// The notes window: its toolbar, the search, the split view, the kept frame, the space bar,
-// the main menu's Edit items and closing.
+// The notes window: its toolbar and its customization, the search, the split view, the kept frame,
+// the space bar, the main menu's Edit items and closing.
 
 #include "WBNotesWindow.h"
+#include "WBCustomizableToolbar.h"
 #include "WBFoldersArrayController.h"
 #include "WBFoldersTableView.h"
 #include "WBMovieAdditions.h"
@@ -13,12 +14,16 @@
 #include "WBNotesWindowController.h"
 #include "WBResponderChain.h"
 #include "WBSpeedSliderCell.h"
+#include "WBToolbarConfiguration.h"
+#include "WBToolbarCustomizeSheet.h"
 #include "WBVolumeSliderCell.h"
 #include "WBWindowFrameAutosave.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -107,6 +112,131 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
     for (QWidget* item : items)
         EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(controller->searchField()->isVisible());
+}
+
+TEST(WBToolbarConfigurationTest, TheKeptChoiceIsReadBackCleanedElseTheDefaultSet)
+{
+    WBTestHome home;
+    WBUserDefaults defaults(home.file(QStringLiteral("prefs.plist")));
+    const QString flexible = WBToolbarConfiguration::kFlexibleSpaceItemIdentifier;
+    const QString space = WBToolbarConfiguration::kSpaceItemIdentifier;
+    const QString separator = WBToolbarConfiguration::kSeparatorItemIdentifier;
+    const QStringList defaultSet{"A", flexible, "B"};
+    const WBToolbarConfiguration configuration(QStringLiteral("TestToolbar"), defaultSet,
+                                               {"A", "B", "C", flexible, space, separator});
+    const QString key = QStringLiteral("NSToolbar Configuration TestToolbar");
+    EXPECT_EQ(configuration.defaultsKey(), key);
+    const auto kept = [](const QVariant& list) {
+        return QVariantMap{{QStringLiteral("TB Item Identifiers"), list}};
+    };
+    const struct
+    {
+        const char* what;
+        QVariant stored;
+        QStringList expected;
+    } cases[] = {
+        {"nothing kept", QVariant(), defaultSet},
+        {"not a dictionary", QStringLiteral("A B"), defaultSet},
+        {"no item list", QVariantMap{{QStringLiteral("TB Is Shown"), true}}, defaultSet},
+        {"items not a list", kept(QStringLiteral("A")), defaultSet},
+        {"an empty toolbar", kept(QVariantList()), {}},
+        {"a choice", kept(QVariantList{"C", space, "A"}), {"C", space, "A"}},
+        {"spaces repeat, items do not",
+         kept(QVariantList{"B", separator, "B", separator, flexible, flexible}),
+         {"B", separator, separator, flexible, flexible}},
+        {"unknown items and non-texts left out",
+         kept(QVariantList{"Z", 3, "A", QVariantList()}),
+         {"A"}},
+    };
+    for (const auto& row : cases) {
+        defaults.setObject(key, row.stored);
+        EXPECT_EQ(configuration.load(defaults), row.expected) << row.what;
+    }
+    configuration.save(defaults, {"B", "Z", "B", space});
+    EXPECT_EQ(configuration.load(defaults), (QStringList{"B", space}));
+}
+
+TEST_F(WBNotesWindowTest, TheCustomizedToolbarIsKeptAcrossOpenings)
+{
+    open();
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    const QString flexible = WBToolbarConfiguration::kFlexibleSpaceItemIdentifier;
+    const QString separator = WBToolbarConfiguration::kSeparatorItemIdentifier;
+    const QStringList defaultSet{"PlayControls", flexible, "TimeDisplay", flexible, "Search"};
+    EXPECT_EQ(toolbar->itemIdentifiers(), defaultSet);
+
+    // The toolbar's context menu opens the sheet.
+    ASSERT_EQ(toolbar->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(toolbar->contextMenu()->actions()[0]->text(), QStringLiteral("Customize Toolbar..."));
+    toolbar->contextMenu()->actions()[0]->trigger();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    QStringList allowed;
+    for (int row = 0; row < sheet->allowedList()->count(); ++row)
+        allowed << sheet->allowedList()->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(allowed,
+              (QStringList{"PlayControls", "TimeDisplay", "Search",
+                           WBToolbarConfiguration::kCustomizeToolbarItemIdentifier, flexible,
+                           WBToolbarConfiguration::kSpaceItemIdentifier, separator}));
+
+    // Search out, the time display first, a separator after it.
+    sheet->itemsList()->setCurrentRow(4);
+    sheet->removeButton()->click();
+    sheet->itemsList()->setCurrentRow(2);
+    sheet->moveUpButton()->click();
+    sheet->moveUpButton()->click();
+    EXPECT_FALSE(sheet->moveUpButton()->isEnabled());
+    // An item already shown cannot be added again; a separator can.
+    sheet->allowedList()->setCurrentRow(1);
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    sheet->allowedList()->setCurrentRow(6);
+    ASSERT_TRUE(sheet->addButton()->isEnabled());
+    sheet->addButton()->click();
+    const QStringList chosen{"TimeDisplay", separator, "PlayControls", flexible, flexible};
+    EXPECT_EQ(sheet->items(), chosen);
+    // Each change shows at once.
+    EXPECT_EQ(toolbar->itemIdentifiers(), chosen);
+    EXPECT_EQ(toolbar->widgetForAction(toolbar->actions()[0]), controller->timeDisplayView());
+    EXPECT_TRUE(toolbar->actions()[1]->isSeparator());
+    EXPECT_FALSE(controller->searchField()->isVisible());
+    sheet->doneButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(toolbar->customizeSheet(), nullptr);
+
+    // Closed, and opened again with the settings read back from their file.
+    controller->window()->close();
+    controller.reset();
+    ASSERT_TRUE(defaults->synchronize());
+    defaults = std::make_unique<WBUserDefaults>(home.file(QStringLiteral("prefs.plist")));
+    open();
+    toolbar = controller->toolbar();
+    EXPECT_EQ(toolbar->itemIdentifiers(), chosen);
+    const QList<QAction*> items = toolbar->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(toolbar->widgetForAction(items[0]), controller->timeDisplayView());
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(toolbar->widgetForAction(items[2]), controller->playbackControlsView());
+    EXPECT_TRUE(controller->timeDisplayView()->isVisible());
+    EXPECT_FALSE(controller->searchField()->isVisible());
+
+    // The default set comes back, and the search field with it.
+    toolbar->runCustomizationPalette();
+    sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->defaultSetButton()->click();
+    EXPECT_FALSE(sheet->defaultSetButton()->isEnabled());
+    EXPECT_EQ(toolbar->itemIdentifiers(), defaultSet);
+    // The toolbar shows a returning view at its next layout.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return controller->searchField()->isVisible(); }));
+    // A drag in the list moves the rows of its model; the toolbar follows after the drop.
+    ASSERT_TRUE(sheet->itemsList()->model()->moveRows(QModelIndex(), 4, 1, QModelIndex(), 0));
+    QCoreApplication::processEvents();
+    const QStringList dragged{"Search", "PlayControls", flexible, "TimeDisplay", flexible};
+    EXPECT_EQ(sheet->items(), dragged);
+    EXPECT_EQ(toolbar->itemIdentifiers(), dragged);
+    sheet->doneButton()->click();
 }
 
 TEST_F(WBNotesWindowTest, SearchNarrowsTheListInAnyLetterCase)

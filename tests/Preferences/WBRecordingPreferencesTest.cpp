@@ -167,6 +167,65 @@ TEST_F(WBRecordingPreferencesTest, AnInputThatGoesDuringATakeGivesWayOnlyAfterIt
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
 }
 
+TEST_F(WBRecordingPreferencesTest, AFailingDeviceListIsShownOnceAndTheListsStay)
+{
+    makePane();
+    choose(pane->devicesPopUpButton(), "USB Microphone");
+    choose(pane->previewDevicesPopUpButton(), "Headset");
+    const QStringList inputs = titles(pane->devicesPopUpButton());
+    const QStringList outputs = titles(pane->previewDevicesPopUpButton());
+    QSignalSpy refreshed(engine.get(), &WBRecordingManager::devicesChanged);
+
+    // The server's devices change twice while it cannot list them.
+    backend.setDeviceListError(-3);
+    backend.setDevices({device("mic", "Microphone", true, false)});
+    ASSERT_TRUE(refreshed.wait(2000));
+    backend.setDevices({device("mic", "Microphone", true, false)});
+    ASSERT_TRUE(refreshed.wait(2000));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, "Could Not Get Device List");
+    EXPECT_EQ(alerts[0].message, "Trouble updating device list (Error -3)");
+    EXPECT_EQ(alerts[0].window, pane.get());
+    EXPECT_EQ(titles(pane->devicesPopUpButton()), inputs);
+    EXPECT_EQ(titles(pane->previewDevicesPopUpButton()), outputs);
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "USB Microphone");
+    EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "Headset");
+    EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "usb");
+    EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "headset");
+
+    // Listed again, then failing again: a second alert.
+    backend.setDeviceListError(0);
+    backend.setDevices(
+        {device("mic", "Microphone", true, false), device("usb", "USB Microphone", true, false),
+         device("webcam", "Webcam", true, false), device("headset", "Headset", false, true)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 3; }, 2000));
+    EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "USB Microphone");
+    EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "Headset");
+    backend.setDeviceListError(WBFakeAudioBackend::kErrorNoServer);
+    backend.setDevices({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 2000));
+    EXPECT_EQ(alerts[1].message, "Trouble updating device list (Error -6)");
+    EXPECT_EQ(pane->devicesPopUpButton()->count(), 3);
+    // Shown by the pane; the engine itself shows nothing.
+    alerts.clear();
+}
+
+TEST_F(WBRecordingPreferencesTest, APaneOpenedWhileTheListFailsSaysSoOnceAndKeepsTheChoices)
+{
+    defaults->setObject("selectedPreviewDeviceUID", "headset");
+    engine = std::make_unique<WBRecordingManager>(&backend, factory, *defaults, QString());
+    backend.setDeviceListError(-3);
+    makePane();
+    EXPECT_TRUE(alerts.empty()) << "shown once the pane is in its window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 1000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, "Could Not Get Device List");
+    EXPECT_EQ(pane->devicesPopUpButton()->count(), 0);
+    EXPECT_EQ(defaults->stringForKey("selectedPreviewDeviceUID"), "headset");
+    alerts.clear();
+}
+
 TEST_F(WBRecordingPreferencesTest, ChoosingAGenderStoresItAndThatItWasAsked)
 {
     makePane();

@@ -341,7 +341,8 @@ TEST_F(WBRecordingManagerTest, RecordDeviceListSkipsOutputsDisablesDeadAndMarksH
 TEST_F(WBRecordingManagerTest, PreviewDeviceListStartsWithNoneAndSelectsTheStoredDevice)
 {
     auto manager = make();
-    std::vector<WBDeviceMenuItem> items = manager->previewDeviceItems();
+    std::vector<WBDeviceMenuItem> items;
+    ASSERT_TRUE(manager->previewDeviceItems(&items));
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].title, "None");
     EXPECT_TRUE(items[0].selected);
@@ -349,7 +350,7 @@ TEST_F(WBRecordingManagerTest, PreviewDeviceListStartsWithNoneAndSelectsTheStore
     EXPECT_EQ(items[2].uid, "speakers");
     EXPECT_EQ(items[3].uid, "headset");
     manager->selectPreviewDeviceWithUID("headset");
-    items = manager->previewDeviceItems();
+    ASSERT_TRUE(manager->previewDeviceItems(&items));
     EXPECT_FALSE(items[0].selected);
     EXPECT_TRUE(items[3].selected);
     WBDeviceListModel model(*manager, WBDeviceListModel::PreviewDevices);
@@ -403,6 +404,37 @@ TEST_F(WBRecordingManagerTest, UnreadableDeviceListIsReportedAndLeavesTheItems)
     EXPECT_EQ(failure.message, "Trouble updating device list (Error -3)");
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(manager->recordingDevicesCount(), 0);
+}
+
+TEST_F(WBRecordingManagerTest, AFailingListingIsToldOnceAndBothListsKeepTheirItems)
+{
+    auto manager = make();
+    for (const WBDeviceListModel::Kind kind :
+         {WBDeviceListModel::RecordDevices, WBDeviceListModel::PreviewDevices}) {
+        backend.setDeviceListError(0);
+        WBDeviceListModel model(*manager, kind);
+        const int rows = model.rowCount();
+        ASSERT_GT(rows, 0);
+        EXPECT_TRUE(model.failure().isEmpty());
+        QSignalSpy failed(&model, &WBDeviceListModel::failed);
+        QSignalSpy refreshed(&model, &WBDeviceListModel::refreshed);
+        backend.setDeviceListError(WBFakeAudioBackend::kErrorNoServer);
+        EXPECT_FALSE(model.refresh());
+        EXPECT_FALSE(model.refresh());
+        EXPECT_EQ(failed.count(), 1) << "kind " << kind;
+        EXPECT_EQ(failed.at(0).at(0).value<WBRecordingFailure>().message,
+                  "Trouble updating device list (Error -6)");
+        EXPECT_EQ(model.failure().title, "Could Not Get Device List");
+        EXPECT_EQ(model.rowCount(), rows);
+        EXPECT_EQ(refreshed.count(), 0);
+        // Working again, then failing again: told again.
+        backend.setDeviceListError(0);
+        EXPECT_TRUE(model.refresh());
+        EXPECT_TRUE(model.failure().isEmpty());
+        backend.setDeviceListError(-3);
+        EXPECT_FALSE(model.refresh());
+        EXPECT_EQ(failed.count(), 2);
+    }
 }
 
 TEST_F(WBRecordingManagerTest, StopWithoutRecordingStillPostsDidStop)

@@ -62,7 +62,7 @@ QDateTime berlin(int month, int day, int hour, int minute)
 
 } // namespace
 
-TEST(WBReminderSheetDefaultDate, FiveToNineMinutesAheadOnAMultipleOfFive)
+TEST(WBReminderSheetDefaultDate, FiveToNineMinutesAheadOnAMultipleOfFiveElseTheNextFullHour)
 {
     const struct
     {
@@ -71,13 +71,16 @@ TEST(WBReminderSheetDefaultDate, FiveToNineMinutesAheadOnAMultipleOfFive)
     } cases[] = {
         {berlin(6, 10, 10, 12), berlin(6, 10, 10, 20)},
         {berlin(6, 10, 10, 10), berlin(6, 10, 10, 15)},
+        {berlin(6, 10, 10, 57), berlin(6, 10, 11, 0)},
         {berlin(6, 10, 10, 50), berlin(6, 10, 10, 55)},
         {berlin(6, 10, 10, 54), berlin(6, 10, 11, 0)},
+        // From minute 55 on: the next full hour, 1 to 5 minutes ahead.
         {berlin(6, 10, 10, 55), berlin(6, 10, 11, 0)},
-        {berlin(6, 10, 10, 56), berlin(6, 10, 11, 5)},
-        {berlin(6, 10, 10, 57), berlin(6, 10, 11, 5)},
-        {berlin(6, 10, 10, 59), berlin(6, 10, 11, 5)},
-        {berlin(6, 10, 23, 57), berlin(6, 11, 0, 5)},
+        {berlin(6, 10, 10, 56), berlin(6, 10, 11, 0)},
+        {berlin(6, 10, 10, 59), berlin(6, 10, 11, 0)},
+        // Hour 24 is midnight of the next day, also across a month's end.
+        {berlin(6, 10, 23, 57), berlin(6, 11, 0, 0)},
+        {berlin(6, 30, 23, 55), berlin(7, 1, 0, 0)},
         // 02:00 does not exist on the spring-forward day: the end of the gap.
         {berlin(3, 31, 1, 57), berlin(3, 31, 3, 0)},
     };

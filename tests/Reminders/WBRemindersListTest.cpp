@@ -1,5 +1,8 @@
 // The reminders list: order, rows, editing through the sheet, removing, preview and placement.
 
+#include "WBFiredRemindersModel.h"
+#include "WBFiredRemindersWindow.h"
+#include "WBFiredRemindersWindowController.h"
 #include "WBReminderSheetController.h"
 #include "WBReminderSortDescriptor.h"
 #include "WBReminderTextField.h"
@@ -159,6 +162,48 @@ TEST_F(WBRemindersListTest, DeleteNeedsASelectionAndSoftDeletes)
     pass();
     EXPECT_EQ(window.arrayController()->rowCount(), 0);
     EXPECT_FALSE(window.deleteAction()->isEnabled());
+}
+
+TEST_F(WBRemindersListTest, FireNowShowsTheFirstListedReminderInTheOneFiredWindow)
+{
+    {
+        WBRemindersWindow empty(*controller);
+        pass();
+        EXPECT_FALSE(empty.fireNowAction()->isEnabled());
+        empty.arrayController()->fireSomeReminder();
+        EXPECT_EQ(controller->firedRemindersWindowController(), nullptr);
+    }
+    WBReminder* soon = insertReminder(now.addSecs(600), 0);
+    WBReminder* later = insertReminder(now.addSecs(1200), 0);
+    ASSERT_TRUE(library->save());
+    waitForReactions();
+    WBRemindersWindow window(*controller);
+    pass();
+    // The list's context menu offers it.
+    EXPECT_TRUE(window.tableView()->actions().contains(window.fireNowAction()));
+    ASSERT_TRUE(window.fireNowAction()->isEnabled());
+    window.fireNowAction()->trigger();
+
+    WBFiredRemindersWindowController* fired = controller->firedRemindersWindowController();
+    ASSERT_NE(fired, nullptr);
+    ASSERT_EQ(fired->firedReminders().rows().size(), 1u);
+    EXPECT_EQ(fired->firedReminders().rows()[0].reminder, later);
+    EXPECT_EQ(later->firedDate(), now);
+    EXPECT_EQ(fired->firedReminders().rows()[0].date, later->firedDateString());
+    EXPECT_TRUE(fired->window()->isVisible());
+    EXPECT_TRUE(sound.isPlaying());
+    // Both stay armed for their own times.
+    waitForReactions();
+    EXPECT_EQ(armedDates(), (QList<QDateTime>{now.addSecs(600), now.addSecs(1200)}));
+
+    // A real firing joins the same window, and closing it leaves no window behind.
+    now = now.addSecs(600);
+    ASSERT_TRUE(timers.fireAt(now));
+    EXPECT_EQ(controller->firedRemindersWindowController(), fired);
+    ASSERT_EQ(fired->firedReminders().rows().size(), 2u);
+    EXPECT_EQ(fired->firedReminders().rows()[1].reminder, soon);
+    fired->closeWindow();
+    EXPECT_EQ(controller->firedRemindersWindowController(), nullptr);
 }
 
 TEST_F(WBRemindersListTest, APreviewStopsWhenTheSelectionChanges)

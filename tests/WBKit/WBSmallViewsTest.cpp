@@ -1,3 +1,4 @@
+#include "WBClickthroughImageView.h"
 #include "WBGradientView.h"
 #include "WBLinkedTextField.h"
 #include "WBNotResponderButton.h"
@@ -7,6 +8,7 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -120,6 +122,35 @@ TEST(WBGradientView, DirectionTurnsTheGradientEndForEnd)
     EXPECT_GT(picture.pixelColor(10, 0).red(), 250);
     EXPECT_LT(picture.pixelColor(10, 0).blue(), 5);
     EXPECT_GT(picture.pixelColor(10, 99).blue(), 250);
+}
+
+TEST(WBClickthroughImageView, APressOnTheImageGoesToTheViewBeneath)
+{
+    // Stands for a window that moves by its background.
+    struct Background : QWidget
+    {
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            presses << event->position().toPoint();
+            event->accept();
+        }
+        QList<QPoint> presses;
+    } background;
+    background.resize(100, 100);
+    auto* view = new WBClickthroughImageView(&background);
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    view->setImage(picture);
+    view->setGeometry(10, 10, 40, 40);
+    background.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
+    EXPECT_TRUE(view->mouseDownCanMoveWindow());
+    EXPECT_EQ(view->grab().toImage().pixelColor(20, 20), QColor(Qt::red));
+
+    EXPECT_EQ(background.childAt(30, 30), nullptr);
+    QTest::mousePress(background.windowHandle(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(background.windowHandle(), Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(background.presses, QList<QPoint>{QPoint(30, 30)});
 }
 
 TEST(WBSolidColorView, IsWhiteUntilGivenAColour)
