@@ -299,6 +299,29 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
 
 TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMemory)
 {
+    // The peak with a one-line crash log first, as the measure for the large one.
+    reportedLongAgo();
+    {
+        QFile log(crashLog());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("Signal:        SIGSEGV (11)\n");
+    }
+    qint64 smallPeak = -1;
+    {
+        WBProgramRun run;
+        ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+        const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
+        ASSERT_FALSE(window.isEmpty());
+        QTest::qWait(500);
+        smallPeak = peakResidentKB(run.process().processId());
+        ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Escape")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
+            5000));
+        quit(run);
+    }
+    ASSERT_GT(smallPeak, 0);
+
     reportedLongAgo();
     // One newest entry of 50 MB, and a main log of 20 MB: only their ends are read and sent.
     {
@@ -325,9 +348,14 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
     ASSERT_FALSE(window.isEmpty());
     QTest::qWait(500);
     const qint64 peak = peakResidentKB(run.process().processId());
-    std::printf("peak resident memory with the crash window up: %lld kB\n", peak);
+    std::printf("peak resident memory with the crash window up: %lld kB, %lld kB for a one-line "
+                "crash log\n",
+                peak, smallPeak);
+    // Neither log is read whole (that alone would add their 70 MB): what is read and shown adds
+    // less than half of that, even under a sanitizer. The figure itself is for
+    // bench/CrashReportMemoryBenchmark.
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 80 * 1024);
+    EXPECT_LT(peak - smallPeak, 35 * 1024);
 
     ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
     ASSERT_TRUE(server.waitForRequests(1, 15000));
