@@ -225,8 +225,11 @@ bool install(const QString& logFolder, const QString& executable)
     if (!QDir().mkpath(logFolder))
         return false;
     const QString path = logFolder + QLatin1Char('/') + fileName(executable);
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Only a regular file of that name is written: a symbolic link is not followed, and a FIFO
+    // fails at once (no reader) or is refused below, never waited on.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(),
+               O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct stat file;

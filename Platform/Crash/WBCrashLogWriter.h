@@ -13,7 +13,8 @@ QString folder();
 QString fileName(const QString& executable);
 
 // Opens the log in the folder (made when missing) and installs the handlers; false, with
-// nothing installed, when the file cannot be opened. Later calls reopen onto the new file.
+// nothing installed, when the file cannot be opened or is not a regular file (a symbolic link
+// or a FIFO in its place is refused without waiting). Later calls reopen onto the new file.
 bool install(const QString& folder, const QString& executable);
 // Puts back the dispositions the signals had before install and closes the file.
 void uninstall();

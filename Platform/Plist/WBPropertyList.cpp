@@ -1,14 +1,20 @@
 #include "WBPropertyList.h"
 
 #include "WBAtomicFile.h"
+#include "WBXMLDepth.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,15 +133,19 @@ struct WriteError
     QString message;
 };
 
-void writeValue(pugi::xml_node parent, const QVariant& value)
+// The value at the depth given (the root at 1).
+void writeValue(pugi::xml_node parent, const QVariant& value, int depth)
 {
+    if (depth > WBPropertyList::kMaximumDepth)
+        throw WriteError{QStringLiteral("the value is nested deeper than %1 levels")
+                             .arg(WBPropertyList::kMaximumDepth)};
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
         pugi::xml_node dict = parent.append_child("dict");
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             dict.append_child("key").text().set(it.key().toUtf8().constData());
-            writeValue(dict, it.value());
+            writeValue(dict, it.value(), depth + 1);
         }
         return;
     }
@@ -143,7 +153,7 @@ void writeValue(pugi::xml_node parent, const QVariant& value)
     case QMetaType::QStringList: {
         pugi::xml_node array = parent.append_child("array");
         for (const QVariant& item : value.toList())
-            writeValue(array, item);
+            writeValue(array, item, depth + 1);
         return;
     }
     case QMetaType::QString:
@@ -208,6 +218,13 @@ QVariant fromXml(const QByteArray& xml, QString* error)
             throw ParseError{
                 QStringLiteral("not well-formed XML at offset %1: %2")
                     .arg(QString::number(parsed.offset), QString::fromUtf8(parsed.description()))};
+        // The values are read by recursion: its depth is bounded first. The <plist> element
+        // is one level above the root value.
+        const pugi::xml_node tooDeep =
+            WBXMLDepth::firstElementDeeperThan(document, WBPropertyList::kMaximumDepth + 1);
+        if (tooDeep)
+            raise(tooDeep, QStringLiteral("values are nested deeper than %1 levels")
+                               .arg(WBPropertyList::kMaximumDepth));
         const pugi::xml_node plist = document.child("plist");
         if (!plist)
             throw ParseError{QStringLiteral("there is no <plist> element")};
@@ -231,14 +248,32 @@ QVariant fromXml(const QByteArray& xml, QString* error)
 
 QVariant readFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto fail = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
         return QVariant();
+    };
+    // Opened without waiting, so that a FIFO in the file's place cannot hold the reader.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file"));
     }
+    QFile file;
+    const bool opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    const QByteArray contents = opened ? file.read(kMaximumFileBytes + 1) : QByteArray();
+    const QString readError = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    file.close();
+    ::close(fd);
+    if (!readError.isEmpty())
+        return fail(readError);
+    if (contents.size() > kMaximumFileBytes)
+        return fail(QStringLiteral("it is larger than %1 bytes").arg(kMaximumFileBytes));
     QString reason;
-    const QVariant value = fromXml(file.readAll(), &reason);
+    const QVariant value = fromXml(contents, &reason);
     if (!value.isValid() && error)
         *error = QStringLiteral("\"%1\" is not a valid property list: %2").arg(path, reason);
     return value;
@@ -256,7 +291,7 @@ QByteArray toXml(const QVariant& value, QString* error)
     pugi::xml_node plist = document.append_child("plist");
     plist.append_attribute("version") = "1.0";
     try {
-        writeValue(plist, value);
+        writeValue(plist, value, 1);
     } catch (const WriteError& failure) {
         if (error)
             *error = failure.message;

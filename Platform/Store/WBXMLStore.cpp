@@ -2,6 +2,7 @@
 
 #include "WBAtomicFile.h"
 #include "WBLocalizedString.h"
+#include "WBXMLDepth.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,9 @@
 namespace {
 
 const char* const rootName = "warblet-store";
+// <warblet-store> <entity> <object> <attribute> or <relationship>: nothing the store writes
+// lies deeper.
+constexpr int kDeepestElement = 4;
 
 const char* typeName(WBAttributeType type)
 {
@@ -137,6 +141,11 @@ bool WBXMLStore::load(WBStoreError* error)
     if (!parsed || !root ||
         QUuid::fromString(QString::fromUtf8(root.attribute("identifier").value())).isNull()) {
         fail(error, badFormat, QString::fromUtf8(parsed ? "" : parsed.description()),
+             WBStoreErrorCode::WrongFormat);
+        return false;
+    }
+    if (WBXMLDepth::firstElementDeeperThan(document, kDeepestElement)) {
+        fail(error, badFormat, QStringLiteral("elements nested too deep"),
              WBStoreErrorCode::WrongFormat);
         return false;
     }

@@ -7,7 +7,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +206,45 @@ TEST_F(WBCrashLogWriterTest, NothingIsInstalledWhenTheLogCannotBeOpened)
         EXPECT_EQ(terminatingSignal(status), SIGSEGV) << where.toStdString();
     }
     EXPECT_EQ(readFile(home.file("blocked/CrashReporter")), QByteArray());
+}
+
+TEST_F(WBCrashLogWriterTest, ALinkOrAFIFOInTheLogsPlaceIsRefusedAtOnce)
+{
+    QDir().mkpath(folder);
+    const QString target = home.file("target.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own text\n");
+    }
+    const QByteArray path = QFile::encodeName(log());
+    int reader = -1;
+    const std::function<void()> cases[] = {
+        [&] { ASSERT_TRUE(QFile::link(target, log())); },
+        // No reader: a writer that waits would hang the launch.
+        [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); },
+        // A reader there: the open succeeds, and the file is still refused.
+        [&] {
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+            reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        },
+    };
+    for (const auto& setUp : cases) {
+        QFile::remove(log());
+        setUp();
+        const int status = inChild([&] {
+            ::alarm(5);
+            if (WBCrashLogWriter::install(folder, QStringLiteral("warblet")))
+                _exit(1);
+            ::raise(SIGSEGV);
+        });
+        EXPECT_EQ(terminatingSignal(status), SIGSEGV);
+        EXPECT_EQ(readFile(target), QByteArray("the user's own text\n"));
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "an entry was written into the FIFO";
+    ::close(reader);
 }
 
 TEST_F(WBCrashLogWriterTest, UninstallPutsBackTheDispositionsFromBefore)

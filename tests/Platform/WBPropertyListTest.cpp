@@ -8,7 +8,71 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr int kBound = WBPropertyList::kMaximumDepth;
+
+QByteArray inPlist(const QByteArray& value)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + value + "</plist>";
+}
+
+// Values nested this deep: the outermost opens first, the innermost holds the leaf.
+QByteArray nested(int depth, const QByteArray& open, const QByteArray& close,
+                  const QByteArray& leaf = {})
+{
+    return open.repeated(depth - 1) + leaf + close.repeated(depth - 1);
+}
+
+QByteArray arrays(int depth)
+{
+    return nested(depth, "<array>", "</array>", "<true/>");
+}
+
+QByteArray dictionaries(int depth)
+{
+    return nested(depth, "<dict><key>k</key>", "</dict>", "<true/>");
+}
+
+QByteArray alternating(int depth)
+{
+    QByteArray open, close;
+    for (int level = 1; level < depth; ++level) {
+        open += level % 2 ? "<dict><key>k</key>" : "<array>";
+        close.prepend(level % 2 ? "</dict>" : "</array>");
+    }
+    return open + "<true/>" + close;
+}
+
+// How deep the value nests, counted without recursion: the root is at depth 1.
+int depthOf(const QVariant& root)
+{
+    int depth = 0;
+    QVariant value = root;
+    while (true) {
+        ++depth;
+        if (value.typeId() == QMetaType::QVariantList && !value.toList().isEmpty())
+            value = value.toList().first();
+        else if (value.typeId() == QMetaType::QVariantMap && !value.toMap().isEmpty())
+            value = value.toMap().first();
+        else
+            return depth;
+    }
+}
+
+QVariant nestedLists(int depth)
+{
+    QVariant value = true;
+    for (int level = 1; level < depth; ++level)
+        value = QVariantList{value};
+    return value;
+}
 
 QVariantMap everyType()
 {
@@ -113,6 +177,124 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BadData", "<plist><data>!!!</data></plist>", "base64"},
         MalformedCase{"UnknownElement", "<plist><set/></plist>", "unknown element"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+struct DepthCase
+{
+    const char* name;
+    std::function<QByteArray()> xml;
+    int depth;            // of the value read; 0: refused
+    const char* mentions; // in the error when refused
+};
+
+class WBPropertyListDepth : public testing::TestWithParam<DepthCase>
+{
+};
+
+TEST_P(WBPropertyListDepth, IsReadUpToTheBoundAndRefusedBeyond)
+{
+    QString error;
+    const QVariant value = WBPropertyList::fromXml(GetParam().xml(), &error);
+    if (GetParam().depth > 0) {
+        ASSERT_TRUE(value.isValid()) << error.toStdString();
+        EXPECT_EQ(depthOf(value), GetParam().depth);
+    } else {
+        EXPECT_FALSE(value.isValid());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().mentions))) << error.toStdString();
+    }
+}
+
+const char* const kTooDeep = "nested deeper than 512 levels";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WBPropertyListDepth,
+    testing::Values(
+        DepthCase{"ArraysAtTheBound", [] { return inPlist(arrays(kBound)); }, kBound, nullptr},
+        DepthCase{"ArraysOneBeyond", [] { return inPlist(arrays(kBound + 1)); }, 0, kTooDeep},
+        DepthCase{"DictionariesAtTheBound", [] { return inPlist(dictionaries(kBound)); }, kBound,
+                  nullptr},
+        DepthCase{"DictionariesOneBeyond", [] { return inPlist(dictionaries(kBound + 1)); }, 0,
+                  kTooDeep},
+        DepthCase{"MixedAtTheBound", [] { return inPlist(alternating(kBound)); }, kBound, nullptr},
+        DepthCase{"MixedOneBeyond", [] { return inPlist(alternating(kBound + 1)); }, 0, kTooDeep},
+        // The damaged settings file met in the field: 750 KB of arrays.
+        DepthCase{"FiftyThousandArrays", [] { return inPlist(arrays(50000)); }, 0, kTooDeep},
+        DepthCase{"FiftyThousandDictionaries", [] { return inPlist(dictionaries(50000)); }, 0,
+                  kTooDeep},
+        // Elements below a leaf or a key are not values, but they are as deep.
+        DepthCase{"DeepInsideAString",
+                  [] { return inPlist("<string>" + nested(50000, "<i>", "</i>") + "</string>"); },
+                  0, kTooDeep},
+        DepthCase{"DeepInsideAKey",
+                  [] {
+                      return inPlist("<dict><key>" + nested(50000, "<i>", "</i>") +
+                                     "</key><true/></dict>");
+                  },
+                  0, kTooDeep},
+        DepthCase{"DeepAndCutShort",
+                  [] { return inPlist("").chopped(8) + QByteArray("<array>").repeated(50000); }, 0,
+                  "not well-formed"},
+        DepthCase{
+            "WideIsNotDeep",
+            [] { return inPlist("<array>" + QByteArray("<true/>").repeated(100000) + "</array>"); },
+            2, nullptr}),
+    [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
+TEST(WBPropertyList, ValuesAreWrittenUpToTheBoundAndNotBeyond)
+{
+    QString error;
+    const QByteArray xml = WBPropertyList::toXml(nestedLists(kBound), &error);
+    ASSERT_FALSE(xml.isEmpty()) << error.toStdString();
+    EXPECT_EQ(depthOf(WBPropertyList::fromXml(xml, &error)), kBound) << error.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.plist"));
+    ASSERT_TRUE(WBPropertyList::writeFile(path, QVariantMap{{QStringLiteral("a"), true}}));
+    const QVariant tooDeep = QVariantMap{{QStringLiteral("a"), nestedLists(kBound)}};
+    EXPECT_TRUE(WBPropertyList::toXml(tooDeep, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QLatin1String(kTooDeep))) << error.toStdString();
+    EXPECT_FALSE(WBPropertyList::writeFile(path, tooDeep));
+    EXPECT_EQ(WBPropertyList::readFile(path).toMap(), (QVariantMap{{QStringLiteral("a"), true}}));
+}
+
+TEST(WBPropertyList, AFileLargerThanTheBoundIsNotRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.plist"));
+    const QByteArray padding(WBPropertyList::kMaximumFileBytes, ' ');
+    for (const qint64 extra : {0, 1}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(inPlist("<true/>") + padding.left(padding.size() - 64 + extra * 64));
+        file.close();
+        QString error;
+        const QVariant value = WBPropertyList::readFile(path, &error);
+        EXPECT_EQ(value.isValid(), extra == 0) << error.toStdString();
+        if (extra) {
+            EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
+        }
+    }
+}
+
+TEST(WBPropertyList, AFIFOInTheFilesPlaceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fifo.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Nobody writes to it: a reader that waits is ended by the alarm.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::alarm(5);
+        QString error;
+        const bool refused = !WBPropertyList::readFile(path, &error).isValid() &&
+                             error.contains(QStringLiteral("not a regular file"));
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the reader waited on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST(WBPropertyList, ReadingAMalformedFileNamesItAndLeavesItUntouched)
 {

@@ -89,10 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadingCase{qlonglong(7), 7, true, 7}, ReadingCase{2.9, 2, true, 2.9},
                     ReadingCase{QByteArray("5"), 0, false, 0}));
 
-TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
+struct DamagedCase
+{
+    const char* name;
+    QByteArray contents;
+    const char* reason; // what the problem names
+};
+
+class WBUserDefaultsDamaged : public WBUserDefaultsTest,
+                              public testing::WithParamInterface<DamagedCase>
+{
+};
+
+TEST_P(WBUserDefaultsDamaged, IsNeitherReadNorOverwritten)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("sub")));
-    const QByteArray damaged = "<plist><dict><key>a";
+    const QByteArray& damaged = GetParam().contents;
     {
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -100,7 +112,8 @@ TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
     }
     WBUserDefaults defaults(path());
     EXPECT_EQ(defaults.problem(), WBUserDefaults::Problem::Unreadable);
-    EXPECT_FALSE(defaults.problemReason().isEmpty());
+    EXPECT_TRUE(defaults.problemReason().contains(QLatin1String(GetParam().reason)))
+        << defaults.problemReason().toStdString();
     defaults.setObject(QStringLiteral("gender"), 2);
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
     EXPECT_FALSE(defaults.synchronize());
@@ -109,6 +122,21 @@ TEST_F(WBUserDefaultsTest, ADamagedFileIsNeitherReadNorOverwritten)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WBUserDefaultsDamaged,
+    testing::Values(DamagedCase{"CutShort", "<plist><dict><key>a", "not well-formed"},
+                    DamagedCase{"NotADictionary", "<plist><array/></plist>", "not a dictionary"},
+                    DamagedCase{"FiftyThousandArraysDeep",
+                                "<plist>" + QByteArray("<array>").repeated(50000) +
+                                    QByteArray("</array>").repeated(50000) + "</plist>",
+                                "nested deeper"},
+                    DamagedCase{"DeepUnderAKey",
+                                "<plist><dict><key>frame</key>" +
+                                    QByteArray("<dict><key>k</key>").repeated(600) + "<true/>" +
+                                    QByteArray("</dict>").repeated(600) + "</dict></plist>",
+                                "nested deeper"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 TEST_F(WBUserDefaultsTest, AFailedWriteIsSaidUntilAWriteSucceeds)
 {

@@ -459,6 +459,59 @@ TEST(StoreTest, AnOlderSQLiteFileGainsTheModelsNewColumnsAndKeepsItsRows)
               QVariant(QByteArray("\x00\x01", 2)));
 }
 
+// A valid XML store file with one item, and that file with more inserted at a place.
+struct DeepXMLCase
+{
+    const char* name;
+    const char* before; // the insertion goes before the first occurrence of this
+    QByteArray inserted;
+};
+
+class DeepXMLStoreTest : public testing::TestWithParam<DeepXMLCase>
+{
+};
+
+TEST_P(DeepXMLStoreTest, IsDamagedAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.xml"));
+    {
+        Stack stack(WBStoreType::XML, path);
+        ASSERT_NE(stack.store, nullptr);
+        stack.context.insertNewObject(QStringLiteral("Item"))
+            ->setValue(QStringLiteral("filename"), QStringLiteral("a"));
+        WBStoreError error;
+        ASSERT_TRUE(stack.context.save(&error));
+    }
+    QByteArray damaged = readAll(path);
+    const qsizetype at = damaged.indexOf(GetParam().before);
+    ASSERT_GE(at, 0) << damaged.constData();
+    damaged.insert(at, GetParam().inserted);
+    writeAll(path, damaged);
+    {
+        Stack stack(WBStoreType::XML, path);
+        EXPECT_EQ(stack.store, nullptr);
+        EXPECT_EQ(stack.error.code, WBStoreErrorCode::WrongFormat);
+        WBStoreError error;
+        EXPECT_TRUE(stack.context.save(&error));
+    }
+    EXPECT_EQ(readAll(path), damaged);
+}
+
+QByteArray nestedElements(int depth)
+{
+    return QByteArray("<i>").repeated(depth) + QByteArray("</i>").repeated(depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DeepXMLStoreTest,
+    testing::Values(
+        DeepXMLCase{"FiftyThousandUnderTheRoot", "</warblet-store>", nestedElements(50000)},
+        DeepXMLCase{"FiftyThousandInAValue", "</attribute>", nestedElements(50000)},
+        DeepXMLCase{"OneLevelBelowAValue", "</attribute>", nestedElements(1)},
+        DeepXMLCase{"OneLevelBelowAnObject", "</object>", "<x>" + nestedElements(1) + "</x>"}),
+    [](const testing::TestParamInfo<DeepXMLCase>& info) { return info.param.name; });
+
 TEST(StoreTest, AStoreFileInAMissingFolderFails)
 {
     QTemporaryDir dir;

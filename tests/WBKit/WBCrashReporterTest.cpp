@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -118,11 +119,17 @@ protected:
         return (customReporter ? customReporter : &standard)->checkForCrash(emailMandatory);
     }
 
+    // The report's part for the newest entry of the crash log.
+    static QString entryReport(const QString& entry)
+    {
+        return QStringLiteral("\n\n") + kStars + QStringLiteral("\nwarblet.crash.log\n\n") +
+               kStars + QStringLiteral("\n\n") + entry;
+    }
+
     QString expectedReport(const QString& entry,
                            const QString& log = QStringLiteral("warblet[100] INFO -- Starting\n"))
     {
-        return QStringLiteral("\n\n") + kStars + QStringLiteral("\nwarblet.crash.log\n\n") +
-               kStars + QStringLiteral("\n\n") + entry + kStars + QStringLiteral("\n\n") + log;
+        return entryReport(entry) + kStars + QStringLiteral("\n\n") + log;
     }
 
     QString shownReport;
@@ -274,13 +281,119 @@ TEST_F(WBCrashReporterTest, UnreadableCrashLogIsSkipped)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST_F(WBCrashReporterTest, LinkedCrashLogIsFollowed)
+TEST_F(WBCrashReporterTest, ALinkOrAFIFOInTheCrashLogsPlaceIsNotRead)
 {
     defaults->setObject(kDateKey, now - 3600);
     writeFile(home.file("elsewhere.log"), "Signal: SIGILL\n", fromReferenceDate(now - 60));
-    QFile::link(home.file("elsewhere.log"), crashLog);
+    const QByteArray path = QFile::encodeName(crashLog);
+    const std::function<void()> cases[] = {
+        [&] { ASSERT_TRUE(QFile::link(home.file("elsewhere.log"), crashLog)); },
+        // Nobody writes to it: a reader that waits on it would hang the launch.
+        [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); },
+    };
+    for (const auto& setUp : cases) {
+        QFile::remove(crashLog);
+        setUp();
+        // A reader that waits is ended by the alarm, and the test with it.
+        ::alarm(10);
+        EXPECT_FALSE(check(false));
+        ::alarm(0);
+        EXPECT_EQ(defaults->doubleForKey(kDateKey), now - 3600);
+    }
+}
+
+TEST_F(WBCrashReporterTest, ALinkOrAFIFOInTheMainLogsPlaceLeavesItsPartEmpty)
+{
+    writeFile(home.file("elsewhere.log"), "secret lines\n");
+    const std::function<void()> cases[] = {
+        [&] { ASSERT_TRUE(QFile::link(home.file("elsewhere.log"), mainLog)); },
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(mainLog).constData(), 0600), 0); },
+    };
+    for (const auto& setUp : cases) {
+        QFile::remove(mainLog);
+        setUp();
+        crashedAfterLastReport("Signal: SIGSEGV\n");
+        ::alarm(10);
+        EXPECT_TRUE(check(false));
+        ::alarm(0);
+        EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGSEGV\n"), QString()));
+    }
+}
+
+namespace {
+
+struct EntryCase
+{
+    const char* name;
+    QByteArray log;
+    bool wholeFile;
+    QString entry; // what the report shows
+};
+
+class WBCrashReporterEntryTest : public testing::TestWithParam<EntryCase>
+{
+};
+
+const qint64 kBound = WBCrashReporter::kMaximumEntryBytes;
+
+QString cutNote(qint64 bytes)
+{
+    return QString::fromLatin1(WBCrashReporter::kCutNote).arg(bytes);
+}
+
+} // namespace
+
+TEST_P(WBCrashReporterEntryTest, IsTheNewestUpToTheBound)
+{
+    EXPECT_EQ(WBCrashReporter::lastEntry(GetParam().log, GetParam().wholeFile), GetParam().entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, WBCrashReporterEntryTest,
+    testing::Values(
+        EntryCase{"AtTheBound", "old" + kSeparator.toUtf8() + QByteArray(kBound, 'x'), false,
+                  QString(kBound, QLatin1Char('x'))},
+        EntryCase{"WholeFileAtTheBound", QByteArray(kBound, 'x'), true,
+                  QString(kBound, QLatin1Char('x'))},
+        // Beyond the bound: cut at the first line that starts in the bound's worth at its end.
+        EntryCase{"LinesBeyondTheBound",
+                  "first line\n" + QByteArray(kBound - 11, 'x') + "\nlast line\n", true,
+                  cutNote(10) + QStringLiteral("last line\n")},
+        EntryCase{"NoSeparatorInTheTail",
+                  QByteArray(100, 'a') + "\n" + QByteArray(kBound + 100, 'b'), false,
+                  cutNote(kBound) + QString(kBound, QLatin1Char('b'))},
+        // One line with no end: cut at a character, never inside one.
+        EntryCase{"CutInsideACharacter", QByteArray("\xc3\xa9").repeated(kBound) + "a", false,
+                  cutNote(kBound - 1) + QString(kBound / 2 - 1, QChar(0xe9)) + QStringLiteral("a")},
+        EntryCase{"BlankWholeFile", " \n\t", true, QString()},
+        EntryCase{"BlankEntry", "crash" + kSeparator.toUtf8() + " \n", true,
+                  QLatin1String(WBCrashReporter::kUnreadableReport)}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+
+TEST_F(WBCrashReporterTest, ALargeCrashLogIsReadOnlyAtItsEnd)
+{
+    // 50 MB of earlier crashes, then a newest one.
+    QByteArray crashes;
+    for (int line = 0; crashes.size() < 1024 * 1024; ++line)
+        crashes += "frame " + QByteArray::number(line) + " libwarblet.so(+0x1234)[0x7f00]\n";
+    crashes = (crashes + kSeparator.toUtf8()).repeated(50);
+    crashedAfterLastReport(crashes + "Signal: SIGBUS\n");
+    EXPECT_EQ(reporter().crashReportsSince(now - 3600),
+              entryReport(QStringLiteral("Signal: SIGBUS\n")));
+}
+
+TEST_F(WBCrashReporterTest, ALargeMainLogIsCutToItsEnd)
+{
+    QByteArray log;
+    for (int line = 0; log.size() < 1024 * 1024; ++line)
+        log += "warblet[100] line " + QByteArray::number(line) + "\n";
+    writeFile(mainLog, log);
+    crashedAfterLastReport("Signal: SIGSEGV\n");
     EXPECT_TRUE(check(false));
-    EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGILL\n")));
+    const QByteArray end = log.right(WBCrashReporter::kMaximumMainLogBytes);
+    const QByteArray kept = end.mid(end.indexOf('\n') + 1);
+    EXPECT_EQ(shownReport, expectedReport(QStringLiteral("Signal: SIGSEGV\n"),
+                                          cutNote(kept.size()) + QString::fromUtf8(kept)));
 }
 
 TEST_F(WBCrashReporterTest, SendPostsTheReportAsTheServiceExpectsIt)
@@ -399,7 +512,7 @@ TEST_F(WBCrashReporterTest, StoppedServerFails)
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
 }
 
-TEST_F(WBCrashReporterTest, LargeCrashLogIsSentWholeWhileTheWindowKeepsPainting)
+TEST_F(WBCrashReporterTest, LargeCrashLogIsSentCutWhileTheWindowKeepsPainting)
 {
     QByteArray entry;
     for (int line = 0; entry.size() < 5 * 1024 * 1024; ++line)
@@ -420,8 +533,13 @@ TEST_F(WBCrashReporterTest, LargeCrashLogIsSentWholeWhileTheWindowKeepsPainting)
         &quick));
     EXPECT_GE(ticks, 5);
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(server.requests().first().body.contains(entry));
-    EXPECT_FALSE(server.requests().first().body.contains("old crash"));
+    const QByteArray body = server.requests().first().body;
+    const QByteArray end = entry.right(WBCrashReporter::kMaximumEntryBytes);
+    const QByteArray kept = end.mid(end.indexOf('\n') + 1);
+    EXPECT_TRUE(body.contains(cutNote(kept.size()).toUtf8() + kept));
+    EXPECT_FALSE(body.contains("frame 0 "));
+    EXPECT_FALSE(body.contains("old crash"));
+    EXPECT_LT(body.size(), WBCrashReporter::kMaximumEntryBytes + 4096);
 }
 
 TEST_F(WBCrashReporterTest, TabInTheDescriptionMovesToTheEmailField)

@@ -107,9 +107,20 @@ TEST(WBLogging, FailedRedirectionKeepsStandardError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QDir().mkpath(home.file("folder.log"));
-    const QStringList paths{home.file("blocked/warblet.log"), home.file("folder.log")};
+    // A link is not followed (its target is neither emptied nor written); a FIFO with no
+    // reader is not waited on.
+    {
+        QFile target(home.file("target.txt"));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("the user's own text\n");
+    }
+    ASSERT_TRUE(QFile::link(home.file("target.txt"), home.file("link.log")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.log")).constData(), 0600), 0);
+    const QStringList paths{home.file("blocked/warblet.log"), home.file("folder.log"),
+                            home.file("link.log"), home.file("fifo.log")};
     for (const QString& path : paths) {
         const int rc = inChild([&] {
+            ::alarm(5);
             const ino_t before = inodeOfStandardError();
             if (WBRedirectStandardErrorToLogFilePath(path))
                 return 1;
@@ -117,4 +128,27 @@ TEST(WBLogging, FailedRedirectionKeepsStandardError)
         });
         EXPECT_EQ(rc, 0) << path.toStdString();
     }
+    QFile target(home.file("target.txt"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("the user's own text\n"));
+}
+
+TEST(WBLogging, AFIFOWithAReaderIsNotWrittenTo)
+{
+    WBTestHome home;
+    const QByteArray path = QFile::encodeName(home.file("fifo.log"));
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int rc = inChild([&] {
+        ::alarm(5);
+        if (WBRedirectStandardErrorToLogFilePath(QFile::decodeName(path)))
+            return 1;
+        WBLog(QStringLiteral("a line"));
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
 }

@@ -21,8 +21,21 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The most the program has had resident, from the kernel's own count.
+qint64 peakResidentKB(qint64 pid)
+{
+    for (const QByteArray& line :
+         WBReadFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
 
 bool xdotool(const QStringList& arguments)
 {
@@ -113,6 +126,32 @@ protected:
             },
             timeoutMs);
         return mapped ? window : QString();
+    }
+
+    // Settings as a run that last reported long ago leaves them, pointing at the local server.
+    void reportedLongAgo()
+    {
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            settingsFile(),
+            QVariantMap{{QStringLiteral("WBCrashReporterLastCrashReportDate"), 100.0},
+                        {QStringLiteral("supportServiceHost"), server.hostSetting()}}));
+        QDir().mkpath(QFileInfo(crashLog()).absolutePath());
+    }
+
+    // The program comes up with its recorder, after both crash checks, and offers no crash.
+    static void expectLaunchWithoutCrashWindow(WBProgramRun& run)
+    {
+        ASSERT_TRUE(run.start()) << "the launch did not come up";
+        EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+        EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty());
+    }
+
+    static void crash(WBProgramRun& run)
+    {
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGSEGV), 0);
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitStatus(), QProcess::CrashExit);
     }
 
     static void quit(WBProgramRun& run)
@@ -256,4 +295,131 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); }, 5000));
     quit(run);
+}
+
+TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMemory)
+{
+    // The peak with a one-line crash log first, as the measure for the large one.
+    reportedLongAgo();
+    {
+        QFile log(crashLog());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("Signal:        SIGSEGV (11)\n");
+    }
+    qint64 smallPeak = -1;
+    {
+        WBProgramRun run;
+        ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+        const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
+        ASSERT_FALSE(window.isEmpty());
+        QTest::qWait(500);
+        smallPeak = peakResidentKB(run.process().processId());
+        ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Escape")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
+            5000));
+        quit(run);
+    }
+    ASSERT_GT(smallPeak, 0);
+
+    reportedLongAgo();
+    // One newest entry of 50 MB, and a main log of 20 MB: only their ends are read and sent.
+    {
+        QFile log(crashLog());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("an older crash\n\n\n**********\n\nSignal:        SIGSEGV (11)\n");
+        QByteArray frames;
+        for (int line = 0; frames.size() < 1024 * 1024; ++line)
+            frames += "frame " + QByteArray::number(line) + " libwarblet.so(+0x1234)[0x7f00]\n";
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(log.write(frames), frames.size());
+        log.write("the last frame\n");
+        QDir().mkpath(QFileInfo(logFile()).absolutePath());
+        QFile mainLog(logFile());
+        ASSERT_TRUE(mainLog.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 20; ++i)
+            mainLog.write(
+                QByteArray("warblet[1] a line of the run that crashed\n").repeated(25000));
+        mainLog.write("warblet[1] its last line\n");
+    }
+    WBProgramRun run;
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(500);
+    const qint64 peak = peakResidentKB(run.process().processId());
+    std::printf("peak resident memory with the crash window up: %lld kB, %lld kB for a one-line "
+                "crash log\n",
+                peak, smallPeak);
+    // Neither log is read whole (that alone would add their 70 MB): what is read and shown adds
+    // less than half of that, even under a sanitizer. The figure itself is for
+    // bench/CrashReportMemoryBenchmark.
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak - smallPeak, 35 * 1024);
+
+    ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    const QByteArray body = server.requests().first().body;
+    std::printf("report posted: %lld bytes\n", qint64(body.size()));
+    EXPECT_LT(body.size(), 400 * 1024);
+    EXPECT_TRUE(body.contains("the last frame\n"));
+    EXPECT_TRUE(body.contains("warblet[1] its last line\n"));
+    EXPECT_EQ(body.count("*** Cut: only the last "), 2);
+    EXPECT_FALSE(body.contains("frame 0 "));
+    EXPECT_FALSE(body.contains("an older crash"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); }, 5000));
+    quit(run);
+}
+
+TEST_F(WBCrashReportProgramTest, ALinkAsTheCrashLogIsNeitherWrittenThroughNorRead)
+{
+    reportedLongAgo();
+    // What the link points at looks like a new crash; it is the user's own file.
+    const QString target = home.file("notes.txt");
+    const QByteArray text = "Signal:        SIGILL (4)\nprivate notes\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ASSERT_TRUE(QFile::link(target, crashLog()));
+    WBProgramRun crashed;
+    expectLaunchWithoutCrashWindow(crashed);
+    crash(crashed);
+    EXPECT_EQ(WBReadFile(target), text) << "a crash entry was written through the link";
+
+    WBProgramRun later;
+    expectLaunchWithoutCrashWindow(later);
+    quit(later);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(WBReadFile(target), text);
+    EXPECT_TRUE(QFileInfo(crashLog()).isSymLink());
+}
+
+TEST_F(WBCrashReportProgramTest, AFIFOAsTheCrashLogIsNeitherWaitedOnNorWrittenNorRead)
+{
+    reportedLongAgo();
+    const QByteArray fifo = QFile::encodeName(crashLog());
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // Nobody at its other end: a writer or a reader that waits would hold the launch for good.
+    {
+        WBProgramRun run;
+        expectLaunchWithoutCrashWindow(run);
+        quit(run);
+    }
+    // A reader there: the program opens it, and still writes nothing into it.
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    WBProgramRun crashed;
+    expectLaunchWithoutCrashWindow(crashed);
+    crash(crashed);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "a crash entry was written into the FIFO";
+    ::close(reader);
+
+    WBProgramRun later;
+    expectLaunchWithoutCrashWindow(later);
+    quit(later);
+    EXPECT_TRUE(server.requests().isEmpty());
 }

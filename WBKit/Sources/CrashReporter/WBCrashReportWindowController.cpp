@@ -26,6 +26,8 @@ WBCrashReportWindowController::WBCrashReportWindowController(const QUrl& endpoin
     setWindowTitle(WBLocalizedString("Crash Report"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    // The margins of the program's other windows and panes.
+    layout->setContentsMargins(20, 18, 20, 14);
     auto* intro = new QLabel(WBLocalizedString("%1 quit unexpectedly the last time it ran. Please "
                                                "send this report so that the problem can be "
                                                "found and fixed.")

@@ -3,11 +3,9 @@
 #include "WBBundle.h"
 #include "WBCrashLogWriter.h"
 #include "WBCrashReportWindowController.h"
+#include "WBLogFileTail.h"
 #include "WBLogging.h"
 #include "WBUserDefaults.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <exception>
 #include <optional>
@@ -15,16 +13,34 @@
 namespace {
 
 const QString kStars = QString(80, QLatin1Char('*'));
+const QByteArray kSeparator = WBCrashLogWriter::kEntrySeparator;
 // 1 January 2001 00:00 UTC in seconds since 1970.
 constexpr double kReferenceDate = 978307200.0;
 
-// The file's text, decoded leniently; none when it cannot be read.
-std::optional<QString> readText(const QString& path)
+// The bytes from the first line that starts in them (or the first whole character when no line
+// does), after the note that they were cut.
+QString cutText(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    qsizetype start = 0;
+    const qsizetype newline = bytes.indexOf('\n');
+    if (newline >= 0 && newline + 1 < bytes.size())
+        start = newline + 1;
+    else
+        while (start < bytes.size() && (uchar(bytes.at(start)) & 0xC0) == 0x80)
+            ++start;
+    return QString::fromLatin1(WBCrashReporter::kCutNote).arg(bytes.size() - start) +
+           QString::fromUtf8(bytes.mid(start));
+}
+
+// The end of a log the crash reporter reads; none when it is missing or refused.
+std::optional<WBLogFileTail> readTail(const QString& path, qint64 maximumBytes)
+{
+    WBLogFileTail tail = WBLogFileTail::read(path, maximumBytes);
+    if (tail.status == WBLogFileTail::Status::Read)
+        return tail;
+    if (tail.status != WBLogFileTail::Status::Missing)
+        WBLog(QStringLiteral("The log %1 is not read: %2").arg(path, tail.reason));
+    return std::nullopt;
 }
 
 } // namespace
@@ -57,28 +73,34 @@ double WBCrashReporter::secondsSinceReferenceDate(const QDateTime& time)
     return double(time.toMSecsSinceEpoch()) / 1000.0 - kReferenceDate;
 }
 
-QString WBCrashReporter::lastEntry(const QString& crashLogText)
+QString WBCrashReporter::lastEntry(const QByteArray& tail, bool wholeFile)
 {
-    const QString entry =
-        crashLogText.split(QLatin1String(WBCrashLogWriter::kEntrySeparator)).constLast();
-    return entry.trimmed().isEmpty() ? QLatin1String(kUnreadableReport) : entry;
+    if (wholeFile && QString::fromUtf8(tail).trimmed().isEmpty())
+        return QString();
+    const qsizetype separator = tail.lastIndexOf(kSeparator);
+    if (separator < 0 && !wholeFile)
+        return cutText(tail.right(kMaximumEntryBytes));
+    const QByteArray entry = separator < 0 ? tail : tail.mid(separator + kSeparator.size());
+    if (entry.size() > kMaximumEntryBytes)
+        return cutText(entry.right(kMaximumEntryBytes));
+    const QString text = QString::fromUtf8(entry);
+    return text.trimmed().isEmpty() ? QLatin1String(kUnreadableReport) : text;
 }
 
 QString WBCrashReporter::crashReportsSince(double lastReportDate) const
 {
     QString report;
     for (const QString& name : mLocations.crashLogNames) {
-        const QFileInfo log(mLocations.crashLogFolder + QLatin1Char('/') + name);
-        // Symbolic links are followed; a log whose date cannot be read is skipped.
-        const QDateTime modified = log.lastModified();
-        if (!log.isFile() || !modified.isValid() ||
-            !(lastReportDate < secondsSinceReferenceDate(modified)))
+        const std::optional<WBLogFileTail> log =
+            readTail(mLocations.crashLogFolder + QLatin1Char('/') + name,
+                     kMaximumEntryBytes + kSeparator.size());
+        if (!log || !(lastReportDate < secondsSinceReferenceDate(log->lastModified)))
             continue;
-        const std::optional<QString> text = readText(log.filePath());
-        if (!text || text->trimmed().isEmpty())
+        const QString entry = lastEntry(log->bytes, log->isWholeFile());
+        if (entry.isEmpty())
             continue;
         report += QStringLiteral("\n\n") + kStars + QStringLiteral("\n") + name +
-                  QStringLiteral("\n\n") + kStars + QStringLiteral("\n\n") + lastEntry(*text);
+                  QStringLiteral("\n\n") + kStars + QStringLiteral("\n\n") + entry;
     }
     return report;
 }
@@ -97,8 +119,9 @@ bool WBCrashReporter::checkForCrash(bool emailMandatory)
             return false;
         // The main log is the run that crashed: it is emptied only after this check. A missing
         // one leaves its part of the report empty.
-        report +=
-            kStars + QStringLiteral("\n\n") + readText(mLocations.mainLogPath).value_or(QString());
+        report += kStars + QStringLiteral("\n\n");
+        if (const auto log = readTail(mLocations.mainLogPath, kMaximumMainLogBytes))
+            report += log->isWholeFile() ? QString::fromUtf8(log->bytes) : cutText(log->bytes);
 
         const QUrl endpoint = WBSupportService::endpointURL(
             mDefaults.stringForKey(QLatin1String(WBSupportService::kHostKey)),

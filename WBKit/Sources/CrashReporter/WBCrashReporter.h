@@ -22,6 +22,11 @@ public:
     // Seconds since 1 January 2001 00:00 UTC, kept as a double.
     static constexpr const char* kLastCrashReportDateKey = "WBCrashReporterLastCrashReportDate";
     static constexpr const char* kUnreadableReport = "*** Couldn't read Report ***";
+    // What is read of the newest crash entry and of the main log: the end of a longer one, after
+    // the note (filled with the number of bytes that follow).
+    static constexpr qint64 kMaximumEntryBytes = 64 * 1024;
+    static constexpr qint64 kMaximumMainLogBytes = 256 * 1024;
+    static constexpr const char* kCutNote = "*** Cut: only the last %1 bytes follow ***\n";
 
     struct Locations
     {
@@ -40,10 +45,11 @@ public:
     bool checkForCrash(bool emailMandatory);
 
     // The report text for crash logs newer than the date (empty when there is none), the main
-    // log not yet appended.
+    // log not yet appended. Only regular files are read, never through a symbolic link.
     QString crashReportsSince(double lastReportDate) const;
-    // The newest entry of a crash log's text.
-    static QString lastEntry(const QString& crashLogText);
+    // The newest entry of a crash log from the log's last bytes (at least kMaximumEntryBytes and
+    // the separator's length of them, or the whole file); empty for a blank whole file.
+    static QString lastEntry(const QByteArray& tail, bool wholeFile);
     static double secondsSinceReferenceDate(const QDateTime& time);
 
 private:

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int WBLogLevel = 3;
@@ -25,11 +26,19 @@ bool WBRedirectStandardErrorToLogFilePath(const QString& path)
 {
     if (!WBFileManagerAdditions::createDirectoryAndParentDirectoriesAtPath(QFileInfo(path).path()))
         return false;
-    // Appending keeps an overlapping instance (a relaunch) from writing into holes.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    // Appending keeps an overlapping instance (a relaunch) from writing into holes. Only a
+    // regular file is emptied and written: a symbolic link is not followed, and a FIFO fails at
+    // once (no reader) or is refused below, never waited on.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    struct stat file;
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::fflush(stderr);
     const bool moved = ::dup2(fd, STDERR_FILENO) >= 0;
     ::close(fd);

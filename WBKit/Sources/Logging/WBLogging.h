@@ -8,7 +8,8 @@ extern int WBLogLevel;
 QString WBMainLogFilePath();
 
 // Sends standard error to the file at the path, emptied. When the folder cannot be made or
-// the file cannot be opened, standard error stays as it was. Returns whether it moved.
+// the file cannot be opened or is not a regular file (a symbolic link or a FIFO in its place),
+// standard error stays as it was. Returns whether it moved.
 bool WBRedirectStandardErrorToLogFilePath(const QString& path);
 
 // Takes the level from the "logLevel" default when it has a value.

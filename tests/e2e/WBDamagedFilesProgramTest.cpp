@@ -1,0 +1,126 @@
+// The whole program launched on files nested far too deep: the settings, the per-user Info.plist
+// and the XML library store. Each launch goes on, says what the user must know, and leaves the
+// file as it found it.
+
+#include "WBProgramRun.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// 50,000 arrays inside one another: 750 KB.
+QByteArray deepArrays()
+{
+    return QByteArray("<array>").repeated(50000) + QByteArray("</array>").repeated(50000);
+}
+
+QByteArray deepPlist()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + deepArrays() +
+           "</plist>\n";
+}
+
+QByteArray deepStore()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<warblet-store "
+           "identifier=\"6B1C4B52-29C5-4D53-9E58-8B0E0D6C9F11\" version=\"1\">" +
+           deepArrays() + "</warblet-store>\n";
+}
+
+struct DeepFileCase
+{
+    const char* name;
+    const char* file; // in the home folder
+    QByteArray (*contents)();
+    const char* alertTitle; // the window that says so; null: none
+    const char* logged;     // what the log says about it; null: nothing asked
+};
+
+class WBDamagedFilesProgramTest : public testing::TestWithParam<DeepFileCase>
+{
+protected:
+    WBTestHome home;
+    WBProgramRun run;
+
+    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).left(20000).constData());
+    }
+
+    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 10000)
+    {
+        QString window;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(titlePattern);
+                return !window.isEmpty();
+            },
+            timeoutMs);
+        return found ? window : QString();
+    }
+};
+
+} // namespace
+
+TEST_P(WBDamagedFilesProgramTest, LaunchGoesOnAndTheFileStaysAsItWas)
+{
+    const DeepFileCase& testCase = GetParam();
+    const QString path = home.file(QString::fromLatin1(testCase.file));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray contents = testCase.contents();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(contents), contents.size());
+    }
+
+    ASSERT_TRUE(run.start()) << "the launch did not come up";
+    if (testCase.alertTitle) {
+        const QString alert = waitForWindow(QString::fromLatin1(testCase.alertTitle));
+        ASSERT_FALSE(alert.isEmpty()) << "no alert " << testCase.alertTitle;
+        ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return WBProgramRun::windowId(QString::fromLatin1(testCase.alertTitle)).isEmpty();
+            },
+            5000));
+    }
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+    // A take: its settings (the frame, the mode) and its store changes would be written now.
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(600);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+
+    const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+    EXPECT_TRUE(WBReadFile(path) == contents) << "the file was changed";
+    if (testCase.logged) {
+        EXPECT_TRUE(WBReadFile(logFile()).contains(testCase.logged));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WBDamagedFilesProgramTest,
+    testing::Values(
+        DeepFileCase{"Settings", ".config/Warblet/org.warblet.Warblet.plist", deepPlist,
+                     "^Settings Cannot Be Read$", "nested deeper than"},
+        // The mode is read from the shipped Info.plist instead; nothing to ask the user.
+        DeepFileCase{"InfoPlist", ".config/Warblet/Info.plist", deepPlist, nullptr, nullptr},
+        DeepFileCase{"XMLStore", ".local/share/Warblet/Warblet.xml", deepStore, "Warblet\\.xml",
+                     nullptr}),
+    [](const testing::TestParamInfo<DeepFileCase>& info) { return info.param.name; });
