@@ -76,12 +76,15 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, ArgumentsAsTheProgramGetsThem)
         std::vector<std::string> arguments;
         int status;
     };
+    const std::string ahead = seconds(700);
     const std::vector<Case> cases = {
         {"no argument", {}, kWBWakeOK},
         {"three arguments", {"-x", "-x", "-x"}, kWBWakeBadArguments},
-        {"a 255-byte argument", {"-" + std::string(254, 'z')}, kWBWakeOK},
+        {"a 255-byte argument", {"-s" + std::string(253 - ahead.size(), '0') + ahead}, kWBWakeOK},
         {"a 256-byte argument", {"-" + std::string(255, 'z')}, kWBWakeBadArguments},
-        {"unknown option", {"-q"}, kWBWakeOK},
+        {"unknown option", {"-q"}, kWBWakeBadArguments},
+        {"-s without its value", {"-s"}, kWBWakeBadArguments},
+        {"-x and an unknown option", {"-x", "-q"}, kWBWakeBadArguments},
         {"-s with a non-number", {"-snoon"}, kWBWakeScheduleFailed},
         {"-s with a time in the past", {"-s" + seconds(-60)}, kWBWakeScheduleFailed},
         {"-d with no such event", {"-d" + seconds(600)}, kWBWakeCancelFailed},
@@ -216,15 +219,19 @@ protected:
 
 TEST_F(WakeplannerSetUserIdTest, ChecksArgumentsAndItsOwnFile)
 {
+    // The program's own event list is not reached: a time that is no number fails before it.
     const std::string tool = installSetUserId(WB_TEST_WAKEPLANNER, "wakeplanner");
-    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeOK);
+    EXPECT_EQ(runAsNobody({tool, "-snan"}), kWBWakeScheduleFailed);
     EXPECT_EQ(runAsNobody({tool, "-x", "-x", "-x"}), kWBWakeBadArguments);
     EXPECT_EQ(runAsNobody({tool, std::string(256, 'x')}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-s"}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-i"}), kWBWakeBadArguments);
 
     // Given to nobody, the copy runs as nobody and is not root's.
     ASSERT_EQ(::chown(tool.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(tool.c_str(), 04710), 0);
-    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeNotOwnedByRoot);
+    EXPECT_EQ(runAsNobody({tool, "-snan"}), kWBWakeNotOwnedByRoot);
 }
 
 TEST_F(WakeplannerSetUserIdTest, InstallIsRefusedAndAPlantedLinkIsNotFollowed)

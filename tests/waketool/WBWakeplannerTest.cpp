@@ -74,18 +74,23 @@ struct ArgumentCase
 
 TEST_F(WakeplannerEmulatedRtcTest, ArgumentTable)
 {
-    const std::string longest(255, 'z');
+    // A time ahead written with leading zeros to fill the argument.
+    const std::string ahead = at("-s", 120).substr(2);
+    const std::string longest = "-s" + std::string(253 - ahead.size(), '0') + ahead;
     const std::vector<ArgumentCase> cases = {
         {"no argument", {}, kWBWakeOK},
         {"two arguments", {"-x", "-x"}, kWBWakeOK},
         {"three arguments", {"-x", "-x", "-x"}, kWBWakeBadArguments},
-        {"a 255-byte argument", {"-" + std::string(254, 'z')}, kWBWakeOK},
+        {"a 255-byte argument", {longest}, kWBWakeOK},
         {"a 256-byte argument", {"-x" + std::string(254, 'x')}, kWBWakeBadArguments},
         {"a 256-byte argument after a good one",
          {"-x", std::string(256, 'x')},
          kWBWakeBadArguments},
-        {"unknown option", {"-z"}, kWBWakeOK},
-        {"option without its value", {"-s"}, kWBWakeOK},
+        {"unknown option", {"-z"}, kWBWakeBadArguments},
+        {"unknown option after a good one", {"-x", "-z"}, kWBWakeBadArguments},
+        {"unknown letter joined to a good one", {"-xz"}, kWBWakeBadArguments},
+        {"-s without its value", {"-s"}, kWBWakeBadArguments},
+        {"-d without its value", {"-x", "-d"}, kWBWakeBadArguments},
         {"-s with a non-number", {"-sabc"}, kWBWakeScheduleFailed},
         {"-s with the reference date", {"-s0"}, kWBWakeScheduleFailed},
         {"-s with a time in the past", {at("-s", -10)}, kWBWakeScheduleFailed},
@@ -98,7 +103,7 @@ TEST_F(WakeplannerEmulatedRtcTest, ArgumentTable)
         {"-d with a non-number", {"-dabc"}, kWBWakeCancelFailed},
         {"-x", {"-x"}, kWBWakeOK},
         {"-i in a set-user-ID run", {"-i/home/user/.local/share"}, kWBWakeNoRootRights},
-        {"-i without its value", {"-i"}, kWBWakeOK},
+        {"-i without its value", {"-i"}, kWBWakeBadArguments},
     };
     for (const ArgumentCase& c : cases)
         EXPECT_EQ(run(c.arguments), c.status) << c.name;
@@ -113,6 +118,9 @@ TEST_F(WakeplannerEmulatedRtcTest, BadArgumentsTouchNothing)
 {
     EXPECT_EQ(run({"-x", at("-s", 100), "-x"}), kWBWakeBadArguments);
     EXPECT_EQ(run({at("-s", 100) + std::string(250, '0')}), kWBWakeBadArguments);
+    // A usage error after a good option: the good one is not handled either.
+    EXPECT_EQ(run({at("-s", 100), "-q"}), kWBWakeBadArguments);
+    EXPECT_EQ(run({at("-s", 100), "-d"}), kWBWakeBadArguments);
     EXPECT_FALSE(WBWakeTestFiles::exists(folder.file("state")));
     EXPECT_TRUE(system.rtcEmulator.writes().empty());
 }
@@ -125,12 +133,12 @@ TEST_F(WakeplannerEmulatedRtcTest, OwnProgramFileIsCheckedForEveryOptionButInsta
         ASSERT_EQ(::chown(notRoots.c_str(), 65534, 65534), 0);
     }
     system.image = notRoots;
-    for (const char* option : {"-z", "-x", "-s1", "-d1"})
+    for (const char* option : {"-x", "-s1", "-d1"})
         EXPECT_EQ(run({option}), kWBWakeNotOwnedByRoot) << option;
     EXPECT_EQ(run({"-i/x"}), kWBWakeNoRootRights);
 
     system.image = folder.file("missing");
-    for (const char* option : {"-z", "-x", "-s1", "-d1"})
+    for (const char* option : {"-x", "-s1", "-d1"})
         EXPECT_EQ(run({option}), kWBWakeCannotExamineSelf) << option;
     EXPECT_TRUE(system.rtcEmulator.writes().empty());
 }
