@@ -10,15 +10,33 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <getopt.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr const char* kTag = "org.warblet.Warblet";
+
+// What a hostile user does just before the tool's next rename, once; set by a test.
+std::function<void(const char* from)> gBeforeNextRename;
+
+} // namespace
+
+// The tool's renames in this program come here, and go on to the system's.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    if (gBeforeNextRename)
+        std::exchange(gBeforeNextRename, nullptr)(from);
+    return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
+namespace {
 
 class WakeplannerEmulatedRtcTest : public testing::Test
 {
@@ -456,6 +474,48 @@ TEST_F(WakeplannerInstallEmulatedRtcTest, InstallingFromTheInstalledFileLeavesIt
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 04710u);
     EXPECT_EQ(WBWakeTestFiles::read(target()), std::string(5000, 'w') + "end");
+}
+
+TEST_F(WakeplannerInstallEmulatedRtcTest, ANewFileSwappedBeforeItIsRenamedFailsTheInstall)
+{
+    requireRoot();
+    const std::string folderPath = home + "/.local/share/Warblet";
+    const std::string written = folderPath + "/.wakeplanner.new";
+    const std::string victim = folder.file("victim");
+    WBWakeTestFiles::write(victim, "root's file");
+    const uid_t user = system.accounts[4242].uid;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> putInPlace;
+    };
+    const std::vector<Case> cases = {
+        {"the user's own file",
+         [&] {
+             WBWakeTestFiles::write(written, "the user's program");
+             ASSERT_EQ(::chown(written.c_str(), user, 65534), 0);
+         }},
+        {"a link to root's file",
+         [&] { ASSERT_EQ(::symlink(victim.c_str(), written.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        // The user moves the new file aside and puts something else under its name.
+        gBeforeNextRename = [&](const char* from) {
+            ASSERT_STREQ(from, ".wakeplanner.new");
+            ASSERT_EQ(::rename(written.c_str(), (folderPath + "/taken").c_str()), 0);
+            c.putInPlace();
+        };
+        EXPECT_EQ(run({install()}), kWBWakeCannotWriteTarget) << c.name;
+        EXPECT_FALSE(gBeforeNextRename) << c.name;
+        struct stat info;
+        ASSERT_EQ(::lstat(target().c_str(), &info), 0) << c.name;
+        EXPECT_FALSE(S_ISREG(info.st_mode) && info.st_uid == 0) << c.name;
+        EXPECT_EQ(WBWakeTestFiles::read(victim), "root's file") << c.name;
+        ::unlink(target().c_str());
+        ::unlink((folderPath + "/taken").c_str());
+    }
+    // Left alone, the same install succeeds.
+    EXPECT_EQ(run({install()}), kWBWakeOK);
 }
 
 TEST_F(WakeplannerInstallEmulatedRtcTest, WithoutTheRightToGiveTheFileToRootNothingIsLeft)
