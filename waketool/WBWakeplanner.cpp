@@ -64,11 +64,10 @@ public:
         if (!time)
             return kWBWakeScheduleFailed;
         const WBWakeEvent event{*time, mSystem.realUid(), mTag};
-        return change(kWBWakeScheduleFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
-            if (event.time <= now || !list.add(event))
+        return change(kWBWakeScheduleFailed, [&](WBWakeEventList& list, const Step& step) {
+            if (event.time <= step.now || !list.add(event))
                 return kWBWakeScheduleFailed;
-            if (WBWakeAlarm::program(list, mSystem.rtc(), now, true) !=
-                WBWakeAlarm::Outcome::Done) {
+            if (program(list, step, true) != WBWakeAlarm::Outcome::Done) {
                 // What was written to the RTC stays recorded; the event is not kept.
                 list.removeOne(event);
                 return kWBWakeScheduleFailed;
@@ -80,44 +79,68 @@ public:
     int cancel(const char* value)
     {
         const std::optional<std::int64_t> time = eventTime(value);
-        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
+        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, const Step& step) {
             const bool found = time && list.removeOne(WBWakeEvent{*time, mSystem.realUid(), mTag});
             // Also when nothing was found: the alarm may have rung for an event now past.
-            const int status = reprogram(list, now);
+            const int status = reprogram(list, step);
             return found ? status : kWBWakeCancelFailed;
         });
     }
 
     int cancelAll()
     {
-        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, std::int64_t now) -> int {
+        return change(kWBWakeCancelFailed, [&](WBWakeEventList& list, const Step& step) {
             list.removeAll(mSystem.realUid(), mTag);
-            return reprogram(list, now);
+            return reprogram(list, step);
         });
     }
 
 private:
+    // The time of one locked step, and how it records a change of the RTC before making it.
+    struct Step
+    {
+        std::int64_t now;
+        WBWakeAlarm::RecordIntent recordIntent;
+    };
+
     template <typename Edit> int change(int failure, Edit edit)
     {
         WBWakeStateFolder folder;
         if (!folder.open(mSystem.stateFolder()))
             return failure;
         const std::int64_t now = mSystem.now();
-        std::string original;
-        WBWakeEventList list = folder.read(&original);
+        std::string written;
+        WBWakeEventList list = folder.read(&written);
         list.prune(now);
-        const int status = edit(list, now);
-        if (list.format() != original && !folder.write(list))
+        // An intent is saved with the events as they were read: a run that ends before its
+        // last save has changed no event.
+        const WBWakeEventList before = list;
+        const Step step{
+            now, [&](const std::optional<WBProgrammedAlarm>& held, const WBProgrammedAlarm& next) {
+                WBWakeEventList saved = before;
+                saved.setProgrammed(held);
+                saved.setIntent(next);
+                if (!folder.write(saved))
+                    return false;
+                written = saved.format();
+                return true;
+            }};
+        const int status = edit(list, step);
+        if (list.format() != written && !folder.write(list))
             return failure;
         return status;
     }
 
-    // After a cancel: another program's alarm stays, only the list changes.
-    int reprogram(WBWakeEventList& list, std::int64_t now)
+    WBWakeAlarm::Outcome program(WBWakeEventList& list, const Step& step, bool check)
     {
-        return WBWakeAlarm::program(list, mSystem.rtc(), now, false) == WBWakeAlarm::Outcome::Failed
-                   ? kWBWakeCancelFailed
-                   : kWBWakeOK;
+        return WBWakeAlarm::program(list, mSystem.rtc(), step.now, check, step.recordIntent);
+    }
+
+    // After a cancel: another program's alarm stays, only the list changes.
+    int reprogram(WBWakeEventList& list, const Step& step)
+    {
+        return program(list, step, false) == WBWakeAlarm::Outcome::Failed ? kWBWakeCancelFailed
+                                                                          : kWBWakeOK;
     }
 
     WBWakeSystem& mSystem;

@@ -29,7 +29,7 @@ public:
     std::int64_t now() const override { return clock; }
     int openOwnImage() const override { return ::open(image.c_str(), O_RDONLY | O_CLOEXEC); }
     std::string stateFolder() const override { return state; }
-    WBRtcAlarm& rtc() override { return rtcEmulator; }
+    WBRtcAlarm& rtc() override { return rtcInUse ? *rtcInUse : rtcEmulator; }
 
     uid_t ruid = 1000;
     uid_t euid = 0;
@@ -39,5 +39,7 @@ public:
     // A file root owns on every system stands for the installed program.
     std::string image = "/bin/true";
     WBRtcEmulator rtcEmulator;
+    // The RTC the run uses in place of the emulator, when set.
+    WBRtcAlarm* rtcInUse = nullptr;
     std::string state;
 };

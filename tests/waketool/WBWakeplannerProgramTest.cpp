@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <pwd.h>
+#include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +58,20 @@ protected:
     std::vector<std::string> environment() const
     {
         return {"WAKEPLANNER_TEST_ROOT=" + root.path()};
+    }
+    // The set-user-ID program as the user starts it.
+    pid_t startAs(uid_t user, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> all{WB_TEST_WAKEPLANNER_TESTHOST};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env = environment();
+        env.push_back("WAKEPLANNER_TEST_CALLER=" + std::to_string(user));
+        return WBWakeTestProcess::start(all, env);
+    }
+    int runAs(uid_t user, const std::vector<std::string>& arguments) const
+    {
+        const pid_t pid = startAs(user, arguments);
+        return pid < 0 ? -1 : WBWakeTestProcess::wait(pid);
     }
     WBRtcEmulator::State rtc() const
     {
@@ -143,6 +163,94 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, TwoToolsRunningAtOnceLoseNoEvent)
         EXPECT_TRUE((i < 40 && i % 2 == 0) || (i >= 1000 && i % 2 == 0)) << i;
     }
     EXPECT_EQ(rtc().alarm, base + kReferenceEpoch);
+}
+
+// A user kills their own runs at random moments; another user's runs go on as if nothing had
+// happened: the RTC always holds the earliest event of the list.
+TEST_F(WakeplannerTestHostEmulatedRtcTest, ARunKilledAtAnyMomentLeavesNoAlarmThatJamsAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a root run of the test build stands for another user's run";
+    constexpr std::uint64_t kSeed = 20251120;
+    constexpr int kTries = 300;
+    constexpr uid_t kHostile = 65534;
+    constexpr uid_t kOther = 4242;
+    // An RTC kept in local time, an hour ahead.
+    WBWakeTestFiles::write(root.file("sys/class/rtc/rtc0/emulator"), "1 3600 0 0\n");
+    std::mt19937_64 random(kSeed);
+    const auto ahead = [&random] {
+        return std::int64_t(::time(nullptr)) + 300 + std::int64_t(random() % 20000) -
+               kReferenceEpoch;
+    };
+    // The RTC holds the earliest event of the list, or nothing when the list has none.
+    const auto rtcFollowsTheList = [this]() -> testing::AssertionResult {
+        const WBWakeEventList events = list();
+        const WBRtcEmulator::State state = rtc();
+        if (events.events().empty())
+            return state.enabled ? testing::AssertionFailure() << "an alarm for no event"
+                                 : testing::AssertionSuccess();
+        // The RTC's second may have turned between the tool's two readings of the time.
+        const std::int64_t expected = events.events().front().time + state.offset;
+        if (!state.enabled || state.alarm < expected || state.alarm > expected + 1)
+            return testing::AssertionFailure() << "alarm " << state.enabled << ' ' << state.alarm
+                                               << ", earliest event at " << expected;
+        return testing::AssertionSuccess();
+    };
+
+    // How long an undisturbed run takes from its start (the median of a few): the kills fall
+    // anywhere in that time.
+    std::vector<std::chrono::nanoseconds> spans;
+    for (int i = 0; i < 9; ++i) {
+        const std::string time = std::to_string(ahead());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(runAs(kHostile, {"-s" + time}), kWBWakeOK);
+        spans.push_back(std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(runAs(kHostile, {"-d" + time}), kWBWakeOK);
+    }
+    std::sort(spans.begin(), spans.end());
+    const std::chrono::nanoseconds span = spans[spans.size() / 2];
+
+    std::vector<std::string> hostileTimes;
+    int killed = 0;
+    int killedWithIntent = 0;
+    for (int round = 0; round < kTries; ++round) {
+        std::string option;
+        switch (random() % 4) {
+        case 0:
+            option = "-x";
+            break;
+        case 1:
+            if (!hostileTimes.empty()) {
+                option = "-d" + hostileTimes[random() % hostileTimes.size()];
+                break;
+            }
+            [[fallthrough]];
+        default:
+            hostileTimes.push_back(std::to_string(ahead()));
+            option = "-s" + hostileTimes.back();
+        }
+        const auto delay = std::chrono::nanoseconds(
+            std::int64_t(random() % std::uint64_t(span.count() * 4 / 5 + 1)));
+        const std::string trace = "seed " + std::to_string(kSeed) + " round " +
+                                  std::to_string(round) + ": " + option + " killed after " +
+                                  std::to_string(delay.count() / 1000) + " us";
+        const pid_t pid = startAs(kHostile, {option});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        if (WBWakeTestProcess::wait(pid) == 128 + SIGKILL) {
+            ++killed;
+            killedWithIntent += list().intent().has_value();
+        }
+
+        const std::string theirs = std::to_string(ahead());
+        ASSERT_EQ(runAs(kOther, {"-s" + theirs}), kWBWakeOK) << trace;
+        ASSERT_TRUE(rtcFollowsTheList()) << trace;
+        ASSERT_EQ(runAs(kOther, {"-d" + theirs}), kWBWakeOK) << trace;
+        ASSERT_TRUE(rtcFollowsTheList()) << trace;
+    }
+    std::cout << killed << " of " << kTries << " runs killed, " << killedWithIntent
+              << " of them between recording a change of the RTC and the end of the change\n";
 }
 
 // Installs as the authorized root run does: pkexec's root run for the user it names.

@@ -344,6 +344,95 @@ TEST_F(WakeplannerEmulatedRtcTest, WritesTheListWholeAndPrivately)
     EXPECT_EQ(written.programmed()->rtcValue, *system.rtcEmulator.alarm());
 }
 
+// The emulated RTC, through which a run ends at a chosen write, just before or just after it.
+class RunEndingRtc : public WBRtcAlarm
+{
+public:
+    struct Ended
+    {
+    };
+
+    RunEndingRtc(WBRtcAlarm& rtc, int endingWrite, bool afterIt)
+        : mRtc(rtc), mEndingWrite(endingWrite), mAfterIt(afterIt)
+    {
+    }
+
+    bool readAlarm(std::optional<std::int64_t>& alarm) override { return mRtc.readAlarm(alarm); }
+    bool readTime(std::int64_t& seconds) override { return mRtc.readTime(seconds); }
+    int writeAlarm(const std::string& text) override
+    {
+        if (mWrites++ != mEndingWrite)
+            return mRtc.writeAlarm(text);
+        if (mAfterIt)
+            mRtc.writeAlarm(text);
+        throw Ended{};
+    }
+
+private:
+    WBRtcAlarm& mRtc;
+    int mEndingWrite;
+    bool mAfterIt;
+    int mWrites = 0;
+};
+
+TEST_F(WakeplannerEmulatedRtcTest, ARunEndedAroundAnyRtcWriteLeavesNothingThatJamsTheNextRun)
+{
+    struct Case
+    {
+        const char* option;
+        std::int64_t time; // seconds from now; 0 for none
+        int writes;        // what the run writes to the RTC
+    };
+    // The user's own event at 100 s is programmed; the run moves the alarm or clears it.
+    const std::vector<Case> cases = {{"-s", 50, 2}, {"-d", 100, 1}, {"-x", 0, 1}};
+    for (const Case& c : cases) {
+        for (int write = 0; write < c.writes; ++write) {
+            for (const bool afterIt : {false, true}) {
+                const std::string name = std::string(c.option) + " ended " +
+                                         (afterIt ? "after" : "before") + " write " +
+                                         std::to_string(write);
+                ASSERT_EQ(runAs(1000, {"-x"}), kWBWakeOK);
+                ASSERT_EQ(runAs(1000, {at("-s", 100)}), kWBWakeOK);
+                const std::vector<WBWakeEvent> before = list().events();
+
+                RunEndingRtc ending(system.rtcEmulator, write, afterIt);
+                system.rtcInUse = &ending;
+                const std::string option = c.time ? at(c.option, c.time) : c.option;
+                EXPECT_THROW(runAs(1000, {option}), RunEndingRtc::Ended) << name;
+                system.rtcInUse = nullptr;
+                // A run that ends before its last save has changed no event.
+                EXPECT_EQ(list().events(), before) << name;
+
+                // Another user's runs go on, and the RTC follows the list again.
+                EXPECT_EQ(runAs(1001, {at("-s", 200)}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), 100) << name;
+                EXPECT_EQ(runAs(1001, {at("-d", 200)}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), 100) << name;
+                EXPECT_EQ(runAs(1000, {"-x"}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), std::nullopt) << name;
+            }
+        }
+    }
+}
+
+TEST_F(WakeplannerEmulatedRtcTest, AChangeLeftUncertainIsCheckedByTheNextRunThatChangesNothing)
+{
+    // A run ended just after clearing the alarm to set another: the alarm is gone, and the
+    // list still names the old one.
+    ASSERT_EQ(runAs(1000, {at("-s", 100)}), kWBWakeOK);
+    ASSERT_EQ(runAs(1001, {at("-s", 300)}), kWBWakeOK);
+    RunEndingRtc ending(system.rtcEmulator, 0, true);
+    system.rtcInUse = &ending;
+    EXPECT_THROW(runAs(1000, {at("-s", 50)}), RunEndingRtc::Ended);
+    system.rtcInUse = nullptr;
+    ASSERT_EQ(alarmFromNow(), std::nullopt);
+
+    // A cancel that leaves the earliest event as it was still sets the alarm again.
+    EXPECT_EQ(runAs(1001, {at("-d", 300)}), kWBWakeOK);
+    EXPECT_EQ(alarmFromNow(), 100);
+    EXPECT_FALSE(list().intent());
+}
+
 // "-i": the authorized install into the user's data folder.
 class WakeplannerInstallEmulatedRtcTest : public WakeplannerEmulatedRtcTest
 {
