@@ -2,6 +2,7 @@
 // set-user-ID root in a temporary folder and run by an unprivileged user.
 
 #include "WBRtcEmulator.h"
+#include "WBUniqueFd.h"
 #include "WBWakeEventList.h"
 #include "WBWakeStatus.h"
 #include "WBWakeTestFolder.h"
@@ -13,11 +14,16 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <iostream>
 #include <pwd.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +40,46 @@ bool ownedByRoot(const char* path)
 {
     struct stat info;
     return ::stat(path, &info) == 0 && info.st_uid == 0;
+}
+
+// Waits for the condition, checking it every millisecond; false when it did not come true
+// within the time given.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The exit status of the process, as WBWakeTestProcess::wait gives it; -1 when it did not end
+// within the time given, and it is killed then.
+int waitOrKill(pid_t pid, std::chrono::milliseconds limit)
+{
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Whether a process holds the lock of the event list in the folder.
+bool listLocked(const std::string& stateFolder)
+{
+    const int fd = ::open((stateFolder + "/lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // The test build run on a fake root folder with an emulated RTC.
@@ -306,16 +352,25 @@ protected:
     }
     std::string installSetUserId(const char* built, const std::string& name)
     {
+        return installSetUserId(built, name, nobody->pw_gid);
+    }
+    std::string installSetUserId(const char* built, const std::string& name, gid_t group)
+    {
         const std::string path = folder.file(name);
         std::filesystem::copy_file(built, path);
-        EXPECT_EQ(::chown(path.c_str(), 0, nobody->pw_gid), 0);
+        EXPECT_EQ(::chown(path.c_str(), 0, group), 0);
         EXPECT_EQ(::chmod(path.c_str(), 04710), 0);
         return path;
     }
     int runAsNobody(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {})
     {
-        std::vector<std::string> all{"/usr/sbin/runuser", "-u", "nobody", "--"};
+        return runAs("nobody", arguments, environment);
+    }
+    int runAs(const std::string& user, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> all{"/usr/sbin/runuser", "-u", user, "--"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return WBWakeTestProcess::run(all, environment);
     }
@@ -397,6 +452,80 @@ TEST_F(WakeplannerSetUserIdTest, AnEnvironmentVariableNamingAnotherStateFolderIs
     ASSERT_EQ(::stat((compiled + "/state").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(compiled);
+}
+
+// A user's run stopped, or stalled, while it holds the event list: another user's run waits
+// until the holder's lease ends it, and does not fail.
+TEST_F(WakeplannerSetUserIdTest, ARunStoppedOrStalledHoldingTheListMakesNoOtherUsersRunFail)
+{
+    const uid_t hostileUid = nobody->pw_uid;
+    const gid_t hostileGid = nobody->pw_gid;
+    // The passwd entry is overwritten by the next look-up.
+    const passwd* daemon = ::getpwnam("daemon");
+    if (!daemon)
+        GTEST_SKIP() << "no second unprivileged user \"daemon\" on this system";
+    const uid_t otherUid = daemon->pw_uid;
+    const gid_t otherGid = daemon->pw_gid;
+    nobody = nullptr;
+    const std::string hostileTool =
+        installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner", hostileGid);
+    const std::string otherTool =
+        installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner-daemon", otherGid);
+    const std::string compiled = WB_TEST_SMOKE_ROOT;
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped by its user" : "stalled");
+        std::filesystem::remove_all(compiled);
+        WBWakeTestFiles::makeFolders(compiled + "/rtc");
+        const std::int64_t rtcNow = std::int64_t(::time(nullptr));
+        WBWakeTestFiles::write(compiled + "/rtc/since_epoch", std::to_string(rtcNow) + "\n");
+        // The alarm is read from a pipe that the test opens and never writes to: the run
+        // stays in the middle of its change, holding the list.
+        const std::string alarm = compiled + "/rtc/wakealarm";
+        ASSERT_EQ(::mkfifo(alarm.c_str(), 0600), 0);
+
+        // Started as nobody directly, so that the test knows the tool's own process.
+        const pid_t holder =
+            WBWakeTestProcess::startAs(hostileUid, hostileGid, {hostileTool, "-s" + seconds(600)});
+        ASSERT_GT(holder, 0);
+        // Opening the pipe without waiting succeeds once the run has it open for reading.
+        WBUniqueFd silent;
+        ASSERT_TRUE(waitUntil([&] {
+            silent.reset(::open(alarm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            return silent.valid();
+        })) << "the run ended with "
+            << waitOrKill(holder, std::chrono::seconds(0));
+        ASSERT_TRUE(listLocked(compiled + "/state"));
+        if (stopped) {
+            // As its user may: a set-user-ID process takes signals from the user who started it.
+            const pid_t stopper = ::fork();
+            ASSERT_GE(stopper, 0);
+            if (stopper == 0) {
+                if (::setgroups(0, nullptr) != 0 ||
+                    ::setresgid(hostileGid, hostileGid, hostileGid) != 0 ||
+                    ::setresuid(hostileUid, hostileUid, hostileUid) != 0)
+                    ::_exit(2);
+                ::_exit(::kill(holder, SIGSTOP) == 0 ? 0 : 1);
+            }
+            ASSERT_EQ(WBWakeTestProcess::wait(stopper), 0);
+        }
+        // The RTC answers again, for the other user's run.
+        WBWakeTestFiles::write(alarm + ".new", "");
+        ASSERT_EQ(::rename((alarm + ".new").c_str(), alarm.c_str()), 0);
+
+        EXPECT_EQ(runAs("daemon", {otherTool, "-s" + seconds(900)}), kWBWakeOK);
+        // The holder was ended by its lease, not by the test.
+        EXPECT_EQ(waitOrKill(holder, std::chrono::seconds(30)), 128 + SIGKILL);
+        silent.reset();
+
+        const WBWakeEventList list =
+            WBWakeEventList::parse(WBWakeTestFiles::read(compiled + "/state/events"));
+        ASSERT_EQ(list.events().size(), 1u);
+        EXPECT_EQ(list.events().front().uid, otherUid);
+        ASSERT_TRUE(list.programmed());
+        EXPECT_EQ(list.programmed()->eventTime, list.events().front().time);
+        EXPECT_EQ(WBWakeTestFiles::read(alarm), std::to_string(list.programmed()->rtcValue));
+    }
     std::filesystem::remove_all(compiled);
 }
 

@@ -433,6 +433,22 @@ TEST_F(WakeplannerEmulatedRtcTest, AChangeLeftUncertainIsCheckedByTheNextRunThat
     EXPECT_FALSE(list().intent());
 }
 
+TEST_F(WakeplannerEmulatedRtcTest, WithoutALeaseTheListIsNotTaken)
+{
+    system.leaseFake.available = false;
+    EXPECT_EQ(run({at("-s", 100)}), kWBWakeScheduleFailed);
+    EXPECT_EQ(run({"-x"}), kWBWakeCancelFailed);
+    EXPECT_TRUE(list().events().empty());
+    EXPECT_TRUE(system.rtcEmulator.writes().empty());
+
+    // With one, each change holds it while the list is taken, and lets go of the list first.
+    system.leaseFake.available = true;
+    ASSERT_EQ(run({at("-s", 100), "-x"}), kWBWakeOK);
+    EXPECT_EQ(system.leaseFake.lastBoundMs, WBWakeStateFolder::kLockLeaseMs);
+    EXPECT_FALSE(system.leaseFake.active);
+    EXPECT_FALSE(system.leaseFake.endedWhileLocked);
+}
+
 // "-i": the authorized install into the user's data folder.
 class WakeplannerInstallEmulatedRtcTest : public WakeplannerEmulatedRtcTest
 {
