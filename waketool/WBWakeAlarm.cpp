@@ -2,23 +2,60 @@
 
 namespace WBWakeAlarm {
 
-Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool check)
+namespace {
+
+// The tool's own alarm that the RTC holds: the one it last wrote or one a run was about to
+// write when it ended.
+std::optional<WBProgrammedAlarm> ownAlarm(const WBWakeEventList& list, std::int64_t value)
+{
+    for (const std::optional<WBProgrammedAlarm>& alarm : {list.programmed(), list.intent()})
+        if (alarm && alarm->rtcValue != 0 && alarm->rtcValue == value)
+            return alarm;
+    return std::nullopt;
+}
+
+} // namespace
+
+Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool check,
+                const RecordIntent& recordIntent)
 {
     const std::optional<std::int64_t> desired = list.earliestAfter(now);
     const std::optional<WBProgrammedAlarm> programmed = list.programmed();
-    if (!check && desired == (programmed ? std::optional(programmed->eventTime) : std::nullopt))
+    if (!check && !list.intent() &&
+        desired == (programmed ? std::optional(programmed->eventTime) : std::nullopt))
         return Outcome::Done;
 
     std::optional<std::int64_t> current;
     if (!rtc.readAlarm(current))
         return Outcome::Failed;
-    if (current && (!programmed || *current != programmed->rtcValue))
+    const std::optional<WBProgrammedAlarm> held = current ? ownAlarm(list, *current) : std::nullopt;
+    if (current && !held)
         return Outcome::Foreign;
+    list.setProgrammed(held);
+    list.setIntent(std::nullopt);
+
+    // The change is recorded first, so that a run ending at any moment after leaves no alarm
+    // that the next run takes for another program's. A set alarm must be cleared before
+    // another can be written.
+    const auto change = [&](const WBProgrammedAlarm& next) {
+        if (!recordIntent(list.programmed(), next))
+            return false;
+        list.setIntent(next);
+        if (current) {
+            if (rtc.writeAlarm("0") != 0)
+                return false;
+            list.setProgrammed(std::nullopt);
+        }
+        if (next.rtcValue != 0 && rtc.writeAlarm(std::to_string(next.rtcValue)) != 0)
+            return false;
+        list.setProgrammed(next.rtcValue != 0 ? std::optional(next) : std::nullopt);
+        list.setIntent(std::nullopt);
+        return true;
+    };
 
     if (!desired) {
-        if (current && rtc.writeAlarm("0") != 0)
+        if (current && !change(WBProgrammedAlarm{0, 0}))
             return Outcome::Failed;
-        list.setProgrammed(std::nullopt);
         return Outcome::Done;
     }
 
@@ -30,19 +67,13 @@ Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool c
     const std::int64_t value = rtcNow + (*desired - now);
     if (value <= rtcNow || value > WBWakeEventList::kMaxSeconds)
         return Outcome::Failed;
+    const WBProgrammedAlarm next{*desired, value};
     if (current && *current == value) {
-        list.setProgrammed(WBProgrammedAlarm{*desired, value});
+        list.setProgrammed(next);
         return Outcome::Done;
     }
-    // A set alarm must be cleared before another can be written.
-    if (current) {
-        if (rtc.writeAlarm("0") != 0)
-            return Outcome::Failed;
-        list.setProgrammed(std::nullopt);
-    }
-    if (rtc.writeAlarm(std::to_string(value)) != 0)
+    if (!change(next))
         return Outcome::Failed;
-    list.setProgrammed(WBProgrammedAlarm{*desired, value});
     return Outcome::Done;
 }
 

@@ -77,11 +77,13 @@ WBWakeEventList WBWakeEventList::parse(std::string_view text)
                                             [&](const WBWakeEvent& e) { return e.uid == *uid; });
             if (std::size_t(mine) < kMaxEventsPerUser)
                 list.mEvents.push_back(event);
-        } else if (parts.size() == 3 && parts[0] == "alarm" && !list.mProgrammed) {
+        } else if (parts.size() == 3 && (parts[0] == "alarm" || parts[0] == "intent")) {
+            std::optional<WBProgrammedAlarm>& alarm =
+                parts[0] == "alarm" ? list.mProgrammed : list.mIntent;
             const auto eventTime = parseNumber<std::int64_t>(parts[1], kMaxSeconds);
             const auto rtcValue = parseNumber<std::int64_t>(parts[2], kMaxSeconds);
-            if (eventTime && rtcValue)
-                list.mProgrammed = WBProgrammedAlarm{*eventTime, *rtcValue};
+            if (!alarm && eventTime && rtcValue)
+                alarm = WBProgrammedAlarm{*eventTime, *rtcValue};
         }
     }
     std::sort(list.mEvents.begin(), list.mEvents.end(), earlier);
@@ -92,10 +94,14 @@ std::string WBWakeEventList::format() const
 {
     std::string text(kHeader);
     text += '\n';
-    if (mProgrammed) {
-        text += "alarm " + std::to_string(mProgrammed->eventTime) + ' ' +
-                std::to_string(mProgrammed->rtcValue) + '\n';
-    }
+    const auto line = [&text](const char* name, const WBProgrammedAlarm& alarm) {
+        text += std::string(name) + ' ' + std::to_string(alarm.eventTime) + ' ' +
+                std::to_string(alarm.rtcValue) + '\n';
+    };
+    if (mProgrammed)
+        line("alarm", *mProgrammed);
+    if (mIntent)
+        line("intent", *mIntent);
     for (const WBWakeEvent& event : mEvents) {
         text += "event " + std::to_string(event.time) + ' ' + std::to_string(event.uid) + ' ' +
                 event.tag + '\n';

@@ -18,7 +18,7 @@ struct WBWakeEvent
     bool operator==(const WBWakeEvent&) const = default;
 };
 
-// The RTC alarm this tool last wrote: the event it stands for and the value written.
+// An RTC alarm of this tool: the event it stands for and the value written to the RTC.
 struct WBProgrammedAlarm
 {
     std::int64_t eventTime = 0;
@@ -28,8 +28,11 @@ struct WBProgrammedAlarm
 };
 
 // The list of every user's wake events, kept sorted; one event may be listed more than once.
-// Its text form has one line per fact; reading skips every line that is not well formed, so a
-// damaged file still gives the events it holds intact.
+// Beside them it keeps the alarm the tool last wrote and, while a change of the RTC may be under
+// way, the alarm about to be written (value 0: about to clear it), so that an alarm the tool set
+// is known to it whatever moment a run ended at. Its text form has one line per fact; reading
+// skips every line that is not well formed, so a damaged file still gives the events it holds
+// intact.
 class WBWakeEventList
 {
 public:
@@ -46,6 +49,8 @@ public:
     const std::vector<WBWakeEvent>& events() const { return mEvents; }
     const std::optional<WBProgrammedAlarm>& programmed() const { return mProgrammed; }
     void setProgrammed(std::optional<WBProgrammedAlarm> alarm) { mProgrammed = alarm; }
+    const std::optional<WBProgrammedAlarm>& intent() const { return mIntent; }
+    void setIntent(std::optional<WBProgrammedAlarm> alarm) { mIntent = alarm; }
 
     // Drops the events at or before now.
     void prune(std::int64_t now);
@@ -61,4 +66,5 @@ public:
 private:
     std::vector<WBWakeEvent> mEvents;
     std::optional<WBProgrammedAlarm> mProgrammed;
+    std::optional<WBProgrammedAlarm> mIntent;
 };

@@ -144,6 +144,13 @@ int install(const char* dataFolder, WBWakeSystem& system)
         ::unlinkat(folder.get(), kTemporaryName, 0);
         return status;
     }
+    // The folder is the user's, who may have put another file in the new one's place before
+    // it was renamed: the target must be the file written here.
+    struct stat copyInfo;
+    if (::fstat(copy.get(), &copyInfo) != 0 ||
+        ::fstatat(folder.get(), kTargetName, &targetInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
+        targetInfo.st_dev != copyInfo.st_dev || targetInfo.st_ino != copyInfo.st_ino)
+        return kWBWakeCannotWriteTarget;
     ::fsync(folder.get());
     return kWBWakeOK;
 }

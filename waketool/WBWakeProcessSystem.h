@@ -2,6 +2,7 @@
 
 #include "WBSysfsRtcAlarm.h"
 #include "WBWakeSystem.h"
+#include "WBWakeTimerLease.h"
 
 // The running process as the tool sees it. Its folders are given by whoever makes it; the
 // program gives the ones fixed when it was built.
@@ -23,6 +24,7 @@ public:
     int openOwnImage() const override;
     std::string stateFolder() const override { return mStateFolder; }
     WBRtcAlarm& rtc() override { return mRtc; }
+    WBWakeLease& lease() override { return mLease; }
 
     // Whether the process was started set-user-ID or set-group-ID.
     static bool isSetUserIdRun();
@@ -30,5 +32,6 @@ public:
 private:
     std::string mStateFolder;
     WBSysfsRtcAlarm mRtc;
+    WBWakeTimerLease mLease;
     std::optional<uid_t> mAuthorizingUser;
 };

@@ -29,10 +29,13 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-bool lockWithin(int fd, int milliseconds)
+// The lease is renewed before each try, so it bounds the time the lock is held, not waited for.
+bool lockWithin(int fd, int milliseconds, WBWakeLease& lease)
 {
     const timespec pause{0, 5 * 1000 * 1000};
     for (int waited = 0;; waited += 5) {
+        if (!lease.renew(WBWakeStateFolder::kLockLeaseMs))
+            return false;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= milliseconds)
@@ -43,7 +46,15 @@ bool lockWithin(int fd, int milliseconds)
 
 } // namespace
 
-bool WBWakeStateFolder::open(const std::string& path)
+WBWakeStateFolder::~WBWakeStateFolder()
+{
+    // In this order: a run stopped in between must not hold the lock without its lease.
+    mLock.reset();
+    if (mLease)
+        mLease->end();
+}
+
+bool WBWakeStateFolder::open(const std::string& path, WBWakeLease& lease)
 {
     if (path.empty() || path.front() != '/')
         return false;
@@ -61,10 +72,15 @@ bool WBWakeStateFolder::open(const std::string& path)
 
     WBUniqueFd lock(
         ::openat(folder.get(), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock.valid() || !lockWithin(lock.get(), kLockWaitMs))
+    if (!lock.valid())
         return false;
+    if (!lockWithin(lock.get(), kLockWaitMs, lease)) {
+        lease.end();
+        return false;
+    }
     mFolder = std::move(folder);
     mLock = std::move(lock);
+    mLease = &lease;
     return true;
 }
 

@@ -2,21 +2,33 @@
 
 #include "WBUniqueFd.h"
 #include "WBWakeEventList.h"
+#include "WBWakeLease.h"
 
 #include <string>
 
 // The folder that keeps the event list: owned by this process's user and closed to everyone
-// else. While open it holds the folder's lock, so one run at a time reads and changes the list;
-// the list is replaced whole, so a crash leaves the old list or the new one.
+// else. While open it holds the folder's lock, so one run at a time reads and changes the list,
+// and a lease that ends a holder which keeps it too long; the list is replaced whole, so a
+// crash leaves the old list or the new one.
 class WBWakeStateFolder
 {
 public:
-    // How long a run waits for another run to let go of the lock.
+    // How long a run may hold the lock; a run that is stopped or stalls meanwhile is ended.
+    static constexpr int kLockLeaseMs = 3000;
+    // How long a run waits for another run to let go of the lock: longer than the lease, so
+    // that a holder which is ended makes no other run fail.
     static constexpr int kLockWaitMs = 10000;
 
-    // Opens the folder at the absolute path, making it when missing, and takes its lock.
-    // False when the folder is not this user's alone, cannot be made or stays locked.
-    bool open(const std::string& path);
+    WBWakeStateFolder() = default;
+    // Lets go of the lock, then ends the lease.
+    ~WBWakeStateFolder();
+    WBWakeStateFolder(const WBWakeStateFolder&) = delete;
+    WBWakeStateFolder& operator=(const WBWakeStateFolder&) = delete;
+
+    // Opens the folder at the absolute path, making it when missing, and takes its lock under
+    // the lease. False when the folder is not this user's alone, cannot be made, no lease can
+    // be had or the lock stays taken.
+    bool open(const std::string& path, WBWakeLease& lease);
 
     // The list; empty when there is none yet or it cannot be read. Its text as read goes to
     // text when given.
@@ -29,4 +41,5 @@ public:
 private:
     WBUniqueFd mFolder;
     WBUniqueFd mLock;
+    WBWakeLease* mLease = nullptr;
 };

@@ -6,7 +6,8 @@ enum WBWakeStatus : int
     kWBWakeOK = 0,
     // An option other than "-i": the program's own file is not root's.
     kWBWakeNotOwnedByRoot = 100,
-    // More than two arguments, or the path or an argument longer than 255 bytes.
+    // More than two arguments, the path or an argument longer than 255 bytes, an unknown
+    // option or an option without its value.
     kWBWakeBadArguments = 102,
     // "-s": the wake event could not be scheduled.
     kWBWakeScheduleFailed = 105,

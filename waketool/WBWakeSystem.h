@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBRtcAlarm.h"
+#include "WBWakeLease.h"
 
 #include <sys/types.h>
 
@@ -39,4 +40,6 @@ public:
     // Absolute path of the folder that keeps the event list.
     virtual std::string stateFolder() const = 0;
     virtual WBRtcAlarm& rtc() = 0;
+    // What bounds the time this run holds the event list's lock.
+    virtual WBWakeLease& lease() = 0;
 };

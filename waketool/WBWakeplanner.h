@@ -7,7 +7,8 @@
 //   -d<seconds>  cancels one such event
 //   -x           cancels every event of the calling user
 //   -i<folder>   installs the program (a root run through the administrator authorization)
-// with seconds counted from 1 January 2001 00:00 GMT. Answers the exit status.
+// with seconds counted from 1 January 2001 00:00 GMT. Answers the exit status; an unknown option
+// or one without its value is a usage error, found before any option is handled.
 namespace WBWakeplanner {
 
 constexpr int kMaxArguments = 3; // the program path and two arguments

@@ -9,23 +9,34 @@
 
 namespace {
 
-TEST(WakeEventListTest, TextFormKeepsEveryEventAndTheProgrammedAlarm)
+TEST(WakeEventListTest, TextFormKeepsEveryEventTheProgrammedAlarmAndTheIntent)
 {
     WBWakeEventList list;
     ASSERT_TRUE(list.add({2000000100, 1000, "org.warblet.Warblet"}));
     ASSERT_TRUE(list.add({2000000050, 1001, "org.warblet.Warblet"}));
     ASSERT_TRUE(list.add({2000000100, 1000, "org.warblet.Warblet"}));
     list.setProgrammed(WBProgrammedAlarm{2000000050, 2000003650});
+    list.setIntent(WBProgrammedAlarm{2000000020, 2000003620});
     const std::string text = list.format();
     EXPECT_EQ(text, "wakeplanner-events 1\n"
                     "alarm 2000000050 2000003650\n"
+                    "intent 2000000020 2000003620\n"
                     "event 2000000050 1001 org.warblet.Warblet\n"
                     "event 2000000100 1000 org.warblet.Warblet\n"
                     "event 2000000100 1000 org.warblet.Warblet\n");
     const WBWakeEventList read = WBWakeEventList::parse(text);
     EXPECT_EQ(read.events(), list.events());
     EXPECT_EQ(read.programmed(), list.programmed());
+    EXPECT_EQ(read.intent(), list.intent());
     EXPECT_EQ(read.format(), text);
+
+    // An intent to clear the alarm, and a list written before intents were kept.
+    list.setIntent(WBProgrammedAlarm{0, 0});
+    EXPECT_EQ(WBWakeEventList::parse(list.format()).intent(), (WBProgrammedAlarm{0, 0}));
+    const WBWakeEventList older = WBWakeEventList::parse("wakeplanner-events 1\n"
+                                                         "alarm 2000000050 2000003650\n");
+    EXPECT_TRUE(older.programmed());
+    EXPECT_FALSE(older.intent());
 }
 
 TEST(WakeEventListTest, DamagedLinesAreSkippedAndTheRestKept)
@@ -33,6 +44,7 @@ TEST(WakeEventListTest, DamagedLinesAreSkippedAndTheRestKept)
     using namespace std::string_literals;
     const std::string text = "wakeplanner-events 1\n"
                              "alarm 12 x\n"
+                             "intent -1 5\n"
                              "event 2000000100 1000 org.warblet.Warblet\n"
                              "event -5 1000 org.warblet.Warblet\n"
                              "event 2000000100 4294967295 org.warblet.Warblet\n"
@@ -48,6 +60,7 @@ TEST(WakeEventListTest, DamagedLinesAreSkippedAndTheRestKept)
     EXPECT_EQ(list.events()[0].time, 2000000100);
     EXPECT_EQ(list.events()[1].time, 2000000200);
     EXPECT_FALSE(list.programmed());
+    EXPECT_FALSE(list.intent());
 }
 
 TEST(WakeEventListTest, AListOfTooManyEventsKeepsSixtyFourPerUser)

@@ -1,6 +1,7 @@
 #include "WBWakeTestProcess.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,30 @@ pid_t start(const std::vector<std::string>& arguments, const std::vector<std::st
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     return pid;
+}
+
+pid_t startAs(uid_t uid, gid_t gid, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment)
+{
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> strings = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : strings)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = environment;
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0)
+        ::_exit(126);
+    ::execve(argv.front(), argv.data(), envp.data());
+    ::_exit(127);
 }
 
 int wait(pid_t pid)

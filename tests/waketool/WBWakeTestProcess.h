@@ -12,6 +12,10 @@ namespace WBWakeTestProcess {
 // path, when given, is the file run in its place (argv[0] stays as given).
 pid_t start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             const std::string& path = {});
+// As start, in a child that first takes the given user and group ids, all of them, with no
+// supplementary group: a process of that user, with no right of root left.
+pid_t startAs(uid_t uid, gid_t gid, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {});
 // The exit status; 128 + the signal when one ended it; -1 when it could not be waited for.
 int wait(pid_t pid);
 int run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},

@@ -187,8 +187,9 @@ TEST_F(WakeplannerHostileInputEmulatedRtcTest, DamagedListsAreReadAndReplacedByW
 
         varyTheSystem();
         system.ruid = 1000;
-        const std::string option = pick({"-s", "-d", "-x"}) +
-                                   std::to_string(system.clock + 100 + random() % 200 - 978307200);
+        std::string option = pick({"-s", "-d", "-x"});
+        if (option != "-x")
+            option += std::to_string(system.clock + 100 + random() % 200 - 978307200);
         std::string path = "wakeplanner";
         char* argv[] = {path.data(), const_cast<char*>(option.c_str()), nullptr};
         const int status = WBWakeplanner::run(2, argv, system, kTag);

@@ -2,6 +2,7 @@
 // set-user-ID root in a temporary folder and run by an unprivileged user.
 
 #include "WBRtcEmulator.h"
+#include "WBUniqueFd.h"
 #include "WBWakeEventList.h"
 #include "WBWakeStatus.h"
 #include "WBWakeTestFolder.h"
@@ -9,10 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <iostream>
 #include <pwd.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +40,46 @@ bool ownedByRoot(const char* path)
 {
     struct stat info;
     return ::stat(path, &info) == 0 && info.st_uid == 0;
+}
+
+// Waits for the condition, checking it every millisecond; false when it did not come true
+// within the time given.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The exit status of the process, as WBWakeTestProcess::wait gives it; -1 when it did not end
+// within the time given, and it is killed then.
+int waitOrKill(pid_t pid, std::chrono::milliseconds limit)
+{
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Whether a process holds the lock of the event list in the folder.
+bool listLocked(const std::string& stateFolder)
+{
+    const int fd = ::open((stateFolder + "/lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // The test build run on a fake root folder with an emulated RTC.
@@ -53,6 +105,20 @@ protected:
     {
         return {"WAKEPLANNER_TEST_ROOT=" + root.path()};
     }
+    // The set-user-ID program as the user starts it.
+    pid_t startAs(uid_t user, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> all{WB_TEST_WAKEPLANNER_TESTHOST};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env = environment();
+        env.push_back("WAKEPLANNER_TEST_CALLER=" + std::to_string(user));
+        return WBWakeTestProcess::start(all, env);
+    }
+    int runAs(uid_t user, const std::vector<std::string>& arguments) const
+    {
+        const pid_t pid = startAs(user, arguments);
+        return pid < 0 ? -1 : WBWakeTestProcess::wait(pid);
+    }
     WBRtcEmulator::State rtc() const
     {
         return WBRtcEmulator::parseState(
@@ -76,12 +142,15 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, ArgumentsAsTheProgramGetsThem)
         std::vector<std::string> arguments;
         int status;
     };
+    const std::string ahead = seconds(700);
     const std::vector<Case> cases = {
         {"no argument", {}, kWBWakeOK},
         {"three arguments", {"-x", "-x", "-x"}, kWBWakeBadArguments},
-        {"a 255-byte argument", {"-" + std::string(254, 'z')}, kWBWakeOK},
+        {"a 255-byte argument", {"-s" + std::string(253 - ahead.size(), '0') + ahead}, kWBWakeOK},
         {"a 256-byte argument", {"-" + std::string(255, 'z')}, kWBWakeBadArguments},
-        {"unknown option", {"-q"}, kWBWakeOK},
+        {"unknown option", {"-q"}, kWBWakeBadArguments},
+        {"-s without its value", {"-s"}, kWBWakeBadArguments},
+        {"-x and an unknown option", {"-x", "-q"}, kWBWakeBadArguments},
         {"-s with a non-number", {"-snoon"}, kWBWakeScheduleFailed},
         {"-s with a time in the past", {"-s" + seconds(-60)}, kWBWakeScheduleFailed},
         {"-d with no such event", {"-d" + seconds(600)}, kWBWakeCancelFailed},
@@ -142,6 +211,94 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, TwoToolsRunningAtOnceLoseNoEvent)
     EXPECT_EQ(rtc().alarm, base + kReferenceEpoch);
 }
 
+// A user kills their own runs at random moments; another user's runs go on as if nothing had
+// happened: the RTC always holds the earliest event of the list.
+TEST_F(WakeplannerTestHostEmulatedRtcTest, ARunKilledAtAnyMomentLeavesNoAlarmThatJamsAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a root run of the test build stands for another user's run";
+    constexpr std::uint64_t kSeed = 20251120;
+    constexpr int kTries = 300;
+    constexpr uid_t kHostile = 65534;
+    constexpr uid_t kOther = 4242;
+    // An RTC kept in local time, an hour ahead.
+    WBWakeTestFiles::write(root.file("sys/class/rtc/rtc0/emulator"), "1 3600 0 0\n");
+    std::mt19937_64 random(kSeed);
+    const auto ahead = [&random] {
+        return std::int64_t(::time(nullptr)) + 300 + std::int64_t(random() % 20000) -
+               kReferenceEpoch;
+    };
+    // The RTC holds the earliest event of the list, or nothing when the list has none.
+    const auto rtcFollowsTheList = [this]() -> testing::AssertionResult {
+        const WBWakeEventList events = list();
+        const WBRtcEmulator::State state = rtc();
+        if (events.events().empty())
+            return state.enabled ? testing::AssertionFailure() << "an alarm for no event"
+                                 : testing::AssertionSuccess();
+        // The RTC's second may have turned between the tool's two readings of the time.
+        const std::int64_t expected = events.events().front().time + state.offset;
+        if (!state.enabled || state.alarm < expected || state.alarm > expected + 1)
+            return testing::AssertionFailure() << "alarm " << state.enabled << ' ' << state.alarm
+                                               << ", earliest event at " << expected;
+        return testing::AssertionSuccess();
+    };
+
+    // How long an undisturbed run takes from its start (the median of a few): the kills fall
+    // anywhere in that time.
+    std::vector<std::chrono::nanoseconds> spans;
+    for (int i = 0; i < 9; ++i) {
+        const std::string time = std::to_string(ahead());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(runAs(kHostile, {"-s" + time}), kWBWakeOK);
+        spans.push_back(std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(runAs(kHostile, {"-d" + time}), kWBWakeOK);
+    }
+    std::sort(spans.begin(), spans.end());
+    const std::chrono::nanoseconds span = spans[spans.size() / 2];
+
+    std::vector<std::string> hostileTimes;
+    int killed = 0;
+    int killedWithIntent = 0;
+    for (int round = 0; round < kTries; ++round) {
+        std::string option;
+        switch (random() % 4) {
+        case 0:
+            option = "-x";
+            break;
+        case 1:
+            if (!hostileTimes.empty()) {
+                option = "-d" + hostileTimes[random() % hostileTimes.size()];
+                break;
+            }
+            [[fallthrough]];
+        default:
+            hostileTimes.push_back(std::to_string(ahead()));
+            option = "-s" + hostileTimes.back();
+        }
+        const auto delay = std::chrono::nanoseconds(
+            std::int64_t(random() % std::uint64_t(span.count() * 4 / 5 + 1)));
+        const std::string trace = "seed " + std::to_string(kSeed) + " round " +
+                                  std::to_string(round) + ": " + option + " killed after " +
+                                  std::to_string(delay.count() / 1000) + " us";
+        const pid_t pid = startAs(kHostile, {option});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        if (WBWakeTestProcess::wait(pid) == 128 + SIGKILL) {
+            ++killed;
+            killedWithIntent += list().intent().has_value();
+        }
+
+        const std::string theirs = std::to_string(ahead());
+        ASSERT_EQ(runAs(kOther, {"-s" + theirs}), kWBWakeOK) << trace;
+        ASSERT_TRUE(rtcFollowsTheList()) << trace;
+        ASSERT_EQ(runAs(kOther, {"-d" + theirs}), kWBWakeOK) << trace;
+        ASSERT_TRUE(rtcFollowsTheList()) << trace;
+    }
+    std::cout << killed << " of " << kTries << " runs killed, " << killedWithIntent
+              << " of them between recording a change of the RTC and the end of the change\n";
+}
+
 // Installs as the authorized root run does: pkexec's root run for the user it names.
 TEST_F(WakeplannerTestHostEmulatedRtcTest, InstallsForTheAuthorizingUserAndTheCopyRefusesSetUserId)
 {
@@ -195,16 +352,25 @@ protected:
     }
     std::string installSetUserId(const char* built, const std::string& name)
     {
+        return installSetUserId(built, name, nobody->pw_gid);
+    }
+    std::string installSetUserId(const char* built, const std::string& name, gid_t group)
+    {
         const std::string path = folder.file(name);
         std::filesystem::copy_file(built, path);
-        EXPECT_EQ(::chown(path.c_str(), 0, nobody->pw_gid), 0);
+        EXPECT_EQ(::chown(path.c_str(), 0, group), 0);
         EXPECT_EQ(::chmod(path.c_str(), 04710), 0);
         return path;
     }
     int runAsNobody(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {})
     {
-        std::vector<std::string> all{"/usr/sbin/runuser", "-u", "nobody", "--"};
+        return runAs("nobody", arguments, environment);
+    }
+    int runAs(const std::string& user, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> all{"/usr/sbin/runuser", "-u", user, "--"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return WBWakeTestProcess::run(all, environment);
     }
@@ -216,15 +382,19 @@ protected:
 
 TEST_F(WakeplannerSetUserIdTest, ChecksArgumentsAndItsOwnFile)
 {
+    // The program's own event list is not reached: a time that is no number fails before it.
     const std::string tool = installSetUserId(WB_TEST_WAKEPLANNER, "wakeplanner");
-    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeOK);
+    EXPECT_EQ(runAsNobody({tool, "-snan"}), kWBWakeScheduleFailed);
     EXPECT_EQ(runAsNobody({tool, "-x", "-x", "-x"}), kWBWakeBadArguments);
     EXPECT_EQ(runAsNobody({tool, std::string(256, 'x')}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-s"}), kWBWakeBadArguments);
+    EXPECT_EQ(runAsNobody({tool, "-i"}), kWBWakeBadArguments);
 
     // Given to nobody, the copy runs as nobody and is not root's.
     ASSERT_EQ(::chown(tool.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(tool.c_str(), 04710), 0);
-    EXPECT_EQ(runAsNobody({tool, "-z"}), kWBWakeNotOwnedByRoot);
+    EXPECT_EQ(runAsNobody({tool, "-snan"}), kWBWakeNotOwnedByRoot);
 }
 
 TEST_F(WakeplannerSetUserIdTest, InstallIsRefusedAndAPlantedLinkIsNotFollowed)
@@ -282,6 +452,80 @@ TEST_F(WakeplannerSetUserIdTest, AnEnvironmentVariableNamingAnotherStateFolderIs
     ASSERT_EQ(::stat((compiled + "/state").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(compiled);
+}
+
+// A user's run stopped, or stalled, while it holds the event list: another user's run waits
+// until the holder's lease ends it, and does not fail.
+TEST_F(WakeplannerSetUserIdTest, ARunStoppedOrStalledHoldingTheListMakesNoOtherUsersRunFail)
+{
+    const uid_t hostileUid = nobody->pw_uid;
+    const gid_t hostileGid = nobody->pw_gid;
+    // The passwd entry is overwritten by the next look-up.
+    const passwd* daemon = ::getpwnam("daemon");
+    if (!daemon)
+        GTEST_SKIP() << "no second unprivileged user \"daemon\" on this system";
+    const uid_t otherUid = daemon->pw_uid;
+    const gid_t otherGid = daemon->pw_gid;
+    nobody = nullptr;
+    const std::string hostileTool =
+        installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner", hostileGid);
+    const std::string otherTool =
+        installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner-daemon", otherGid);
+    const std::string compiled = WB_TEST_SMOKE_ROOT;
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped by its user" : "stalled");
+        std::filesystem::remove_all(compiled);
+        WBWakeTestFiles::makeFolders(compiled + "/rtc");
+        const std::int64_t rtcNow = std::int64_t(::time(nullptr));
+        WBWakeTestFiles::write(compiled + "/rtc/since_epoch", std::to_string(rtcNow) + "\n");
+        // The alarm is read from a pipe that the test opens and never writes to: the run
+        // stays in the middle of its change, holding the list.
+        const std::string alarm = compiled + "/rtc/wakealarm";
+        ASSERT_EQ(::mkfifo(alarm.c_str(), 0600), 0);
+
+        // Started as nobody directly, so that the test knows the tool's own process.
+        const pid_t holder =
+            WBWakeTestProcess::startAs(hostileUid, hostileGid, {hostileTool, "-s" + seconds(600)});
+        ASSERT_GT(holder, 0);
+        // Opening the pipe without waiting succeeds once the run has it open for reading.
+        WBUniqueFd silent;
+        ASSERT_TRUE(waitUntil([&] {
+            silent.reset(::open(alarm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            return silent.valid();
+        })) << "the run ended with "
+            << waitOrKill(holder, std::chrono::seconds(0));
+        ASSERT_TRUE(listLocked(compiled + "/state"));
+        if (stopped) {
+            // As its user may: a set-user-ID process takes signals from the user who started it.
+            const pid_t stopper = ::fork();
+            ASSERT_GE(stopper, 0);
+            if (stopper == 0) {
+                if (::setgroups(0, nullptr) != 0 ||
+                    ::setresgid(hostileGid, hostileGid, hostileGid) != 0 ||
+                    ::setresuid(hostileUid, hostileUid, hostileUid) != 0)
+                    ::_exit(2);
+                ::_exit(::kill(holder, SIGSTOP) == 0 ? 0 : 1);
+            }
+            ASSERT_EQ(WBWakeTestProcess::wait(stopper), 0);
+        }
+        // The RTC answers again, for the other user's run.
+        WBWakeTestFiles::write(alarm + ".new", "");
+        ASSERT_EQ(::rename((alarm + ".new").c_str(), alarm.c_str()), 0);
+
+        EXPECT_EQ(runAs("daemon", {otherTool, "-s" + seconds(900)}), kWBWakeOK);
+        // The holder was ended by its lease, not by the test.
+        EXPECT_EQ(waitOrKill(holder, std::chrono::seconds(30)), 128 + SIGKILL);
+        silent.reset();
+
+        const WBWakeEventList list =
+            WBWakeEventList::parse(WBWakeTestFiles::read(compiled + "/state/events"));
+        ASSERT_EQ(list.events().size(), 1u);
+        EXPECT_EQ(list.events().front().uid, otherUid);
+        ASSERT_TRUE(list.programmed());
+        EXPECT_EQ(list.programmed()->eventTime, list.events().front().time);
+        EXPECT_EQ(WBWakeTestFiles::read(alarm), std::to_string(list.programmed()->rtcValue));
+    }
     std::filesystem::remove_all(compiled);
 }
 

@@ -10,15 +10,33 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <getopt.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr const char* kTag = "org.warblet.Warblet";
+
+// What a hostile user does just before the tool's next rename, once; set by a test.
+std::function<void(const char* from)> gBeforeNextRename;
+
+} // namespace
+
+// The tool's renames in this program come here, and go on to the system's.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    if (gBeforeNextRename)
+        std::exchange(gBeforeNextRename, nullptr)(from);
+    return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
+namespace {
 
 class WakeplannerEmulatedRtcTest : public testing::Test
 {
@@ -74,18 +92,23 @@ struct ArgumentCase
 
 TEST_F(WakeplannerEmulatedRtcTest, ArgumentTable)
 {
-    const std::string longest(255, 'z');
+    // A time ahead written with leading zeros to fill the argument.
+    const std::string ahead = at("-s", 120).substr(2);
+    const std::string longest = "-s" + std::string(253 - ahead.size(), '0') + ahead;
     const std::vector<ArgumentCase> cases = {
         {"no argument", {}, kWBWakeOK},
         {"two arguments", {"-x", "-x"}, kWBWakeOK},
         {"three arguments", {"-x", "-x", "-x"}, kWBWakeBadArguments},
-        {"a 255-byte argument", {"-" + std::string(254, 'z')}, kWBWakeOK},
+        {"a 255-byte argument", {longest}, kWBWakeOK},
         {"a 256-byte argument", {"-x" + std::string(254, 'x')}, kWBWakeBadArguments},
         {"a 256-byte argument after a good one",
          {"-x", std::string(256, 'x')},
          kWBWakeBadArguments},
-        {"unknown option", {"-z"}, kWBWakeOK},
-        {"option without its value", {"-s"}, kWBWakeOK},
+        {"unknown option", {"-z"}, kWBWakeBadArguments},
+        {"unknown option after a good one", {"-x", "-z"}, kWBWakeBadArguments},
+        {"unknown letter joined to a good one", {"-xz"}, kWBWakeBadArguments},
+        {"-s without its value", {"-s"}, kWBWakeBadArguments},
+        {"-d without its value", {"-x", "-d"}, kWBWakeBadArguments},
         {"-s with a non-number", {"-sabc"}, kWBWakeScheduleFailed},
         {"-s with the reference date", {"-s0"}, kWBWakeScheduleFailed},
         {"-s with a time in the past", {at("-s", -10)}, kWBWakeScheduleFailed},
@@ -98,7 +121,7 @@ TEST_F(WakeplannerEmulatedRtcTest, ArgumentTable)
         {"-d with a non-number", {"-dabc"}, kWBWakeCancelFailed},
         {"-x", {"-x"}, kWBWakeOK},
         {"-i in a set-user-ID run", {"-i/home/user/.local/share"}, kWBWakeNoRootRights},
-        {"-i without its value", {"-i"}, kWBWakeOK},
+        {"-i without its value", {"-i"}, kWBWakeBadArguments},
     };
     for (const ArgumentCase& c : cases)
         EXPECT_EQ(run(c.arguments), c.status) << c.name;
@@ -113,6 +136,9 @@ TEST_F(WakeplannerEmulatedRtcTest, BadArgumentsTouchNothing)
 {
     EXPECT_EQ(run({"-x", at("-s", 100), "-x"}), kWBWakeBadArguments);
     EXPECT_EQ(run({at("-s", 100) + std::string(250, '0')}), kWBWakeBadArguments);
+    // A usage error after a good option: the good one is not handled either.
+    EXPECT_EQ(run({at("-s", 100), "-q"}), kWBWakeBadArguments);
+    EXPECT_EQ(run({at("-s", 100), "-d"}), kWBWakeBadArguments);
     EXPECT_FALSE(WBWakeTestFiles::exists(folder.file("state")));
     EXPECT_TRUE(system.rtcEmulator.writes().empty());
 }
@@ -125,12 +151,12 @@ TEST_F(WakeplannerEmulatedRtcTest, OwnProgramFileIsCheckedForEveryOptionButInsta
         ASSERT_EQ(::chown(notRoots.c_str(), 65534, 65534), 0);
     }
     system.image = notRoots;
-    for (const char* option : {"-z", "-x", "-s1", "-d1"})
+    for (const char* option : {"-x", "-s1", "-d1"})
         EXPECT_EQ(run({option}), kWBWakeNotOwnedByRoot) << option;
     EXPECT_EQ(run({"-i/x"}), kWBWakeNoRootRights);
 
     system.image = folder.file("missing");
-    for (const char* option : {"-z", "-x", "-s1", "-d1"})
+    for (const char* option : {"-x", "-s1", "-d1"})
         EXPECT_EQ(run({option}), kWBWakeCannotExamineSelf) << option;
     EXPECT_TRUE(system.rtcEmulator.writes().empty());
 }
@@ -318,6 +344,111 @@ TEST_F(WakeplannerEmulatedRtcTest, WritesTheListWholeAndPrivately)
     EXPECT_EQ(written.programmed()->rtcValue, *system.rtcEmulator.alarm());
 }
 
+// The emulated RTC, through which a run ends at a chosen write, just before or just after it.
+class RunEndingRtc : public WBRtcAlarm
+{
+public:
+    struct Ended
+    {
+    };
+
+    RunEndingRtc(WBRtcAlarm& rtc, int endingWrite, bool afterIt)
+        : mRtc(rtc), mEndingWrite(endingWrite), mAfterIt(afterIt)
+    {
+    }
+
+    bool readAlarm(std::optional<std::int64_t>& alarm) override { return mRtc.readAlarm(alarm); }
+    bool readTime(std::int64_t& seconds) override { return mRtc.readTime(seconds); }
+    int writeAlarm(const std::string& text) override
+    {
+        if (mWrites++ != mEndingWrite)
+            return mRtc.writeAlarm(text);
+        if (mAfterIt)
+            mRtc.writeAlarm(text);
+        throw Ended{};
+    }
+
+private:
+    WBRtcAlarm& mRtc;
+    int mEndingWrite;
+    bool mAfterIt;
+    int mWrites = 0;
+};
+
+TEST_F(WakeplannerEmulatedRtcTest, ARunEndedAroundAnyRtcWriteLeavesNothingThatJamsTheNextRun)
+{
+    struct Case
+    {
+        const char* option;
+        std::int64_t time; // seconds from now; 0 for none
+        int writes;        // what the run writes to the RTC
+    };
+    // The user's own event at 100 s is programmed; the run moves the alarm or clears it.
+    const std::vector<Case> cases = {{"-s", 50, 2}, {"-d", 100, 1}, {"-x", 0, 1}};
+    for (const Case& c : cases) {
+        for (int write = 0; write < c.writes; ++write) {
+            for (const bool afterIt : {false, true}) {
+                const std::string name = std::string(c.option) + " ended " +
+                                         (afterIt ? "after" : "before") + " write " +
+                                         std::to_string(write);
+                ASSERT_EQ(runAs(1000, {"-x"}), kWBWakeOK);
+                ASSERT_EQ(runAs(1000, {at("-s", 100)}), kWBWakeOK);
+                const std::vector<WBWakeEvent> before = list().events();
+
+                RunEndingRtc ending(system.rtcEmulator, write, afterIt);
+                system.rtcInUse = &ending;
+                const std::string option = c.time ? at(c.option, c.time) : c.option;
+                EXPECT_THROW(runAs(1000, {option}), RunEndingRtc::Ended) << name;
+                system.rtcInUse = nullptr;
+                // A run that ends before its last save has changed no event.
+                EXPECT_EQ(list().events(), before) << name;
+
+                // Another user's runs go on, and the RTC follows the list again.
+                EXPECT_EQ(runAs(1001, {at("-s", 200)}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), 100) << name;
+                EXPECT_EQ(runAs(1001, {at("-d", 200)}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), 100) << name;
+                EXPECT_EQ(runAs(1000, {"-x"}), kWBWakeOK) << name;
+                EXPECT_EQ(alarmFromNow(), std::nullopt) << name;
+            }
+        }
+    }
+}
+
+TEST_F(WakeplannerEmulatedRtcTest, AChangeLeftUncertainIsCheckedByTheNextRunThatChangesNothing)
+{
+    // A run ended just after clearing the alarm to set another: the alarm is gone, and the
+    // list still names the old one.
+    ASSERT_EQ(runAs(1000, {at("-s", 100)}), kWBWakeOK);
+    ASSERT_EQ(runAs(1001, {at("-s", 300)}), kWBWakeOK);
+    RunEndingRtc ending(system.rtcEmulator, 0, true);
+    system.rtcInUse = &ending;
+    EXPECT_THROW(runAs(1000, {at("-s", 50)}), RunEndingRtc::Ended);
+    system.rtcInUse = nullptr;
+    ASSERT_EQ(alarmFromNow(), std::nullopt);
+
+    // A cancel that leaves the earliest event as it was still sets the alarm again.
+    EXPECT_EQ(runAs(1001, {at("-d", 300)}), kWBWakeOK);
+    EXPECT_EQ(alarmFromNow(), 100);
+    EXPECT_FALSE(list().intent());
+}
+
+TEST_F(WakeplannerEmulatedRtcTest, WithoutALeaseTheListIsNotTaken)
+{
+    system.leaseFake.available = false;
+    EXPECT_EQ(run({at("-s", 100)}), kWBWakeScheduleFailed);
+    EXPECT_EQ(run({"-x"}), kWBWakeCancelFailed);
+    EXPECT_TRUE(list().events().empty());
+    EXPECT_TRUE(system.rtcEmulator.writes().empty());
+
+    // With one, each change holds it while the list is taken, and lets go of the list first.
+    system.leaseFake.available = true;
+    ASSERT_EQ(run({at("-s", 100), "-x"}), kWBWakeOK);
+    EXPECT_EQ(system.leaseFake.lastBoundMs, WBWakeStateFolder::kLockLeaseMs);
+    EXPECT_FALSE(system.leaseFake.active);
+    EXPECT_FALSE(system.leaseFake.endedWhileLocked);
+}
+
 // "-i": the authorized install into the user's data folder.
 class WakeplannerInstallEmulatedRtcTest : public WakeplannerEmulatedRtcTest
 {
@@ -448,6 +579,48 @@ TEST_F(WakeplannerInstallEmulatedRtcTest, InstallingFromTheInstalledFileLeavesIt
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 04710u);
     EXPECT_EQ(WBWakeTestFiles::read(target()), std::string(5000, 'w') + "end");
+}
+
+TEST_F(WakeplannerInstallEmulatedRtcTest, ANewFileSwappedBeforeItIsRenamedFailsTheInstall)
+{
+    requireRoot();
+    const std::string folderPath = home + "/.local/share/Warblet";
+    const std::string written = folderPath + "/.wakeplanner.new";
+    const std::string victim = folder.file("victim");
+    WBWakeTestFiles::write(victim, "root's file");
+    const uid_t user = system.accounts[4242].uid;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> putInPlace;
+    };
+    const std::vector<Case> cases = {
+        {"the user's own file",
+         [&] {
+             WBWakeTestFiles::write(written, "the user's program");
+             ASSERT_EQ(::chown(written.c_str(), user, 65534), 0);
+         }},
+        {"a link to root's file",
+         [&] { ASSERT_EQ(::symlink(victim.c_str(), written.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        // The user moves the new file aside and puts something else under its name.
+        gBeforeNextRename = [&](const char* from) {
+            ASSERT_STREQ(from, ".wakeplanner.new");
+            ASSERT_EQ(::rename(written.c_str(), (folderPath + "/taken").c_str()), 0);
+            c.putInPlace();
+        };
+        EXPECT_EQ(run({install()}), kWBWakeCannotWriteTarget) << c.name;
+        EXPECT_FALSE(gBeforeNextRename) << c.name;
+        struct stat info;
+        ASSERT_EQ(::lstat(target().c_str(), &info), 0) << c.name;
+        EXPECT_FALSE(S_ISREG(info.st_mode) && info.st_uid == 0) << c.name;
+        EXPECT_EQ(WBWakeTestFiles::read(victim), "root's file") << c.name;
+        ::unlink(target().c_str());
+        ::unlink((folderPath + "/taken").c_str());
+    }
+    // Left alone, the same install succeeds.
+    EXPECT_EQ(run({install()}), kWBWakeOK);
 }
 
 TEST_F(WakeplannerInstallEmulatedRtcTest, WithoutTheRightToGiveTheFileToRootNothingIsLeft)

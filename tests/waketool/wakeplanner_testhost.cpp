@@ -1,6 +1,8 @@
 // wakeplanner-testhost: the tool as its program runs it, on a fake root folder named by
-// WAKEPLANNER_TEST_ROOT, with an emulated RTC whose state is a file under that root. For tests
-// only: it is never installed, and it refuses to run set-user-ID or set-group-ID.
+// WAKEPLANNER_TEST_ROOT, with an emulated RTC whose state is a file under that root. When
+// WAKEPLANNER_TEST_CALLER names a user id, a root run stands for the set-user-ID program
+// started by that user. For tests only: it is never installed, and it refuses to run
+// set-user-ID or set-group-ID.
 
 #include "WBRtcEmulator.h"
 #include "WBWakeConfig.h"
@@ -8,17 +10,20 @@
 #include "WBWakeTestFolder.h"
 #include "WBWakeplanner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kRefused = 70;
 
 // The emulated RTC, read from and written back to its file around every step; the tool holds
-// its state folder's lock meanwhile, so one run at a time uses it.
+// its state folder's lock meanwhile, so one run at a time uses it. The file is replaced whole,
+// as the real RTC takes a write whole, also from a run that is killed.
 class FileRtc : public WBRtcAlarm
 {
 public:
@@ -43,7 +48,10 @@ private:
         WBRtcEmulator rtc([] { return std::int64_t(::time(nullptr)); });
         rtc.state() = WBRtcEmulator::parseState(WBWakeTestFiles::read(mPath));
         const int result = work(rtc);
-        WBWakeTestFiles::write(mPath, rtc.saveState());
+        const std::string written = mPath + ".new";
+        WBWakeTestFiles::write(written, rtc.saveState());
+        if (::rename(written.c_str(), mPath.c_str()) != 0)
+            return EIO;
         return result;
     }
 
@@ -53,11 +61,13 @@ private:
 class TestHostSystem : public WBWakeProcessSystem
 {
 public:
-    explicit TestHostSystem(const std::string& root)
+    TestHostSystem(const std::string& root, std::optional<uid_t> caller)
         : WBWakeProcessSystem(root + WB_WAKE_STATE_FOLDER, root + WB_WAKE_RTC_FOLDER), mRoot(root),
-          mRtc(root + WB_WAKE_RTC_FOLDER + "/emulator")
+          mRtc(root + WB_WAKE_RTC_FOLDER + "/emulator"), mCaller(caller)
     {
     }
+
+    uid_t realUid() const override { return mCaller.value_or(WBWakeProcessSystem::realUid()); }
 
     std::optional<WBWakeAccount> account(uid_t uid) const override
     {
@@ -71,7 +81,20 @@ public:
 private:
     std::string mRoot;
     FileRtc mRtc;
+    std::optional<uid_t> mCaller;
 };
+
+std::optional<uid_t> callerFromEnvironment()
+{
+    const char* text = std::getenv("WAKEPLANNER_TEST_CALLER");
+    if (!text || !*text)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long uid = std::strtoul(text, &end, 10);
+    if (*end || uid >= uid_t(-1))
+        return std::nullopt;
+    return uid_t(uid);
+}
 
 bool ownFileIsSetId()
 {
@@ -92,6 +115,11 @@ int main(int argc, char** argv)
         std::fputs("wakeplanner-testhost: WAKEPLANNER_TEST_ROOT must name a folder\n", stderr);
         return kRefused;
     }
-    TestHostSystem system(root);
+    const std::optional<uid_t> caller = callerFromEnvironment();
+    if (caller && ::getuid() != 0) {
+        std::fputs("wakeplanner-testhost: only a root run stands for another user\n", stderr);
+        return kRefused;
+    }
+    TestHostSystem system(root, caller);
     return WBWakeplanner::run(argc, argv, system, WB_WAKE_IDENTITY_TAG);
 }
