@@ -31,7 +31,7 @@ protected:
     bool openTake(double seconds, bool cutOff = false)
     {
         path = dir.filePath("take.mov");
-        if (!WBWriteTake(path, seconds))
+        if (!(seconds > 0 ? WBWriteTake(path, seconds) : WBWriteTakeWithoutSamples(path)))
             return false;
         if (cutOff) {
             QFile file(path);
