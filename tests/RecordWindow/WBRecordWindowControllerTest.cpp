@@ -269,8 +269,7 @@ TEST_F(WBRecordWindow, ATakeThatGotNoSoundGivesBackTheTakeItFollowedAndSaysWhy)
     EXPECT_NEAR(controller->progressSlider()->totalTime(), 1.0, 0.1);
     EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
     EXPECT_TRUE(controller->playButton()->isEnabled());
-    EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()),
-              foldersBefore + 1)
+    EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()), foldersBefore + 1)
         << "only the take that holds sound keeps its folder";
 }
 
