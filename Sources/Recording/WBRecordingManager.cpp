@@ -228,7 +228,7 @@ WBRecordingFailure WBRecordingManager::p_stopGrabber()
     if (error)
         failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText()};
     else if (mSession->writtenFrameCount() == 0)
-        // The writer left no file that no player could open.
+        // Without a sample the writer leaves no file: no player could open one.
         failure = {WBLocalizedString("Nothing Was Recorded"),
                    WBLocalizedString("The recording stopped before any sound arrived from the "
                                      "input device.")};
