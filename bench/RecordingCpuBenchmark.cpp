@@ -1,6 +1,7 @@
 // CPU time of the whole process per second of recorded audio, recording from a PulseAudio
 // source without an effect and through the heaviest effect of the effects list, side by side
-// with ffmpeg recording the same source into AAC. Run inside scripts/test-env.
+// with ffmpeg recording the same source into AAC; the engine syncs its take about once a second,
+// ffmpeg does not. Run inside scripts/test-env.
 //
 // usage: RecordingCpuBenchmark [seconds] [source]
 
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
     print(name.constData(), effect);
     const double floor = ffmpeg.audio > 0 ? ffmpeg.cpu / ffmpeg.audio : 0;
     const double ratio = floor > 0 && plain.audio > 0 ? (plain.cpu / plain.audio) / floor : 0;
-    std::printf("no effect / ffmpeg: %.2f (target at most 1.50)\n", ratio);
-    const bool good = ratio > 0 && ratio <= 1.5 && plain.overruns == 0 && effect.overruns == 0;
+    std::printf("no effect / ffmpeg: %.2f (target at most 1.00)\n", ratio);
+    const bool good = ratio > 0 && ratio <= 1.0 && plain.overruns == 0 && effect.overruns == 0;
     return good ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 namespace {
 constexpr std::size_t kChunkFrames = 1024;
@@ -83,6 +84,7 @@ void WBCaptureSession::beginWriting(std::unique_ptr<WBSampleConsumer> consumer)
     }
     mConsumer = std::move(consumer);
     mWriterError.store(0);
+    mWrittenFrames.store(0);
     mEndRequested.store(false);
     mEncoder = std::thread([this] { encode(); });
     mWriting.store(true);
@@ -93,6 +95,10 @@ int WBCaptureSession::endWriting()
     if (!mEncoder.joinable())
         return 0;
     mWriting.store(false);
+    // A capture that saw the take still writing queues its frames before the encoder's last
+    // read: either it reads mWriting after the store above, or this sees it inside.
+    while (mCapturing.load())
+        std::this_thread::yield();
     mEndRequested.store(true);
     mEncoder.join();
     return mWriterError.load();
@@ -116,7 +122,8 @@ void WBCaptureSession::capture(const float* frames, std::size_t count, int chann
 {
     const std::size_t stride = std::size_t(channels);
     mMeter.add(frames, count, stride);
-    const bool writing = mWriting.load(std::memory_order_acquire) && !mPaused.load();
+    mCapturing.store(true);
+    const bool writing = mWriting.load() && !mPaused.load();
     const bool monitoring = mMonitoring.load(std::memory_order_acquire);
     const float gain = mMonitorGain.load();
     while (count > 0) {
@@ -143,10 +150,12 @@ void WBCaptureSession::capture(const float* frames, std::size_t count, int chann
         frames += chunk * stride;
         count -= chunk;
     }
+    mCapturing.store(false);
 }
 
 void WBCaptureSession::encode()
 {
+    pthread_setname_np(pthread_self(), "wb-encoder");
     std::vector<float> block(4096);
     for (;;) {
         const bool ending = mEndRequested.load(std::memory_order_acquire);
@@ -155,6 +164,8 @@ void WBCaptureSession::encode()
             const int error = mConsumer->write(block.data(), got);
             if (error)
                 mWriterError.store(error);
+            else
+                mWrittenFrames.fetch_add(got);
         }
         if (got == block.size())
             continue;

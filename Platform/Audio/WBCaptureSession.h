@@ -19,7 +19,7 @@
 // to the consumer.
 // Three threads meet here: the owner's (the main thread), which calls every public method; the
 // backend's audio thread, which runs capture() and the monitor's callback; and the encoder
-// thread, which runs encode(). They share only the rings and atomics.
+// thread ("wb-encoder"), which runs encode(). They share only the rings and atomics.
 class WBCaptureSession
 {
 public:
@@ -56,9 +56,11 @@ public:
 
     // Main thread: starts the encoder thread on the consumer.
     void beginWriting(std::unique_ptr<WBSampleConsumer> consumer);
-    // Main thread: gives the consumer what is queued, completes it and ends the thread; 0 or
-    // the consumer's first error.
+    // Main thread: gives the consumer every frame captured before the call and what is
+    // queued, completes it and ends the thread; 0 or the consumer's first error.
     int endWriting();
+    // Main thread, after endWriting: frames the consumer was given.
+    std::size_t writtenFrameCount() const { return mWrittenFrames.load(); }
     // Main thread.
     bool isWriting() const { return mEncoder.joinable(); }
     // Any thread: the consumer's first error while writing, 0 while none.
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<WBSampleConsumer> mConsumer; // encoder thread while it runs
     std::thread mEncoder;
     std::atomic<bool> mWriting{false};
+    std::atomic<bool> mCapturing{false}; // the audio thread is inside capture()
+    std::atomic<std::size_t> mWrittenFrames{0};
     std::atomic<bool> mEndRequested{false};
     std::atomic<bool> mPaused{false};
     std::atomic<bool> mMonitoring{false};

@@ -20,8 +20,10 @@ extern "C" {
     X(av_frame_free)                                                                               \
     X(av_frame_get_buffer)                                                                         \
     X(av_frame_make_writable)                                                                      \
+    X(av_freep)                                                                                    \
     X(av_interleaved_write_frame)                                                                  \
     X(av_log_set_level)                                                                            \
+    X(av_malloc)                                                                                   \
     X(av_packet_alloc)                                                                             \
     X(av_packet_free)                                                                              \
     X(av_packet_rescale_ts)                                                                        \
@@ -52,9 +54,9 @@ extern "C" {
     X(avformat_new_stream)                                                                         \
     X(avformat_open_input)                                                                         \
     X(avformat_write_header)                                                                       \
-    X(avio_closep)                                                                                 \
+    X(avio_alloc_context)                                                                          \
+    X(avio_context_free)                                                                           \
     X(avio_flush)                                                                                  \
-    X(avio_open)                                                                                   \
     X(avio_size)                                                                                   \
     X(swr_alloc_set_opts2)                                                                         \
     X(swr_convert)                                                                                 \

@@ -24,9 +24,14 @@ WBFrequencyAnalyzer::WBFrequencyAnalyzer(int sampleRate, int bandCount)
     for (int i = 0; i <= bandCount; ++i)
         mEdges.push_back(kLowestFrequency *
                          std::pow(nyquist / kLowestFrequency, double(i) / bandCount));
-    for (std::size_t i = 0; i < kWindow; ++i)
+    double windowEnergy = 0;
+    for (std::size_t i = 0; i < kWindow; ++i) {
         mWindowFunction[i] =
             float(0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(kWindow - 1)));
+        windowEnergy += double(mWindowFunction[i]) * double(mWindowFunction[i]);
+    }
+    // By Parseval, a sine of amplitude a puts a^2 N sum(w^2) / 4 into the positive bins.
+    mPowerScale = 4.0 / (double(kWindow) * windowEnergy);
     std::lock_guard<std::mutex> guard(plannerMutex());
     mInput = fftwf_alloc_real(kWindow);
     auto* output = fftwf_alloc_complex(kWindow / 2 + 1);
@@ -48,17 +53,26 @@ void WBFrequencyAnalyzer::analyze(const float* samples, std::vector<float>* leve
         mInput[i] = samples[i] * mWindowFunction[i];
     fftwf_execute(static_cast<fftwf_plan>(mPlan));
     const auto* bins = static_cast<const fftwf_complex*>(mOutput);
-    levels->assign(std::size_t(bandCount()), 0.0f);
+    std::vector<double> power(std::size_t(bandCount()), 0.0);
     const double binWidth = double(mSampleRate) / double(kWindow);
-    const float scale = 4.0f / float(kWindow);
     for (std::size_t bin = 1; bin <= kWindow / 2; ++bin) {
         const double frequency = double(bin) * binWidth;
         if (frequency < mEdges.front())
             continue;
         const auto edge = std::upper_bound(mEdges.begin(), mEdges.end(), frequency);
         const int band = std::min(bandCount() - 1, int(edge - mEdges.begin()) - 1);
-        const float magnitude = std::hypot(bins[bin][0], bins[bin][1]) * scale;
-        float& level = (*levels)[std::size_t(band)];
-        level = std::max(level, magnitude);
+        const double re = bins[bin][0], im = bins[bin][1];
+        power[std::size_t(band)] += re * re + im * im;
     }
+    levels->resize(power.size());
+    for (std::size_t band = 0; band < power.size(); ++band)
+        (*levels)[band] = levelOfPower(power[band] * mPowerScale);
+}
+
+float WBFrequencyAnalyzer::levelOfPower(double relativePower)
+{
+    if (!(relativePower > 0))
+        return 0.0f;
+    const double decibels = 10.0 * std::log10(relativePower);
+    return float(std::clamp(1.0 - decibels / kFloorDecibels, 0.0, 1.0));
 }

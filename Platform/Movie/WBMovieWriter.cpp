@@ -14,21 +14,46 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr int kOutputBufferSize = 32768;
+
+// Syncs a file or folder by its descriptor; files that cannot be synced (devices) pass.
+int syncDescriptor(int descriptor, bool dataOnly)
+{
+    const int result = dataOnly ? fdatasync(descriptor) : fsync(descriptor);
+    return result != 0 && errno != EINVAL ? AVERROR(errno) : 0;
+}
+
+int syncFolderOf(const QByteArray& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return AVERROR(errno);
+    const int error = syncDescriptor(descriptor, false);
+    ::close(descriptor);
+    return error;
+}
+
+} // namespace
 
 std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QString* error)
 {
     if (!WBFFmpeg::load(error))
         return nullptr;
     std::unique_ptr<WBMovieWriter> writer(new WBMovieWriter);
-    const QByteArray file = QFile::encodeName(path);
+    writer->mPath = QFile::encodeName(path);
     auto fail = [&](int code) {
         *error = WBFFmpeg::errorText(code);
         return nullptr;
     };
 
-    int result = avformat_alloc_output_context2(&writer->mFormat, nullptr, "mov", file.constData());
+    int result =
+        avformat_alloc_output_context2(&writer->mFormat, nullptr, "mov", writer->mPath.constData());
     if (result < 0 || !writer->mFormat)
         return fail(result < 0 ? result : AVERROR(EINVAL));
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
@@ -53,8 +78,18 @@ std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QStrin
     if ((result = avcodec_parameters_from_context(writer->mStream->codecpar, writer->mCodec)) < 0)
         return fail(result);
 
-    if ((result = avio_open(&writer->mFormat->pb, file.constData(), AVIO_FLAG_WRITE)) < 0)
-        return fail(result);
+    writer->mFile =
+        ::open(writer->mPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (writer->mFile < 0)
+        return fail(AVERROR(errno));
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferSize));
+    if (buffer)
+        writer->mFormat->pb = avio_alloc_context(buffer, kOutputBufferSize, 1, writer.get(),
+                                                 nullptr, &writeOutput, &seekOutput);
+    if (!writer->mFormat->pb) {
+        av_freep(&buffer);
+        return fail(AVERROR(ENOMEM));
+    }
     AVDictionary* options = nullptr;
     // Fragments cut by duration: an audio-only stream never cuts one on key frames.
     av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
@@ -65,6 +100,8 @@ std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QStrin
     if (result < 0)
         return fail(result);
     avio_flush(writer->mFormat->pb);
+    if (writer->mFormat->pb->error < 0)
+        return fail(writer->mFormat->pb->error);
 
     writer->mFrame = av_frame_alloc();
     writer->mPacket = av_packet_alloc();
@@ -87,10 +124,50 @@ WBMovieWriter::~WBMovieWriter()
     av_frame_free(&mFrame);
     avcodec_free_context(&mCodec);
     if (mFormat) {
-        if (mFormat->pb)
-            avio_closep(&mFormat->pb);
+        closeOutput();
         avformat_free_context(mFormat);
     }
+    if (mFile >= 0)
+        ::close(mFile);
+}
+
+void WBMovieWriter::closeOutput()
+{
+    if (!mFormat->pb)
+        return;
+    av_freep(&mFormat->pb->buffer);
+    avio_context_free(&mFormat->pb);
+}
+
+int WBMovieWriter::writeOutput(void* opaque, uint8_t* data, int size)
+{
+    auto* self = static_cast<WBMovieWriter*>(opaque);
+    int left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(self->mFile, data, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        data += written;
+        left -= int(written);
+        self->mUnsynced = true;
+    }
+    return size;
+}
+
+int64_t WBMovieWriter::seekOutput(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<WBMovieWriter*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info
+        {
+        };
+        return fstat(self->mFile, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+    }
+    const off_t position = lseek(self->mFile, off_t(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : int64_t(position);
 }
 
 int WBMovieWriter::write(const float* samples, std::size_t count)
@@ -107,6 +184,21 @@ int WBMovieWriter::write(const float* samples, std::size_t count)
                 return error;
         }
     }
+    // Bytes reach the file only when a fragment is complete: about once a second.
+    return mUnsynced ? syncWritten() : 0;
+}
+
+int WBMovieWriter::syncWritten()
+{
+    mUnsynced = false;
+    if (int error = syncDescriptor(mFile, true))
+        return error;
+    if (!mFolderSynced) {
+        mFolderSynced = true;
+        if (int error = syncFolderOf(mPath))
+            return error;
+    }
+    mSyncs++;
     return 0;
 }
 
@@ -151,33 +243,31 @@ int WBMovieWriter::finish()
     if (!mOpen)
         return 0;
     mOpen = false;
+    const bool empty = mNextPts == 0 && mPendingCount == 0;
     int error = 0;
     if (mPendingCount > 0)
         error = encodeFrame(false);
-    if (!error)
+    if (!error && !empty)
         error = encodeFrame(true);
     // The trailer of a fragmented movie answers the size of the last fragment.
     const int trailer = av_write_trailer(mFormat);
     if (!error && trailer < 0)
         error = trailer;
-    const QByteArray path = mFormat->url ? QByteArray(mFormat->url) : QByteArray();
-    const int closed = avio_closep(&mFormat->pb);
-    if (!error && closed < 0)
-        error = closed;
+    if (!error && mFormat->pb->error < 0)
+        error = mFormat->pb->error;
+    closeOutput();
     // The take must survive a power loss once the recording has stopped.
-    if (!path.isEmpty()) {
-        const QByteArray folder =
-            QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-        for (const QByteArray& item : {path, folder}) {
-            const int descriptor = ::open(item.constData(), O_RDONLY | O_CLOEXEC);
-            if (descriptor < 0)
-                continue;
-            if (fsync(descriptor) != 0 && errno != EINVAL && !error)
-                error = AVERROR(errno);
-            ::close(descriptor);
-        }
-    }
-    return error;
+    if (!empty && !error)
+        error = syncDescriptor(mFile, false);
+    const int closed = ::close(mFile);
+    mFile = -1;
+    if (!error && closed != 0)
+        error = AVERROR(errno);
+    // A movie without a sample plays in no player: nothing is left behind.
+    if (empty)
+        ::unlink(mPath.constData());
+    const int folder = syncFolderOf(mPath);
+    return error ? error : folder;
 }
 
 const char* WBMovieWriter::errorText(int error) const

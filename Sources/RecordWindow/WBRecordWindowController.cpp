@@ -429,6 +429,7 @@ void WBRecordWindowController::p_startRecording()
         p_presentFailure(failure);
         return;
     }
+    mBeforeTake = {previousPath, mRecordingPath, mHasRecording};
     mRecordingPath = path;
     mTakeRecording = true;
     oPlayButton->setEnabled(true);
@@ -454,16 +455,28 @@ void WBRecordWindowController::p_recordingDidStop()
     if (!mTakeRecording || mEngine.isRecording())
         return;
     mTakeRecording = false;
-    mCurrentMovie.reset();
-    QString error;
-    mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
-    if (mCurrentMovie)
-        connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this, [this](const QString& reason) {
-            // Playback stopped where the sound server left it; the take is still there.
-            p_stopPlaybackTimer();
-            p_updateUIElements();
-            p_presentFailure({WBLocalizedString("Problem Playing"), reason});
-        });
+    if (!QFileInfo::exists(mRecordingPath)) {
+        // Stopped before any sound arrived, the take left no file (the engine says so): the
+        // window goes back to the take it had, as after a start that failed.
+        WBTemporaryRecordingPath::removeUnrecorded(mRecordingPath);
+        mCurrentFile.setCurrentFilepath(mBeforeTake.currentFilepath);
+        mRecordingPath = mBeforeTake.recordingPath;
+        mHasRecording = mBeforeTake.hasRecording;
+        oPlayButton->setEnabled(mHasRecording);
+    } else {
+        mCurrentMovie.reset();
+        QString error;
+        mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
+        if (mCurrentMovie)
+            connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this,
+                    [this](const QString& reason) {
+                        // Playback stopped where the sound server left it; the take is still
+                        // there.
+                        p_stopPlaybackTimer();
+                        p_updateUIElements();
+                        p_presentFailure({WBLocalizedString("Problem Playing"), reason});
+                    });
+    }
     oProgressSlider->setCurrentTime(0, true);
     oProgressSlider->setTotalTime(mCurrentMovie && mCurrentMovie->timeScale() != 0
                                       ? WBMovieAdditions::durationInSeconds(*mCurrentMovie)

@@ -194,6 +194,13 @@ private:
     bool mRedrawEffect = false;
     WBRecordingIntervals mIntervals;
     QString mRecordingPath;
+    // What the window had before the running take: given back when the take leaves no file.
+    struct Before
+    {
+        QString currentFilepath;
+        QString recordingPath;
+        bool hasRecording = false;
+    } mBeforeTake;
     double mTimeValue = 0.0;
     SavePanel mSavePanel;
     WBAudioBackend* mMovieBackend = nullptr;

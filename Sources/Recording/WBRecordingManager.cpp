@@ -214,19 +214,27 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
     return true;
 }
 
-QString WBRecordingManager::p_stopGrabber()
+WBRecordingFailure WBRecordingManager::p_stopGrabber()
 {
     if (!mRecording)
-        return QString();
+        return {};
     mRecording = false;
     mPaused = false;
     mServiceTimer.stop();
-    // What was queued is written and the movie completed, also after a lost stream.
+    // Every frame captured before now is written and the movie completed, also after a lost
+    // stream.
     const int error = mSession->endWriting();
-    const QString reason = error ? mSession->writerErrorText() : QString();
+    WBRecordingFailure failure;
+    if (error)
+        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText()};
+    else if (mSession->writtenFrameCount() == 0)
+        // Without a sample the writer leaves no file: no player could open one.
+        failure = {WBLocalizedString("Nothing Was Recorded"),
+                   WBLocalizedString("The recording stopped before any sound arrived from the "
+                                     "input device.")};
     mSession->stop();
     p_applyPendingDevices();
-    return reason;
+    return failure;
 }
 
 void WBRecordingManager::p_applyPendingDevices()
@@ -240,18 +248,18 @@ void WBRecordingManager::p_applyPendingDevices()
 
 void WBRecordingManager::stopRecording()
 {
-    const QString reason = p_stopGrabber();
+    const WBRecordingFailure failure = p_stopGrabber();
     post(kWBDidStopRecordingNotification);
-    if (!reason.isEmpty()) {
-        WBLog(QStringLiteral("Problem Recording: %1").arg(reason));
-        emit takeFailed({WBLocalizedString("Problem Recording"), reason});
+    if (!failure.isEmpty()) {
+        WBLog(QStringLiteral("%1: %2").arg(failure.title, failure.message));
+        emit takeFailed(failure);
     }
 }
 
 void WBRecordingManager::p_failTake(const QString& reason)
 {
-    const QString writing = p_stopGrabber();
-    const QString message = reason.isEmpty() ? writing : reason;
+    const WBRecordingFailure writing = p_stopGrabber();
+    const QString message = reason.isEmpty() ? writing.message : reason;
     WBLog(QStringLiteral("Problem Recording: %1").arg(message));
     post(kWBDidStopRecordingNotification);
     emit takeFailed({WBLocalizedString("Problem Recording"), message});

@@ -51,8 +51,8 @@ public:
     // Starts a recording into the file; false, with the failure when asked, when nothing is
     // recorded.
     bool startNewRecordingToFilePath(const QString& path, WBRecordingFailure* failure = nullptr);
-    // Ends the take and posts did-stop; a take that could not be written whole is announced by
-    // takeFailed after that.
+    // Ends the take and posts did-stop; a take that could not be written whole, or that got no
+    // sound and so left no file, is announced by takeFailed after that.
     void stopRecording();
     void pauseRecording();
     void unpauseRecording();
@@ -98,7 +98,8 @@ signals:
     void devicesChanged();
     // The take ended by a failure (its device or the server was lost, or the file could not be
     // written); it was stopped as by stopRecording, did-stop was posted, and what was written is
-    // kept. "Problem Recording" with the reason.
+    // kept. "Problem Recording" with the reason, or "Nothing Was Recorded" for a take stopped
+    // before any sound arrived, whose file is gone.
     void takeFailed(const WBRecordingFailure& failure);
 
 private:
@@ -108,8 +109,8 @@ private:
     bool p_createDirectories(const QString& folder);
     void p_idleTimer();
     void p_serviceTick();
-    // Ends the take; the text of its writing's failure, empty when it was written whole.
-    QString p_stopGrabber();
+    // Ends the take; what went wrong with its file, empty when it was written whole.
+    WBRecordingFailure p_stopGrabber();
     void p_failTake(const QString& reason);
     void p_updateMonitor();
     void p_checkMonitor();

@@ -1,12 +1,15 @@
 // The sample ring, the level meter and the capture pipeline on the fake backend.
 
 #include "WBCaptureSession.h"
+#include "WBEffectChain.h"
 #include "WBFakeAudioBackend.h"
 #include "WBLevelMeter.h"
 #include "WBSampleRing.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -47,6 +50,19 @@ private:
     std::vector<float>* mInto;
     int mFailAfter;
     mutable std::mutex mMutex;
+};
+
+// Passes the sound through, holding the audio thread inside its first block for a while.
+class HoldingUnit : public WBEffectUnit
+{
+public:
+    void process(const float* in, float* out, std::size_t frames) override
+    {
+        std::copy(in, in + frames, out);
+        if (!entered.exchange(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::atomic<bool> entered{false};
 };
 
 std::vector<WBAudioDevice> devices()
@@ -155,6 +171,32 @@ TEST(WBCaptureSession, WritesOnlyWhileWritingAndNotPausedAndMonitorsWithTheGain)
     ASSERT_EQ(heard.size(), 10u);
     EXPECT_FLOAT_EQ(heard.front(), 0.05f);
     EXPECT_EQ(session.overflowCount(), 0u);
+}
+
+TEST(WBCaptureSession, ABlockTheAudioThreadIsOnWhenWritingEndsIsStillWritten)
+{
+    WBFakeAudioBackend backend;
+    backend.setDevices(devices());
+    WBCaptureSession session(backend);
+    ASSERT_EQ(session.start("mic"), 0);
+    auto chain = std::make_unique<WBEffectChain>();
+    auto unit = std::make_unique<HoldingUnit>();
+    const HoldingUnit* holding = unit.get();
+    chain->append(std::move(unit));
+    session.effects().install(std::move(chain));
+    std::vector<float> written;
+    session.beginWriting(std::make_unique<CollectingConsumer>(&written));
+    // The block arrived while the take was written: the stop waits for it.
+    std::thread audio([&backend] { backend.deliver(std::vector<float>(300, 0.2f)); });
+    while (!holding->entered.load())
+        std::this_thread::yield();
+    EXPECT_EQ(session.endWriting(), 0);
+    audio.join();
+    EXPECT_EQ(written.size(), 300u);
+    EXPECT_EQ(session.writtenFrameCount(), 300u);
+    // What arrives after the stop belongs to no take.
+    backend.deliver(std::vector<float>(100, 0.3f));
+    EXPECT_EQ(written.size(), 300u);
 }
 
 TEST(WBCaptureSession, WriterFailureIsKeptAndNothingMoreIsWritten)

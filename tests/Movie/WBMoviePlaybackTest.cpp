@@ -112,7 +112,7 @@ TEST_F(WBMoviePlayback, FrequencyLevelsOfThePlayingTonePeakInItsBand)
     const int loudest = int(std::max_element(levels.begin(), levels.end()) - levels.begin());
     EXPECT_LE(bands.bandLow(loudest), 1000);
     EXPECT_GT(bands.bandHigh(loudest), 1000);
-    EXPECT_GT(levels[std::size_t(loudest)], 0.3);
+    EXPECT_NEAR(levels[std::size_t(loudest)], WBFrequencyAnalyzer::levelOfPower(0.25), 0.03);
 }
 
 TEST_F(WBMoviePlayback, VolumeScalesWhatIsPlayed)
@@ -124,7 +124,9 @@ TEST_F(WBMoviePlayback, VolumeScalesWhatIsPlayed)
     std::vector<float> levels;
     ASSERT_TRUE(movie->frequencyLevels(&levels));
     movie->stop();
-    EXPECT_NEAR(*std::max_element(levels.begin(), levels.end()), 0.125, 0.04);
+    // The tone at half of full scale, a quarter as loud: 18 dB down.
+    EXPECT_NEAR(*std::max_element(levels.begin(), levels.end()),
+                WBFrequencyAnalyzer::levelOfPower(0.125 * 0.125), 0.03);
 }
 
 namespace {

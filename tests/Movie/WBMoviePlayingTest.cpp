@@ -31,7 +31,7 @@ protected:
     bool openTake(double seconds, bool cutOff = false)
     {
         path = dir.filePath("take.mov");
-        if (!WBWriteTake(path, seconds))
+        if (!(seconds > 0 ? WBWriteTake(path, seconds) : WBWriteTakeWithoutSamples(path)))
             return false;
         if (cutOff) {
             QFile file(path);
@@ -242,7 +242,9 @@ TEST_F(WBMoviePlaying, FrequencyLevelsFollowWhatIsPlayedAndFallToZeroWhenItStops
         const double heard = 1000.0 * double(rate);
         EXPECT_LE(bands.bandLow(band), heard) << rate;
         EXPECT_GT(bands.bandHigh(band), heard) << rate;
-        EXPECT_NEAR(levels[std::size_t(band)], 0.5, 0.1) << rate;
+        // The take's tone at half of full scale.
+        EXPECT_NEAR(levels[std::size_t(band)], WBFrequencyAnalyzer::levelOfPower(0.25), 0.02)
+            << rate;
         movie->stop();
     }
     loudest(&levels);

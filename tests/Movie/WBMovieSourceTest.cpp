@@ -101,7 +101,7 @@ TEST(WBMovieSource, TakeWithoutSamplesOpensWithDurationZero)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.mov");
-    ASSERT_TRUE(WBWriteTake(path, 0));
+    ASSERT_TRUE(WBWriteTakeWithoutSamples(path));
     QString error;
     auto source = WBMovieSource::open(path, &error);
     ASSERT_NE(source, nullptr) << error.toStdString();

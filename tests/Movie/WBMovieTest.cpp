@@ -69,26 +69,100 @@ TEST(WBMovieAdditions, TimeScaleZeroRaisesForTheCurrentTimeOnly)
     EXPECT_TRUE(std::isnan(WBMovieAdditions::durationInSeconds(empty)));
 }
 
-TEST(WBFrequencyAnalyzer, ToneOfOneKilohertzPeaksInItsBandAtItsAmplitude)
+namespace {
+
+// A window of a sine at that level in dB of full scale (its peak).
+std::vector<float> toneWindow(double frequency, double decibels)
+{
+    std::vector<float> samples(WBFrequencyAnalyzer::kWindow);
+    const double amplitude = std::pow(10.0, decibels / 20.0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(amplitude * std::sin(2 * M_PI * frequency * double(i) / 22050));
+    return samples;
+}
+
+int bandOf(const WBFrequencyAnalyzer& analyzer, double frequency)
+{
+    for (int band = 0; band < analyzer.bandCount(); ++band)
+        if (analyzer.bandLow(band) <= frequency && frequency < analyzer.bandHigh(band))
+            return band;
+    return -1;
+}
+
+struct ToneCase
+{
+    double frequency;
+    double decibels;
+    float level; // of the tone's band
+};
+
+class WBFrequencyAnalyzerTones : public testing::TestWithParam<ToneCase>
+{
+};
+
+} // namespace
+
+TEST_P(WBFrequencyAnalyzerTones, ReadOnTheScaleOfFullScaleSineToSilence)
+{
+    const ToneCase& tone = GetParam();
+    WBFrequencyAnalyzer analyzer(22050, 12);
+    const int band = bandOf(analyzer, tone.frequency);
+    ASSERT_GE(band, 0);
+    std::vector<float> levels;
+    const std::vector<float> samples = toneWindow(tone.frequency, tone.decibels);
+    analyzer.analyze(samples.data(), &levels);
+    ASSERT_EQ(levels.size(), 12u);
+    EXPECT_NEAR(levels[std::size_t(band)], tone.level, 0.02);
+    // What leaks past the band's neighbours stays below a segment of the display.
+    for (int other = 0; other < 12; ++other) {
+        if (std::abs(other - band) > 1) {
+            EXPECT_LT(levels[std::size_t(other)], 0.1) << "band " << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WBFrequencyAnalyzerTones,
+                         testing::Values(ToneCase{1000, 0, 1.0f}, ToneCase{1000, -10, 0.833f},
+                                         ToneCase{1000, -20, 0.667f}, ToneCase{1000, -40, 0.333f},
+                                         ToneCase{150, -20, 0.667f}, ToneCase{5000, -10, 0.833f},
+                                         ToneCase{1000, -70, 0.0f}));
+
+TEST(WBFrequencyAnalyzer, BandsCoverFiftyHertzToHalfTheRateAndSilenceReadsZero)
 {
     WBFrequencyAnalyzer analyzer(22050, 12);
     ASSERT_EQ(analyzer.bandCount(), 12);
     EXPECT_DOUBLE_EQ(analyzer.bandLow(0), 50);
     EXPECT_NEAR(analyzer.bandHigh(11), 11025, 1e-6);
-    std::vector<float> samples(WBFrequencyAnalyzer::kWindow);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.5f * float(std::sin(2 * M_PI * 1000 * double(i) / 22050));
+    const std::vector<float> silence(WBFrequencyAnalyzer::kWindow, 0.0f);
+    std::vector<float> levels;
+    analyzer.analyze(silence.data(), &levels);
+    EXPECT_EQ(levels, std::vector<float>(12, 0.0f));
+}
+
+TEST(WBFrequencyAnalyzer, AVoiceAtMinusTwentyDecibelsLightsTheSpeechBands)
+{
+    // A voiced sound: a 120 Hz fundamental whose harmonics fall by 6 dB an octave, up to
+    // 4 kHz, at a mean level of -20 dB of full scale.
+    std::vector<double> voice(WBFrequencyAnalyzer::kWindow, 0.0);
+    for (int harmonic = 1; harmonic * 120 < 4000; ++harmonic)
+        for (std::size_t i = 0; i < voice.size(); ++i)
+            voice[i] += std::sin(2 * M_PI * 120 * harmonic * double(i) / 22050) / harmonic;
+    double power = 0;
+    for (const double sample : voice)
+        power += sample * sample / double(voice.size());
+    const double gain = 0.1 / std::sqrt(power);
+    std::vector<float> samples(voice.size());
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        samples[i] = float(voice[i] * gain);
+
+    WBFrequencyAnalyzer analyzer(22050, 12);
     std::vector<float> levels;
     analyzer.analyze(samples.data(), &levels);
-    const int loudest = int(std::max_element(levels.begin(), levels.end()) - levels.begin());
-    EXPECT_LE(analyzer.bandLow(loudest), 1000);
-    EXPECT_GT(analyzer.bandHigh(loudest), 1000);
-    EXPECT_NEAR(levels[std::size_t(loudest)], 0.5, 0.1);
-    for (int band = 0; band < 12; ++band) {
-        if (std::abs(band - loudest) > 1) {
-            EXPECT_LT(levels[std::size_t(band)], 0.05) << band;
-        }
-    }
+    // The display raises the low bands' levels to the power 2: a level of a half is still a
+    // quarter of a bar.
+    for (int band = bandOf(analyzer, 120); band <= bandOf(analyzer, 3000); ++band)
+        EXPECT_GT(levels[std::size_t(band)], band <= bandOf(analyzer, 500) ? 0.5 : 0.33)
+            << "band " << band;
 }
 
 TEST(WBFFmpeg, LoadsTheLibrariesOnFirstUseAndResolvesEveryFunction)

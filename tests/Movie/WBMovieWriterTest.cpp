@@ -3,6 +3,8 @@
 #include "WBMovieWriter.h"
 #include "WBMediaProbe.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,61 @@ TEST(WBMovieWriter, FileLeftUnfinishedPlaysUpToItsLastFragment)
     EXPECT_EQ(probe.codecName, "aac");
     EXPECT_GE(double(probe.samples.size()) / 22050, 2.0);
     writer->finish();
+}
+
+TEST(WBMovieWriter, SyncsEachFragmentToDiskAsItReachesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("synced.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr) << error.toStdString();
+    // Ten seconds handed over a tenth of a second at a time, as the encoder thread does.
+    const std::size_t piece = 2205;
+    const std::vector<float> samples = sine(440, piece);
+    std::vector<double> syncedAt; // seconds of audio written when a sync was made
+    qint64 sizeAtLastSync = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int before = writer->syncCount();
+        ASSERT_EQ(writer->write(samples.data(), piece), 0);
+        if (writer->syncCount() > before) {
+            syncedAt.push_back(double((i + 1) * piece) / 22050);
+            const qint64 size = QFileInfo(path).size();
+            EXPECT_GT(size, sizeAtLastSync) << "each sync follows what reached the file";
+            sizeAtLastSync = size;
+        }
+    }
+    // The header at the first write, then one fragment a second.
+    ASSERT_GE(syncedAt.size(), 10u);
+    EXPECT_LE(syncedAt.size(), 11u);
+    EXPECT_DOUBLE_EQ(syncedAt.front(), 0.1);
+    for (std::size_t i = 2; i < syncedAt.size(); ++i)
+        EXPECT_NEAR(syncedAt[i] - syncedAt[i - 1], 1.0, 0.15) << "sync " << i;
+    ASSERT_EQ(writer->finish(), 0);
+}
+
+TEST(WBMovieWriter, AMovieWithoutASampleLeavesNoFileAndOneSampleIsAMovie)
+{
+    for (const std::size_t frames : {0u, 1u, 700u}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("short.mov");
+        QString error;
+        auto writer = WBMovieWriter::create(path, &error);
+        ASSERT_NE(writer, nullptr) << error.toStdString();
+        const std::vector<float> samples = sine(440, frames + 1);
+        ASSERT_EQ(writer->write(samples.data(), frames), 0);
+        ASSERT_EQ(writer->finish(), 0);
+        if (frames == 0) {
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                      QStringList());
+            continue;
+        }
+        const WBMediaProbe probe = WBMediaProbe::probe(path);
+        ASSERT_TRUE(probe.opened) << frames;
+        EXPECT_EQ(probe.codecName, "aac");
+        EXPECT_GE(probe.samples.size(), frames);
+    }
 }
 
 TEST(WBMovieWriter, FolderThatDoesNotExistIsReported)

@@ -1,5 +1,8 @@
 #include "WBTestTakes.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 
 std::vector<float> WBSine(double frequency, std::size_t frames, std::size_t first)
@@ -40,4 +43,14 @@ bool WBWriteTake(const QString& path, double seconds, double frequency)
 std::unique_ptr<WBMovieWriter> WBWriteUnfinishedTake(const QString& path, double seconds)
 {
     return write(path, seconds, 1000);
+}
+
+bool WBWriteTakeWithoutSamples(const QString& path)
+{
+    // A finished movie without a sample is removed: the copy is taken while it is written.
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("header.mov"));
+    const std::unique_ptr<WBMovieWriter> writer = write(written, 0, 1000);
+    QFile::remove(path);
+    return writer && QFile::copy(written, path);
 }

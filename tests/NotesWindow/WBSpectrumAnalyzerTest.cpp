@@ -224,9 +224,12 @@ TEST_F(WBSpectrumAnalyzer, FollowsThePlayerAndLightsTheBandOfTheTone)
         if (view.bars().value(b) > view.bars().value(loudest))
             loudest = b;
     EXPECT_EQ(loudest, toneBand);
-    // The take's tone at half of full scale, raised to its band's exponent.
+    // The take's tone at half of full scale, 6 dB below the top of its band, raised to its
+    // band's exponent.
     EXPECT_NEAR(view.bars().value(toneBand),
-                std::pow(0.5, double(WBSpectrumBars::kWBPowfactor[toneBand])), 0.08);
+                std::pow(WBFrequencyAnalyzer::levelOfPower(0.25),
+                         double(WBSpectrumBars::kWBPowfactor[toneBand])),
+                0.04);
 
     // The picture: the tone's bar is lit, the others are not.
     QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -240,7 +243,8 @@ TEST_F(WBSpectrumAnalyzer, FollowsThePlayerAndLightsTheBandOfTheTone)
                 ++rows;
         return rows;
     };
-    EXPECT_GT(litRows(toneBand), 2);
+    // The tone fills four fifths of its bar, whose lit pattern darkens every other row.
+    EXPECT_GE(litRows(toneBand), 14);
     EXPECT_LE(litRows(0), 1);
 
     // A click switches the bars off, the peaks still shown; another switches them on.

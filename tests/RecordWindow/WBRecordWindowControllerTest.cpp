@@ -237,6 +237,42 @@ TEST_F(WBRecordWindow, AFailedStartLeavesPathAndStateAsTheyWere)
         << "no empty folder is left behind";
 }
 
+TEST_F(WBRecordWindow, ATakeThatGotNoSoundGivesBackTheTakeItFollowedAndSaysWhy)
+{
+    load();
+    const QString before = currentFile.currentFilepath();
+    const int foldersBefore = int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size());
+    // The first take of the window: stopped before any sound, the window is empty again.
+    controller->firstButtonPressed(nullptr);
+    controller->firstButtonPressed(nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Nothing Was Recorded");
+    EXPECT_EQ(currentFile.currentFilepath(), before);
+    EXPECT_FALSE(controller->hasRecording());
+    EXPECT_EQ(controller->currentMovie(), nullptr);
+    EXPECT_FALSE(controller->playButton()->isEnabled());
+    EXPECT_EQ(controller->validateMenuItem(menu->itemWithTitle("Save As...")), false);
+
+    // After a take: that take stays the one to play and act on.
+    recordTake(1.0);
+    const QString take = controller->recordingPath();
+    alerts.clear();
+    controller->firstButtonPressed(nullptr);
+    controller->firstButtonPressed(nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Nothing Was Recorded");
+    EXPECT_EQ(currentFile.currentFilepath(), take);
+    EXPECT_EQ(controller->recordingPath(), take);
+    EXPECT_TRUE(controller->hasRecording());
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_NEAR(WBMovieAdditions::durationInSeconds(*controller->currentMovie()), 1.0, 0.1);
+    EXPECT_NEAR(controller->progressSlider()->totalTime(), 1.0, 0.1);
+    EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
+    EXPECT_TRUE(controller->playButton()->isEnabled());
+    EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()), foldersBefore + 1)
+        << "only the take that holds sound keeps its folder";
+}
+
 TEST_F(WBRecordWindow, AFailedFirstStartLeavesTheWindowEmpty)
 {
     load();

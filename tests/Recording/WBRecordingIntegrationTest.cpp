@@ -9,7 +9,11 @@
 #include "WBSpawnedProgram.h"
 #include "WBTestSoundServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -116,6 +120,30 @@ TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3);
 }
 
+TEST_F(WBRecordingIntegrationTest, RapidTakesEachHoldTheirSoundOrLeaveNoFile)
+{
+    QSignalSpy failed(manager.get(), &WBRecordingManager::takeFailed);
+    int kept = 0;
+    for (int take = 0; take < 40; ++take) {
+        const QString file = home.file(QStringLiteral("Rapid/%1.mov").arg(take));
+        ASSERT_TRUE(manager->startNewRecordingToFilePath(file));
+        QTest::qWait(take % 20 * 5);
+        manager->stopRecording();
+        if (!QFileInfo::exists(file))
+            continue;
+        ++kept;
+        const WBMediaProbe probe = WBMediaProbe::probe(file);
+        ASSERT_TRUE(probe.opened) << "take " << take;
+        EXPECT_EQ(probe.codecName, "aac") << "take " << take;
+        EXPECT_GT(probe.samples.size(), 0u) << "take " << take;
+    }
+    // Every take without a file said why.
+    EXPECT_EQ(failed.size(), 40 - kept);
+    for (const QList<QVariant>& said : failed)
+        EXPECT_EQ(said.at(0).value<WBRecordingFailure>().title, "Nothing Was Recorded");
+    EXPECT_GT(kept, 0) << "takes of up to 95 ms: most get sound";
+}
+
 TEST_F(WBRecordingIntegrationTest, PowerLevelOfTheSineSource)
 {
     manager->selectRecordDeviceWithUID("sine");
@@ -158,6 +186,67 @@ TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastS
     const double kept = double(probe.samples.size()) / 22050;
     EXPECT_GE(kept, 1.4);
     EXPECT_LE(kept, 2.8);
+}
+
+TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeverTheAudioThread)
+{
+    manager.reset();
+    const QString trace = home.file("syncs.trace");
+    WBSpawnedProgram strace;
+    ASSERT_TRUE(strace.start(QStringLiteral("strace"),
+                             {"-f", "-qq", "-tt", "-e", "trace=fsync,fdatasync", "-o", trace,
+                              QStringLiteral(WB_KILL_HELPER), path}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strace.output().contains("recording\n"); }, 10000))
+        << strace.output().toStdString();
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("pid (\\d+)")).match(QString::fromUtf8(strace.output()));
+    ASSERT_TRUE(said.hasMatch());
+    const QString pid = said.captured(1);
+    // A take of ten seconds.
+    QTest::qWait(10000);
+    QMap<QString, QString> threadNames;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            threadNames[task] = QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    ::kill(pid_t(pid.toInt()), SIGKILL);
+    strace.waitForExit();
+    ASSERT_TRUE(threadNames.values().contains("threaded-ml")) << "the audio thread was there";
+
+    QFile lines(trace);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    // "<thread> <hh:mm:ss.micro> fdatasync(<fd>..." for each call, finished or not. The take's
+    // data is synced with fdatasync; fsync syncs folders, and the settings file at the start.
+    const QRegularExpression call(
+        QStringLiteral("^(\\d+)\\s+(\\d\\d):(\\d\\d):(\\d\\d\\.\\d+) (fsync|fdatasync)\\("));
+    std::vector<double> dataSyncs;
+    QStringList dataSyncers, syncers;
+    const QByteArray traced = lines.readAll();
+    for (const QByteArray& line : traced.split('\n')) {
+        const QRegularExpressionMatch m = call.match(QString::fromUtf8(line));
+        if (!m.hasMatch())
+            continue;
+        const QString thread = threadNames.value(m.captured(1), m.captured(1));
+        syncers << thread;
+        if (m.captured(5) != QLatin1String("fdatasync"))
+            continue;
+        dataSyncers << thread;
+        dataSyncs.push_back(m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 +
+                            m.captured(4).toDouble());
+    }
+    EXPECT_FALSE(syncers.contains(QStringLiteral("threaded-ml"))) << traced.toStdString();
+    ASSERT_GE(dataSyncs.size(), 9u) << "syncs in ten seconds:\n" << traced.toStdString();
+    EXPECT_LE(dataSyncs.size(), 12u);
+    EXPECT_EQ(dataSyncers.filter(QStringLiteral("wb-encoder")).size(), dataSyncers.size())
+        << traced.toStdString();
+    for (std::size_t i = 1; i < dataSyncs.size(); ++i)
+        EXPECT_LT(std::fmod(dataSyncs[i] - dataSyncs[i - 1] + 86400, 86400), 1.5) << "sync " << i;
+    // What was synced plays.
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_GE(double(probe.samples.size()) / 22050, 8.5);
 }
 
 TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeConnectsAgain)

@@ -1,4 +1,5 @@
-// Records from the "mic" source into the file named by its argument until it is killed.
+// Records from the "mic" source into the file named by its argument until it is killed; says
+// its process id and then "recording" once the take runs.
 
 #include "WBLv2EffectUnit.h"
 #include "WBPulseBackend.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(failure.title), qPrintable(failure.message));
         return 1;
     }
-    std::printf("recording\n");
+    std::printf("pid %d\nrecording\n", int(getpid()));
     std::fflush(stdout);
     return application.exec();
 }

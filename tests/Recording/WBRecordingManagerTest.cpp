@@ -492,6 +492,35 @@ TEST_F(WBRecordingManagerTest, RecordingMakesTheFoldersPostsAndWritesWhatWasNotP
     EXPECT_TRUE(QFileInfo(path).size() > 1000);
 }
 
+TEST_F(WBRecordingManagerTest, ATakeStoppedBeforeAnySoundLeavesNoFileAndSaysWhy)
+{
+    auto manager = make();
+    QSignalSpy failed(manager.get(), &WBRecordingManager::takeFailed);
+    const QString silent = home.file("takes/silent.mov");
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(silent));
+    manager->stopRecording();
+    EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
+    EXPECT_FALSE(QFileInfo::exists(silent)) << "no file that players cannot open";
+    ASSERT_EQ(failed.size(), 1);
+    const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
+    EXPECT_EQ(failure.title, "Nothing Was Recorded");
+    EXPECT_EQ(failure.message,
+              "The recording stopped before any sound arrived from the input device.");
+
+    // Whatever arrived, however little, is the take.
+    for (const std::size_t frames : {1u, 300u, 2000u}) {
+        const QString path = home.file(QStringLiteral("takes/%1.mov").arg(frames));
+        ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+        backend.deliverSine(440, 0.5f, frames);
+        manager->stopRecording();
+        const WBMediaProbe probe = WBMediaProbe::probe(path);
+        ASSERT_TRUE(probe.opened) << frames;
+        EXPECT_EQ(probe.codecName, "aac");
+        EXPECT_GE(probe.samples.size(), frames);
+    }
+    EXPECT_EQ(failed.size(), 1);
+}
+
 TEST_F(WBRecordingManagerTest, LevelIsUnreadableBeforeAnyAudioAndNotificationsTick)
 {
     auto manager = make();

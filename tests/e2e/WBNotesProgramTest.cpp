@@ -341,7 +341,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
             1400));
         EXPECT_GT(full.rms, 0.2);
         EXPECT_NEAR(full.seconds, 3.0, 0.5);
-        EXPECT_GE(toneBand, 14);
+        // The tone, 6 dB below full scale, fills most of its bar: at least half of it lit.
+        EXPECT_GE(toneBand, 7 * 8);
         EXPECT_LE(otherBands, 7);
 
         // The volume slider at its middle: played at a quarter of the level.

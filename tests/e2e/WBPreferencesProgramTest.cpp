@@ -226,6 +226,15 @@ protected:
         return waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
     }
     // Starts the program with its recorder and opens the preferences from there.
+    // Takes come from the real-time "mic": the default "sine" source sends its sound in bursts
+    // of two seconds, and a shorter take may get none.
+    void recordFromTheMic()
+    {
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+    }
     void startAndOpenPreferences(QString* recorder, QString* window)
     {
         ASSERT_TRUE(run.start());
@@ -453,6 +462,7 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
 
 TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
 {
+    recordFromTheMic();
     ASSERT_TRUE(run.start({"-S"}));
     // The recorder opens by a second launch, the preferences from its menu.
     ASSERT_EQ(WBProgramRun::runToEnd({}), 0);
@@ -547,6 +557,7 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
 {
     const QString script = home.file("scripts/mark.sh");
     writeScript(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/marked\"\n");
+    recordFromTheMic();
     QString recorder;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));

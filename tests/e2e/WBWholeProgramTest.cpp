@@ -3,6 +3,7 @@
 #include "WBLibraryRows.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBPropertyList.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -33,6 +34,15 @@ protected:
                 WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
+    // Takes come from the real-time "mic": the default "sine" source sends its sound in bursts
+    // of two seconds, and a shorter take may get none.
+    void recordFromTheMic()
+    {
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+    }
     // The X id of the recorder window once it is mapped; empty when it does not come.
     QString recorderWindow()
     {
@@ -149,6 +159,7 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    recordFromTheMic();
 
     ASSERT_TRUE(run.start());
     const QString window = recorderWindow();
