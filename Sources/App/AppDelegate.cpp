@@ -12,7 +12,6 @@
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
 #include "WBErrorPresenter.h"
-#include "WBFFmpeg.h"
 #include "WBFolder.h"
 #include "WBGeneralPreferencesController.h"
 #include "WBHelpBook.h"
@@ -173,8 +172,6 @@ void AppDelegate::applicationDidFinishLaunching()
     mActionsController->applicationDidFinishLaunching();
     // The library's system folder is made once the window is up.
     QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
-    // The movie libraries load on first use; have them ready before the first take.
-    QTimer::singleShot(1000, this, [] { WBFFmpeg::preloadInBackground(); });
 }
 
 void AppDelegate::openRecorderWindow()
