@@ -6,6 +6,7 @@
 #include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,10 +57,14 @@ public:
     ~AppDelegate() override;
 
     // Launch, in this order. init answers false when the application must end at once (no
-    // audio channel, no recording device): the reason has been shown.
+    // audio channel, no recording device): the reason has been shown. What the recorder
+    // window does not show (the hot key, the reminders, the tray icon, the actions menus, the
+    // second crash check) comes after its first frame, or at once with "-S"; anything that
+    // needs it earlier (a D-Bus call, a menu item, a quit) completes the launch first.
     bool init();
     void awakeFromNib();
     void applicationDidFinishLaunching();
+    bool isLaunchComplete() const { return mLaunchComplete; }
 
     // Window openers and menu actions.
     void openRecorderWindow() override;
@@ -151,9 +156,14 @@ public:
 
 signals:
     void currentFilepathChanged(const QString& path);
+    void launchCompleted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openRecorderWindowFor(WBRecordWindowController* recorder);
+    void p_completeLaunch();
     void p_buildMainMenu();
     void p_buildStatusMenu();
     void p_buildHelpMenu();
@@ -181,6 +191,8 @@ private:
     bool mIsMenuApp = false;
     bool mSkipReminderExistsMsg = false;
     bool mTerminating = false;
+    bool mLaunchComplete = false;
+    QDateTime mLaunchTime;
     WBLibrary* mLibrary;
     WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;

@@ -148,6 +148,8 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
     ASSERT_FALSE(delegate.isMenuApp()) << "the test environment has no tray";
     WBRecordWindowController* recorder = delegate.recordWindowController();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
+    // The menus are complete once the launch is, after the window's first frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isLaunchComplete(); }));
     recorder->setSavePanel([this](QWidget*, const QString& name) {
         return home.file(QStringLiteral("Desktop/saved ") + name);
     });
@@ -193,12 +195,13 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
             continue;
         }
         // Some effects come from other processes (the desktop's opener): give them a moment.
-        const bool changed = observe() != before ||
-                             QTest::qWaitFor([&] { return observe() != before; }, 2000);
+        const bool changed =
+            observe() != before || QTest::qWaitFor([&] { return observe() != before; }, 2000);
         EXPECT_TRUE(changed) << "enabled and inert: " << name.toStdString() << " (focus: "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                            : "none")
-            << ")";
+                             << (QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->metaObject()->className()
+                                     : "none")
+                             << ")";
         QTest::qWait(300);
         // A recording started here ends, so that the next items see a take.
         if (WBRecordingManager::defaultManager()->isRecording()) {
