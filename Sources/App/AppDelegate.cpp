@@ -390,12 +390,36 @@ bool AppDelegate::p_confirmQuitWithReminders()
     if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
         !mQuitReminders.existsUnfiredReminders())
         return true;
+    // Asked from the tray, the question must not open behind another program's window.
+    p_activateApplication();
     WBAlert alert;
     alert.title = WBLocalizedString("You Have Reminders!");
     alert.message =
         WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
     alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
+    alert.activates = true;
     return WBAlertPresenter::runModal(alert) == 0;
+}
+
+void AppDelegate::p_activateApplication()
+{
+    QWidget* window = QApplication::activeWindow();
+    WBRecordWindowController* recorder = existingRecordWindowController();
+    if (!window && recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
+        window = recorder->window();
+    if (!window) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+                window = widget;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
 }
 
 void AppDelegate::p_commitData(QSessionManager& manager)

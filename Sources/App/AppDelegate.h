@@ -174,6 +174,8 @@ private:
     bool p_decideQuitRequests();
     // What ends with the program: the reminders, the recording, and the relaunch when asked.
     void p_willTerminate(bool relaunch);
+    // Brings the application in front of the others: its window, raised and activated.
+    void p_activateApplication();
     // The reminders: the controller with what it uses, and the Remind action's class.
     void p_makeRemindersController();
     // The window sheets of actions are shown on: the active one, else the recorder's.
