@@ -76,6 +76,14 @@ void presentStoreError(const WBStoreError& error)
     WBErrorPresenter::presentError(presented);
 }
 
+// Ends the main loop. The windows are closed first; one that refuses does not keep the program
+// running.
+void endMainLoop()
+{
+    QCoreApplication::quit();
+    QCoreApplication::exit(0);
+}
+
 std::shared_ptr<WBManagedObjectModel> libraryModel()
 {
     std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
@@ -326,9 +334,23 @@ void AppDelegate::performHotKeyAction()
 
 void AppDelegate::quitApplication()
 {
+    p_requestQuit({mSkipReminderExistsMsg, false});
+}
+
+void AppDelegate::p_requestQuit(const WBQuitRequests::Request& request)
+{
     WBNotificationCenter::defaultCenter().post(
         QString::fromLatin1(kWBApplicationWillTerminateNotification));
+    mQuitRequests.ask(request);
     QTimer::singleShot(0, this, &AppDelegate::p_terminate);
+}
+
+bool AppDelegate::shouldEndLaunch(bool lastStep)
+{
+    p_decideQuitRequests();
+    if (lastStep)
+        mLaunchEnded = true;
+    return mQuitRequests.hasTerminated();
 }
 
 bool AppDelegate::applicationShouldTerminate()
@@ -368,12 +390,36 @@ bool AppDelegate::p_confirmQuitWithReminders()
     if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
         !mQuitReminders.existsUnfiredReminders())
         return true;
+    // Asked from the tray, the question must not open behind another program's window.
+    p_activateApplication();
     WBAlert alert;
     alert.title = WBLocalizedString("You Have Reminders!");
     alert.message =
         WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
     alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
+    alert.activates = true;
     return WBAlertPresenter::runModal(alert) == 0;
+}
+
+void AppDelegate::p_activateApplication()
+{
+    QWidget* window = QApplication::activeWindow();
+    WBRecordWindowController* recorder = existingRecordWindowController();
+    if (!window && recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
+        window = recorder->window();
+    if (!window) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+                window = widget;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
 }
 
 void AppDelegate::p_commitData(QSessionManager& manager)
@@ -381,16 +427,18 @@ void AppDelegate::p_commitData(QSessionManager& manager)
     // Without a way to ask the user, the reminders question cannot be put.
     if (!manager.allowsInteraction())
         mSkipReminderExistsMsg = true;
-    if (mTerminating)
+    if (mQuitRequests.hasTerminated())
         return;
-    if (!applicationShouldTerminate()) {
+    mQuitRequests.ask({mSkipReminderExistsMsg, false});
+    // During the launch, or while a quit's question is up, the request waits for its turn and
+    // the session is not held up.
+    if (!mLaunchEnded || mQuitRequests.isDeciding())
+        return;
+    // The session manager expects the program to end after this returns, not inside it.
+    if (p_decideQuitRequests())
+        QTimer::singleShot(0, qApp, endMainLoop);
+    else
         manager.cancel();
-        return;
-    }
-    mTerminating = true;
-    if (WBRecordWindowController* recorder = existingRecordWindowController())
-        recorder->stopRecordingAndPlayback();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void AppDelegate::activateIfNeeded()
@@ -525,21 +573,36 @@ void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 
 void AppDelegate::p_terminate()
 {
-    if (mTerminating)
-        return;
-    if (!applicationShouldTerminate()) {
-        // A relaunch waits for a quit that does happen.
-        mRelaunchRequested = false;
-        return;
+    // Before the main loop, the launch decides at the end of its step (shouldEndLaunch).
+    if (mLaunchEnded && p_decideQuitRequests())
+        endMainLoop();
+}
+
+bool AppDelegate::p_decideQuitRequests()
+{
+    while (const std::optional<WBQuitRequests::Request> request = mQuitRequests.next()) {
+        // A cancelled quit cleared the flag; the request that skips the question keeps it.
+        if (request->skipsReminderQuestion)
+            mSkipReminderExistsMsg = true;
+        const bool terminate = applicationShouldTerminate();
+        mQuitRequests.decided(terminate);
+        if (terminate) {
+            p_willTerminate(request->relaunches);
+            return true;
+        }
     }
-    mTerminating = true;
+    return false;
+}
+
+void AppDelegate::p_willTerminate(bool relaunch)
+{
     if (mRemindersController)
         mRemindersController->applicationWillTerminate();
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
-    if (mRelaunchRequested && mRelaunchHook)
+    // A relaunch waits for a quit that does happen.
+    if (relaunch && mRelaunchHook)
         mRelaunchHook();
-    QCoreApplication::quit();
 }
 
 // The hot key, the preferences window and the help book.
@@ -591,9 +654,8 @@ void AppDelegate::showHelpForAnchor(const QString& anchor)
 
 void AppDelegate::relaunchApplication()
 {
-    mRelaunchRequested = true;
     setSkipReminderExistsMsg(true);
-    quitApplication();
+    p_requestQuit({true, true});
 }
 
 void AppDelegate::setCurrentFilepath(const QString& path)
