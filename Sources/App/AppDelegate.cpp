@@ -567,7 +567,7 @@ void AppDelegate::p_makePreferencesController()
             {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
              [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
-             WBMenuBarMode::writeIsMenuApp, help, nullptr, WBPaths::systemSoundsFolder()});
+             WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
     panes.recording = [help] {
         return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),

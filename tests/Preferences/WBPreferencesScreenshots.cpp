@@ -115,7 +115,6 @@ protected:
                          [] {},
                          WBMenuBarMode::writeIsMenuApp,
                          {},
-                         &backend,
                          "/usr/share/sounds/freedesktop/stereo"});
                 },
                 [this] {
