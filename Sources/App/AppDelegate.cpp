@@ -584,9 +584,7 @@ void AppDelegate::p_makePreferencesController()
 
 void AppDelegate::showHelpForAnchor(const QString& anchor)
 {
-    const QUrl url = WBHelpBook::urlForAnchor(anchor);
-    if (url.isEmpty() || !WBWorkspace::openURL(url))
-        WBLog(QStringLiteral("The help book cannot be opened at \"%1\"").arg(anchor));
+    WBHelpBook::show(anchor);
 }
 
 void AppDelegate::relaunchApplication()

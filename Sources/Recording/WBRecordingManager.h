@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +87,9 @@ public:
                            WBRecordingFailure* failure = nullptr);
     // "None", a separator and the preview-capable devices.
     std::vector<WBDeviceMenuItem> previewDeviceItems();
-    void openSoundPreferencePanel();
+    // Opens the desktop's sound settings: the first of PulseAudio Volume Control, GNOME's and
+    // KDE's settings that works; failed is called, later, when none does.
+    void openSoundPreferencePanel(std::function<void()> failed = {});
 
     // Captured audio lost since the current recording started.
     unsigned overflowCount() const { return mSession ? mSession->overflowCount() : 0; }
