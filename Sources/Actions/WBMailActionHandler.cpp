@@ -29,12 +29,10 @@ void WBMailActionHandler::performAction(const QVariantMap& userInfo)
                     QStringLiteral("Send Mail: xdg-email found no mail program for %1").arg(path));
                 WBAlert alert;
                 alert.title = WBLocalizedString("Cannot Send Mail");
-                alert.message =
-                    WBLocalizedString("No mail program could write a new message with %1 "
-                                      "attached. Install a mail program (Thunderbird or "
-                                      "Evolution, for example), or choose your desktop's "
-                                      "default one, and try again.")
-                        .arg(path);
+                alert.message = WBLocalizedString(
+                    "No mail program could write a new message with the recording attached. "
+                    "Install a mail program (Thunderbird or Evolution, for example), or choose "
+                    "your desktop's default one, and try again.");
                 alert.critical = true;
                 WBAlertPresenter::beginSheet(alert);
             });

@@ -423,7 +423,6 @@ TEST_F(WBActionHandlersTest, SendMailWithoutAMailProgramSaysSoAfterTheActionEnde
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000))
             << path.toStdString();
         EXPECT_EQ(alerts[0].title, QStringLiteral("Cannot Send Mail"));
-        EXPECT_TRUE(alerts[0].message.contains(take)) << alerts[0].message.toStdString();
         EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("mail program")));
         EXPECT_TRUE(alerts[0].critical);
     }
