@@ -136,17 +136,17 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
     EXPECT_EQ(WBPropertyList::readFile(settings).toMap().value(QStringLiteral("systemSound")),
               QStringLiteral("Phone Incoming Call"));
 
-    // The reminder comes due 6 s after the next launch and rings with that sound.
-    ASSERT_TRUE(WBRescheduleAllReminders(xml, QDateTime::currentDateTime().addSecs(6)));
+    // The reminder comes due 6 s after the next launch and rings with that sound, not before.
+    const QDateTime due = QDateTime::currentDateTime().addSecs(6);
+    ASSERT_TRUE(WBRescheduleAllReminders(xml, due));
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    QTest::qWait(2000);
-    EXPECT_TRUE(eventSoundsOf(run.process().processId()).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             sounds = eventSoundsOf(run.process().processId());
             return !sounds.isEmpty();
         },
         15000));
+    EXPECT_GE(QDateTime::currentDateTime().addMSecs(500), due);
     EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
     EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
     quit();
