@@ -7,8 +7,6 @@ WBWeekdayToggle::WBWeekdayToggle(const QString& title, QWidget* parent) : QToolB
 {
     setCheckable(true);
     setText(title);
-    setAccessibleName(title);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void WBWeekdayToggle::paintEvent(QPaintEvent*)
