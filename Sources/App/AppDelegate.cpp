@@ -630,7 +630,7 @@ void AppDelegate::p_makePreferencesController()
             {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
              [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
-             WBMenuBarMode::writeIsMenuApp, help, nullptr, WBPaths::systemSoundsFolder()});
+             WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
     panes.recording = [help] {
         return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
@@ -647,9 +647,7 @@ void AppDelegate::p_makePreferencesController()
 
 void AppDelegate::showHelpForAnchor(const QString& anchor)
 {
-    const QUrl url = WBHelpBook::urlForAnchor(anchor);
-    if (url.isEmpty() || !WBWorkspace::openURL(url))
-        WBLog(QStringLiteral("The help book cannot be opened at \"%1\"").arg(anchor));
+    WBHelpBook::show(anchor);
 }
 
 void AppDelegate::relaunchApplication()

@@ -4,7 +4,6 @@
 #include "WBHotKeyManager.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
-#include "WBMovie.h"
 #include "WBPreferencePane.h"
 #include "WBShortcutRecorder.h"
 #include "WBSoundTheme.h"
@@ -36,7 +35,7 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
 {
     // The sound list is made once per pane.
     mSystemSounds << WBLocalizedString("No Beep")
-                  << WBSoundTheme::soundNames(mServices.soundsFolder);
+                  << WBSoundTheme::soundTitles(mServices.soundsFolder);
 
     auto* grid = new QGridLayout();
     grid->setColumnStretch(1, 1);
@@ -120,33 +119,24 @@ void WBGeneralPreferencesController::p_buildSoundPopUp()
     oSoundPopUpButton->insertSeparator(1);
     const QString chosen = mServices.defaults.stringForKey(kSystemSoundKey);
     int index = oSoundPopUpButton->findText(chosen);
-    if (index < 0) {
-        // A name standing for one of the theme's sounds ("Hero") shows that sound.
-        const QString path = WBSoundTheme::pathForSound(chosen, mServices.soundsFolder);
-        for (int i = 2; i < oSoundPopUpButton->count() && !path.isEmpty(); ++i)
-            if (WBSoundTheme::pathForSound(oSoundPopUpButton->itemText(i),
-                                           mServices.soundsFolder) == path)
-                index = i;
-    }
+    // A setting of an earlier version (a sound's name, "Hero") shows the sound it stands for.
+    const QString sound = WBSoundTheme::soundForSetting(chosen, mServices.soundsFolder);
+    if (index < 0 && !sound.isEmpty())
+        index = oSoundPopUpButton->findText(WBSoundTheme::titleForSound(sound));
     oSoundPopUpButton->setCurrentIndex(index);
 }
 
 void WBGeneralPreferencesController::soundChanged()
 {
-    if (mSound)
-        mSound->stop();
-    mSound.reset();
-    const QString path =
-        WBSoundTheme::pathForSound(oSoundPopUpButton->currentText(), mServices.soundsFolder);
-    // "No Beep", or a name without a sound, plays nothing.
-    if (oSoundPopUpButton->currentIndex() == 0 || path.isEmpty())
-        return;
+    mSound.stop();
+    // "No Beep", or a title without a sound, plays nothing.
+    const QString sound = oSoundPopUpButton->currentIndex() == 0
+                              ? QString()
+                              : WBSoundTheme::soundForSetting(oSoundPopUpButton->currentText(),
+                                                              mServices.soundsFolder);
     QString error;
-    mSound = WBMovie::open(path, &error, mServices.soundBackend);
-    if (mSound)
-        mSound->play();
-    else
-        WBLog(QStringLiteral("The sound %1 cannot be played: %2").arg(path, error));
+    if (!sound.isEmpty() && !mSound.play(sound, &error))
+        WBLog(QStringLiteral("The sound %1 cannot be played: %2").arg(sound, error));
 }
 
 bool WBGeneralPreferencesController::startAtLogin() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBAutostart.h"
+#include "WBEventSound.h"
 #include "WBPreferencePaneServices.h"
 #include "WBShortcutKey.h"
 
@@ -9,15 +10,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class WBAudioBackend;
 class WBHotKeyManager;
-class WBMovie;
 class WBShortcutRecorder;
 class WBUserDefaults;
 
@@ -42,8 +40,7 @@ public:
         // Stores the mode in the Info.plist; false with the reason when that fails.
         std::function<bool(bool isMenuApp, QString* error)> writeIsMenuApp;
         WBHelpOpener showHelpForAnchor;
-        // Previews play through it (the shared sound server when null), from the theme's folder.
-        WBAudioBackend* soundBackend = nullptr;
+        // The sound theme's folder, whose sounds the pop-up offers.
         QString soundsFolder;
     };
 
@@ -51,7 +48,7 @@ public:
                                             QWidget* parent = nullptr);
     ~WBGeneralPreferencesController() override;
 
-    // "No Beep", then the sound theme's alert sounds.
+    // "No Beep", then the titles of the sound theme's alert sounds.
     QStringList systemSounds() const { return mSystemSounds; }
     // Read from the autostart entries at every call; false when they cannot be read.
     bool startAtLogin() const;
@@ -68,8 +65,8 @@ public:
     QCheckBox* hideDockAndMenuBox() const { return mHideDockAndMenuBox; }
     WBShortcutRecorder* shortcutControl() const { return oShortcutControl; }
     QLabel* shortcutMessage() const { return mShortcutMessage; }
-    // The sound previewed last, null when none plays.
-    WBMovie* previewedSound() const { return mSound.get(); }
+    // Where the chosen sound is previewed.
+    const WBEventSound& previewedSound() const { return mSound; }
 
 private:
     void p_buildSoundPopUp();
@@ -86,5 +83,5 @@ private:
     QCheckBox* mHideDockAndMenuBox;
     QLabel* mShortcutMessage;
     QStringList mSystemSounds;
-    std::unique_ptr<WBMovie> mSound;
+    WBEventSound mSound;
 };
