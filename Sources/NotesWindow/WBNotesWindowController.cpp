@@ -185,10 +185,10 @@ void WBNotesWindowController::p_loadWindow()
     connect(window, &WBNotesWindow::playOrPauseRequested, mPlayer, &WBMoviePlayer::playOrPause);
     connect(window, &WBNotesWindow::windowWillClose, this,
             &WBNotesWindowController::p_windowWillClose);
-    connect(mAddFolderButton, &QAbstractButton::clicked, mFoldersController,
-            &WBFoldersArrayController::add);
-    connect(mFolderActionsButton, &QAbstractButton::clicked, mFoldersController,
-            [this] { mFoldersController->showFolderActionsMenu(mFolderActionsButton); });
+    connect(mAddFolderButton, &QAbstractButton::clicked, mFoldersTableView,
+            &WBFoldersTableView::addFolder);
+    connect(mFolderActionsButton, &QAbstractButton::clicked, mFoldersTableView,
+            [this] { mFoldersTableView->showFolderActionsMenu(mFolderActionsButton); });
 
     mFoldersController->awakeFromNib();
     p_joinMainMenu();
