@@ -369,7 +369,7 @@ TEST_F(WBNotesWindowTest, ClosingSavesStopsPlayingAndLetsTheControllerGo)
     open();
     QSignalSpy closed(controller.get(), &WBNotesWindowController::windowDidClose);
     controller->notesController()->setSelectedObjects({meeting});
-    controller->notesController()->playSelectedNote();
+    controller->notesTableView()->playSelectedNote();
     ASSERT_TRUE(controller->player()->isPlaying());
     // An unsaved edit (a folder rename waits for the next save).
     WBFolder* folder = makeFolder();
