@@ -25,12 +25,14 @@
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
+#include "WBNoGlobalShortcut.h"
 #include "WBNotesModel.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBNotificationCenter.h"
 #include "WBPaths.h"
 #include "WBPkexecAuthorizer.h"
+#include "WBPortalGlobalShortcut.h"
 #include "WBPreferencesController.h"
 #include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
@@ -41,6 +43,7 @@
 #include "WBRemindersController.h"
 #include "WBRemindersWindow.h"
 #include "WBSettingsWarning.h"
+#include "WBShortcutWay.h"
 #include "WBSleepMonitor.h"
 #include "WBSpawnToolRunner.h"
 #include "WBStandardResponder.h"
@@ -59,6 +62,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
@@ -609,8 +613,23 @@ void AppDelegate::p_willTerminate(bool relaunch)
 
 void AppDelegate::p_setUpHotKey()
 {
-    mHotKeyManager = new WBHotKeyManager(std::make_unique<WBX11GlobalShortcut>(),
-                                         WBUserDefaults::standardUserDefaults(), this);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    std::unique_ptr<WBGlobalShortcut> registry;
+    switch (WBChooseShortcutWay(QProcessEnvironment::systemEnvironment(),
+                                [&bus] { return WBPortalGlobalShortcut::isOffered(bus); })) {
+    case WBShortcutWay::Portal:
+        registry = std::make_unique<WBPortalGlobalShortcut>(
+            bus, WBLocalizedString("Open the recorder and start or stop a recording"));
+        break;
+    case WBShortcutWay::X11Grab:
+        registry = std::make_unique<WBX11GlobalShortcut>();
+        break;
+    case WBShortcutWay::None:
+        registry = std::make_unique<WBNoGlobalShortcut>();
+        break;
+    }
+    mHotKeyManager =
+        new WBHotKeyManager(std::move(registry), WBUserDefaults::standardUserDefaults(), this);
     mHotKeyManager->setTargetWithAction([this] { performHotKeyAction(); });
 }
 

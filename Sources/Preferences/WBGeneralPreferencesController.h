@@ -2,6 +2,7 @@
 
 #include "WBAutostart.h"
 #include "WBEventSound.h"
+#include "WBGlobalShortcut.h"
 #include "WBPreferencePaneServices.h"
 #include "WBShortcutKey.h"
 
@@ -74,6 +75,12 @@ private:
     void p_updateHideDockAndMenu();
     void p_startAtLoginFailed(const WBAutostart::Error& error);
     void p_shortcutDidChange(const std::optional<WBShortcutKey>& key);
+    void p_hotKeyRegistrationFinished(WBShortcutResult result);
+    // The hot key's state in the message line: where the desktop decides, its trigger.
+    void p_showHotKeyState();
+    static QString p_unavailableText();
+    // Why the shortcut in force stayed after the desktop's answer for the key.
+    QString p_notChangedText(WBShortcutResult result, const std::optional<WBShortcutKey>& key);
     QCheckBox* p_settingBox(const QString& title, const QString& key);
 
     Collaborators mServices;
@@ -84,4 +91,6 @@ private:
     QLabel* mShortcutMessage;
     QStringList mSystemSounds;
     WBEventSound mSound;
+    // The shortcut the desktop is asked for.
+    std::optional<WBShortcutKey> mRequestedKey;
 };

@@ -350,14 +350,21 @@ TEST_F(WBGeneralPreferencesTest, TheHotKeyLetsGoWhileTheUserTypesAndEscapeKeepsT
     EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltR);
 }
 
-TEST_F(WBGeneralPreferencesTest, WithoutSystemWideShortcutsThePaneSaysSo)
+TEST_F(WBGeneralPreferencesTest, WithoutSystemWideShortcutsThePaneSaysSoInPlaceOfTheControl)
 {
     auto fake = std::make_unique<WBFakeGlobalShortcut>();
     fake->setAvailable(false);
     hotKeys = std::make_unique<WBHotKeyManager>(std::move(fake), defaults);
     auto pane = makePane();
-    EXPECT_FALSE(pane->shortcutControl()->isEnabled());
-    EXPECT_TRUE(pane->shortcutMessage()->text().contains("X11"));
+    EXPECT_FALSE(pane->shortcutControl()->isVisible());
+    EXPECT_TRUE(pane->shortcutMessage()->isVisible());
+    EXPECT_EQ(pane->shortcutMessage()->text(),
+              "No global hot key is available on this desktop: it needs an X11 session, or a "
+              "desktop portal that offers global shortcuts.");
+    for (QCheckBox* box : pane->findChildren<QCheckBox*>())
+        if (box->text() == "The hot key also starts and stops a recording") {
+            EXPECT_FALSE(box->isEnabled());
+        }
 }
 
 TEST_F(WBGeneralPreferencesTest, TheSettingsWithoutCodeOfTheirOwnHaveTheirBoxes)
