@@ -5,11 +5,13 @@
 // The alerts' pictures go to the build tree's screenshots folder.
 
 #include "WBProgramRun.h"
+#include "WBPropertyList.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -88,6 +90,12 @@ protected:
         if (const QString reason = somethingOpens(); !reason.isEmpty())
             GTEST_SKIP() << "this machine is no place without a mail program or browser: "
                          << reason.toStdString();
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
         ASSERT_TRUE(run.start());
         recorder = waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_FALSE(recorder.isEmpty());
