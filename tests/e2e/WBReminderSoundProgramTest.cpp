@@ -62,9 +62,12 @@ protected:
     void SetUp() override
     {
         // No waking from sleep: the test environment has no polkit agent for the wake tool.
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
         ASSERT_TRUE(WBWriteFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                           "<plist version=\"1.0\"><dict><key>wakeFromSleep</key>"
-                                          "<false/></dict></plist>\n"));
+                                          "<false/><key>selectedRecordingDeviceUID</key>"
+                                          "<string>mic</string></dict></plist>\n"));
     }
     void TearDown() override
     {
