@@ -15,6 +15,7 @@ struct WBAlert
     QStringList buttons; // the first is the default; empty means one "OK"
     bool critical = false;
     QPointer<QObject> window; // shown as a sheet on this window (a QWidget) when set
+    bool activates = false;   // raised and activated once shown, in front of other programs
 };
 
 // Shows alerts through the program's alert boxes (see WBMessageBoxes), or through a

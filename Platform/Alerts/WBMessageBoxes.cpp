@@ -43,6 +43,13 @@ QMessageBox* makeBox(const WBAlert& alert)
     return box;
 }
 
+// Brings a shown box in front of every window, also other programs', and gives it the focus.
+void activate(QMessageBox* box)
+{
+    box->raise();
+    box->activateWindow();
+}
+
 int answerOf(QMessageBox* box)
 {
     QAbstractButton* clicked = box->clickedButton();
@@ -57,6 +64,10 @@ int runModal(const WBAlert& alert)
     shownAlerts().insert(key);
     QMessageBox* box = makeBox(alert);
     box->setWindowModality(Qt::ApplicationModal);
+    if (alert.activates) {
+        box->show();
+        activate(box);
+    }
     box->exec();
     const int answer = answerOf(box);
     delete box;
@@ -83,6 +94,8 @@ void beginSheet(const WBAlert& alert, WBAlertPresenter::Completion completion)
             completion(answerOf(box));
     });
     box->open();
+    if (alert.activates)
+        activate(box);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WBFileManager.h"
 
+#include "WBLocalizedString.h"
 #include "WBWorkspace.h"
 
 #include <QDBusMessage>
@@ -43,6 +44,13 @@ bool WBFileManager::revealPath(const QString& path)
 
 void WBFileManager::openContainingFolder(const QString& path)
 {
-    const bool opened = WBWorkspace::openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    emit revealed(path, opened);
+    const QString folder = QFileInfo(path).absolutePath();
+    WBAlert failure;
+    failure.title = WBLocalizedString("Cannot Show the File");
+    failure.message = WBLocalizedString("No file manager could show the folder %1. Install a file "
+                                        "manager, or choose your desktop's default one, and try "
+                                        "again.")
+                          .arg(folder);
+    failure.critical = true;
+    emit revealed(path, WBWorkspace::openURL(QUrl::fromLocalFile(folder), failure));
 }

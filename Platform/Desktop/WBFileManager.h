@@ -6,7 +6,8 @@
 
 // Shows a file or folder in the user's file manager, selected in its folder: through
 // org.freedesktop.FileManager1 on the session bus, or, when no file manager answers there, by
-// opening the folder that holds it with the desktop's opener.
+// opening the folder that holds it with the desktop's opener; when that fails too, an alert
+// says that no file manager could show it.
 class WBFileManager : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
     bool revealPath(const QString& path);
 
 signals:
-    // Whether the item was shown: by the file manager, else by opening its folder.
+    // The item was asked to be shown: by the file manager, else by opening its folder with
+    // xdg-open, whose failure comes later as the alert.
     void revealed(const QString& path, bool shown);
 
 private:

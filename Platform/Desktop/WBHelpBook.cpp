@@ -1,6 +1,9 @@
 #include "WBHelpBook.h"
 
+#include "WBAlertPresenter.h"
+#include "WBLocalizedString.h"
 #include "WBResources.h"
+#include "WBWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,25 @@ QUrl urlForAnchor(const QString& anchor)
         }
     }
     return QUrl::fromLocalFile(dir.filePath(kFirstPage));
+}
+
+void show(const QString& anchor)
+{
+    const QUrl url = urlForAnchor(anchor);
+    WBAlert failure;
+    failure.title = WBLocalizedString("Cannot Show the Help");
+    failure.critical = true;
+    if (url.isEmpty()) {
+        failure.message = WBLocalizedString("The help pages are missing from this installation "
+                                            "of Warblet.");
+        WBAlertPresenter::beginSheet(failure);
+        return;
+    }
+    failure.message = WBLocalizedString("No web browser could show the help page %1. Install a "
+                                        "web browser, or choose your desktop's default browser, "
+                                        "and try again.")
+                          .arg(url.toLocalFile());
+    WBWorkspace::openURL(url, failure);
 }
 
 } // namespace WBHelpBook

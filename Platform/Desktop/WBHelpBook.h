@@ -13,5 +13,8 @@ QString folder();
 // with the anchor as its fragment; the first page for an empty anchor or one that no page
 // holds; an empty URL without a book.
 QUrl urlForAnchor(const QString& anchor);
+// Opens the book at the anchor in the browser; when the book is missing or no browser can
+// show it, an alert says so.
+void show(const QString& anchor);
 
 } // namespace WBHelpBook

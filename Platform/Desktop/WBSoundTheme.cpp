@@ -1,7 +1,7 @@
 #include "WBSoundTheme.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace WBSoundTheme {
 
@@ -21,15 +21,36 @@ QStringList soundNames(const QString& folder)
     return names;
 }
 
-QString pathForSound(const QString& name, const QString& folder)
+QString titleForSound(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    QStringList words =
+        name.split(QRegularExpression(QStringLiteral("[-_ ]+")), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word[0] = word[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
+QStringList soundTitles(const QString& folder)
+{
+    QStringList titles;
+    for (const QString& name : soundNames(folder))
+        titles << titleForSound(name);
+    return titles;
+}
+
+QString soundForSetting(const QString& setting, const QString& folder)
+{
+    if (setting.isEmpty())
         return {};
-    const QFileInfo file(QDir(folder).filePath(name + kExtension));
-    if (file.isFile())
-        return file.filePath();
-    if (name == QStringLiteral("Hero"))
-        return pathForSound(QStringLiteral("alarm-clock-elapsed"), folder);
+    const QStringList names = soundNames(folder);
+    for (const QString& name : names)
+        if (titleForSound(name) == setting)
+            return name;
+    if (names.contains(setting))
+        return setting;
+    const QString hero = QStringLiteral("alarm-clock-elapsed");
+    if (setting == QStringLiteral("Hero") && names.contains(hero))
+        return hero;
     return {};
 }
 

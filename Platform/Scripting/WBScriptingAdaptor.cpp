@@ -41,8 +41,11 @@ void WBScriptingAdaptor::PlayOrPause()
 
 void WBScriptingAdaptor::Quit()
 {
-    mTarget.setSkipReminderExistsMsg(true);
-    QTimer::singleShot(0, this, [this] { mTarget.quitApplication(); });
+    // Both at once: a quit whose question is answered in between must not take the skip away.
+    QTimer::singleShot(0, this, [this] {
+        mTarget.setSkipReminderExistsMsg(true);
+        mTarget.quitApplication();
+    });
 }
 
 void WBScriptingAdaptor::Activate()

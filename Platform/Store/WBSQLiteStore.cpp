@@ -11,6 +11,8 @@
 namespace {
 
 const char* const metadataTable = "Z_METADATA";
+// How long a save waits for another connection to let go of the file.
+constexpr int kBusyTimeoutMs = 1000;
 
 QString quoted(const QString& identifier)
 {
@@ -177,6 +179,9 @@ bool WBSQLiteStore::load(WBStoreError* error)
         return false;
     }
     sqlite3_extended_result_codes(mDatabase, 1);
+    // Another program reading the file (a backup, a search indexer) holds it only briefly; a
+    // save waits for it rather than failing at once.
+    sqlite3_busy_timeout(mDatabase, kBusyTimeoutMs);
 
     // A damaged file shows only at the first statement; nothing is written before this succeeds.
     sqlite3_stmt* tables = nullptr;

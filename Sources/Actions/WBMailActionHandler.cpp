@@ -1,10 +1,12 @@
 #include "WBMailActionHandler.h"
 
+#include "WBAlertPresenter.h"
+#include "WBDesktopLauncher.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBScopedCurrentFilepath.h"
 
-#include <QProcess>
+#include <QCoreApplication>
 
 QString WBMailActionHandler::displayName()
 {
@@ -16,11 +18,24 @@ void WBMailActionHandler::performAction(const QVariantMap& userInfo)
     const QString path = userInfo.value(kPathKey).toString();
     {
         WBScopedCurrentFilepath current(services().currentFile, path);
-        // Detached: a mail client that xdg-email runs in the foreground must not hold us up,
-        // nor die with us.
-        if (!QProcess::startDetached(QStringLiteral("xdg-email"),
-                                     {QStringLiteral("--attach"), path}))
-            WBLog(QStringLiteral("Send Mail: xdg-email could not be started"));
+        // Not waited for: a mail program that xdg-email runs in the foreground must not hold
+        // us up, nor die with us. When none can write the message, the user is told.
+        WBDesktopLauncher::launch(
+            {{QStringLiteral("xdg-email"), QStringLiteral("--attach"), path}},
+            QCoreApplication::instance(), [path](bool worked) {
+                if (worked)
+                    return;
+                WBLog(
+                    QStringLiteral("Send Mail: xdg-email found no mail program for %1").arg(path));
+                WBAlert alert;
+                alert.title = WBLocalizedString("Cannot Send Mail");
+                alert.message = WBLocalizedString(
+                    "No mail program could write a new message with the recording attached. "
+                    "Install a mail program (Thunderbird or Evolution, for example), or choose "
+                    "your desktop's default one, and try again.");
+                alert.critical = true;
+                WBAlertPresenter::beginSheet(alert);
+            });
     }
     postDidEndPerformingAction();
 }

@@ -2,7 +2,8 @@
 
 #include "WBActionHandler.h"
 
-// Opens a new mail message with the file attached, through xdg-email started detached.
+// Opens a new mail message with the file attached through xdg-email, not waited for; an alert
+// says so when no mail program can.
 class WBMailActionHandler : public WBActionHandler
 {
     Q_OBJECT

@@ -24,12 +24,14 @@
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
+#include "WBNoGlobalShortcut.h"
 #include "WBNotesModel.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBNotificationCenter.h"
 #include "WBPaths.h"
 #include "WBPkexecAuthorizer.h"
+#include "WBPortalGlobalShortcut.h"
 #include "WBPreferencesController.h"
 #include "WBPulseBackend.h"
 #include "WBRecordWindowController.h"
@@ -40,6 +42,7 @@
 #include "WBRemindersController.h"
 #include "WBRemindersWindow.h"
 #include "WBSettingsWarning.h"
+#include "WBShortcutWay.h"
 #include "WBSleepMonitor.h"
 #include "WBSpawnToolRunner.h"
 #include "WBStandardResponder.h"
@@ -60,6 +63,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
@@ -76,6 +80,14 @@ void presentStoreError(const WBStoreError& error)
     presented.localizedDescription = error.description;
     presented.localizedRecoverySuggestion = error.detail;
     WBErrorPresenter::presentError(presented);
+}
+
+// Ends the main loop. The windows are closed first; one that refuses does not keep the program
+// running.
+void endMainLoop()
+{
+    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 std::shared_ptr<WBManagedObjectModel> libraryModel()
@@ -184,8 +196,8 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 
 void AppDelegate::p_completeLaunch()
 {
-    // Before init there is nothing to complete.
-    if (mLaunchComplete || !mActionsController)
+    // Before init there is nothing to complete, and after a quit nothing to start.
+    if (mLaunchComplete || !mActionsController || mQuitRequests.hasTerminated())
         return;
     mLaunchComplete = true;
     p_setUpHotKey();
@@ -360,14 +372,27 @@ void AppDelegate::performHotKeyAction()
 
 void AppDelegate::quitApplication()
 {
+    p_requestQuit({mSkipReminderExistsMsg, false});
+}
+
+void AppDelegate::p_requestQuit(const WBQuitRequests::Request& request)
+{
     WBNotificationCenter::defaultCenter().post(
         QString::fromLatin1(kWBApplicationWillTerminateNotification));
+    mQuitRequests.ask(request);
     QTimer::singleShot(0, this, &AppDelegate::p_terminate);
+}
+
+bool AppDelegate::shouldEndLaunch(bool lastStep)
+{
+    p_decideQuitRequests();
+    if (lastStep)
+        mLaunchEnded = true;
+    return mQuitRequests.hasTerminated();
 }
 
 bool AppDelegate::applicationShouldTerminate()
 {
-    p_completeLaunch();
     mPurge->destroyDeletedManagedObjects(mDeleteFolderCandidates,
                                          mQuitReminders.destroyDeletedReminders);
     const bool terminate = p_saveForTermination();
@@ -403,12 +428,36 @@ bool AppDelegate::p_confirmQuitWithReminders()
     if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
         !mQuitReminders.existsUnfiredReminders())
         return true;
+    // Asked from the tray, the question must not open behind another program's window.
+    p_activateApplication();
     WBAlert alert;
     alert.title = WBLocalizedString("You Have Reminders!");
     alert.message =
         WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
     alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
+    alert.activates = true;
     return WBAlertPresenter::runModal(alert) == 0;
+}
+
+void AppDelegate::p_activateApplication()
+{
+    QWidget* window = QApplication::activeWindow();
+    WBRecordWindowController* recorder = existingRecordWindowController();
+    if (!window && recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
+        window = recorder->window();
+    if (!window) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+                window = widget;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
 }
 
 void AppDelegate::p_commitData(QSessionManager& manager)
@@ -416,16 +465,18 @@ void AppDelegate::p_commitData(QSessionManager& manager)
     // Without a way to ask the user, the reminders question cannot be put.
     if (!manager.allowsInteraction())
         mSkipReminderExistsMsg = true;
-    if (mTerminating)
+    if (mQuitRequests.hasTerminated())
         return;
-    if (!applicationShouldTerminate()) {
+    mQuitRequests.ask({mSkipReminderExistsMsg, false});
+    // During the launch, or while a quit's question is up, the request waits for its turn and
+    // the session is not held up.
+    if (!mLaunchEnded || mQuitRequests.isDeciding())
+        return;
+    // The session manager expects the program to end after this returns, not inside it.
+    if (p_decideQuitRequests())
+        QTimer::singleShot(0, qApp, endMainLoop);
+    else
         manager.cancel();
-        return;
-    }
-    mTerminating = true;
-    if (WBRecordWindowController* recorder = existingRecordWindowController())
-        recorder->stopRecordingAndPlayback();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void AppDelegate::activateIfNeeded()
@@ -564,29 +615,59 @@ void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 
 void AppDelegate::p_terminate()
 {
-    if (mTerminating)
-        return;
-    if (!applicationShouldTerminate()) {
-        // A relaunch waits for a quit that does happen.
-        mRelaunchRequested = false;
-        return;
+    // Before the main loop, the launch decides at the end of its step (shouldEndLaunch).
+    if (mLaunchEnded && p_decideQuitRequests())
+        endMainLoop();
+}
+
+bool AppDelegate::p_decideQuitRequests()
+{
+    while (const std::optional<WBQuitRequests::Request> request = mQuitRequests.next()) {
+        // A cancelled quit cleared the flag; the request that skips the question keeps it.
+        if (request->skipsReminderQuestion)
+            mSkipReminderExistsMsg = true;
+        const bool terminate = applicationShouldTerminate();
+        mQuitRequests.decided(terminate);
+        if (terminate) {
+            p_willTerminate(request->relaunches);
+            return true;
+        }
     }
-    mTerminating = true;
+    return false;
+}
+
+void AppDelegate::p_willTerminate(bool relaunch)
+{
     if (mRemindersController)
         mRemindersController->applicationWillTerminate();
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
-    if (mRelaunchRequested && mRelaunchHook)
+    // A relaunch waits for a quit that does happen.
+    if (relaunch && mRelaunchHook)
         mRelaunchHook();
-    QCoreApplication::quit();
 }
 
 // The hot key, the preferences window and the help book.
 
 void AppDelegate::p_setUpHotKey()
 {
-    mHotKeyManager = new WBHotKeyManager(std::make_unique<WBX11GlobalShortcut>(),
-                                         WBUserDefaults::standardUserDefaults(), this);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    std::unique_ptr<WBGlobalShortcut> registry;
+    switch (WBChooseShortcutWay(QProcessEnvironment::systemEnvironment(),
+                                [&bus] { return WBPortalGlobalShortcut::isOffered(bus); })) {
+    case WBShortcutWay::Portal:
+        registry = std::make_unique<WBPortalGlobalShortcut>(
+            bus, WBLocalizedString("Open the recorder and start or stop a recording"));
+        break;
+    case WBShortcutWay::X11Grab:
+        registry = std::make_unique<WBX11GlobalShortcut>();
+        break;
+    case WBShortcutWay::None:
+        registry = std::make_unique<WBNoGlobalShortcut>();
+        break;
+    }
+    mHotKeyManager =
+        new WBHotKeyManager(std::move(registry), WBUserDefaults::standardUserDefaults(), this);
     mHotKeyManager->setTargetWithAction([this] { performHotKeyAction(); });
 }
 
@@ -607,7 +688,7 @@ void AppDelegate::p_makePreferencesController()
             {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
              [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
-             WBMenuBarMode::writeIsMenuApp, help, nullptr, WBPaths::systemSoundsFolder()});
+             WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
     panes.recording = [help] {
         return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
@@ -624,16 +705,13 @@ void AppDelegate::p_makePreferencesController()
 
 void AppDelegate::showHelpForAnchor(const QString& anchor)
 {
-    const QUrl url = WBHelpBook::urlForAnchor(anchor);
-    if (url.isEmpty() || !WBWorkspace::openURL(url))
-        WBLog(QStringLiteral("The help book cannot be opened at \"%1\"").arg(anchor));
+    WBHelpBook::show(anchor);
 }
 
 void AppDelegate::relaunchApplication()
 {
-    mRelaunchRequested = true;
     setSkipReminderExistsMsg(true);
-    quitApplication();
+    p_requestQuit({true, true});
 }
 
 void AppDelegate::setCurrentFilepath(const QString& path)

@@ -3,6 +3,7 @@
 #include "WBActionsRecorder.h"
 #include "WBCurrentFile.h"
 #include "WBFetchRequest.h"
+#include "WBQuitRequests.h"
 #include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
 
@@ -60,11 +61,18 @@ public:
     // audio channel, no recording device): the reason has been shown. What the recorder
     // window does not show (the hot key, the reminders, the tray icon, the actions menus, the
     // second crash check) comes after its first frame, or at once with "-S"; anything that
-    // needs it earlier (a D-Bus call, a menu item, a quit) completes the launch first.
+    // needs it earlier (a D-Bus call, a menu item, the hot key) completes the launch first; a quit
+    // before then asks nothing of the reminders, which are not armed yet.
     bool init();
     void awakeFromNib();
     void applicationDidFinishLaunching();
     bool isLaunchComplete() const { return mLaunchComplete; }
+    // A quit asked for while the launch runs (the event loop of a launch alert serves the bus,
+    // the termination signals and the tray) waits for that step of the launch to end, and is
+    // decided here. True when the program is to end at this point, before the main loop: what
+    // must be saved is saved and the reminders are told. After the last step, quits are decided
+    // from the main loop as they are asked for.
+    bool shouldEndLaunch(bool lastStep = false);
 
     // Window openers and menu actions.
     void openRecorderWindow() override;
@@ -90,7 +98,9 @@ public:
     void relaunchApplication();
     // Called once the quit is done: start the program again.
     void setRelaunchHook(std::function<void()> hook) { mRelaunchHook = std::move(hook); }
-    // Tells open sheets to close, then asks the application to terminate.
+    // Tells open sheets to close, then asks the application to terminate. A quit asked for while
+    // another one's question is up waits for that answer; once the program terminates, further
+    // quits change nothing.
     void quitApplication() override;
     // Whether the quit may go on: what was deleted is purged, the store saved (or the user
     // quits anyway), the purged files moved to the Trash once saved, and armed reminders are
@@ -169,7 +179,14 @@ private:
     void p_buildHelpMenu();
     void p_performMenuItem(const QString& selector);
     void p_sendSupportEmailTo(const QString& recipient);
+    void p_requestQuit(const WBQuitRequests::Request& request);
     void p_terminate();
+    // Decides the waiting quit requests in turn; true when one terminated the program.
+    bool p_decideQuitRequests();
+    // What ends with the program: the reminders, the recording, and the relaunch when asked.
+    void p_willTerminate(bool relaunch);
+    // Brings the application in front of the others: its window, raised and activated.
+    void p_activateApplication();
     // The reminders: the controller with what it uses, and the Remind action's class.
     void p_makeRemindersController();
     // The window sheets of actions are shown on: the active one, else the recorder's.
@@ -190,7 +207,8 @@ private:
     QStringList mDeleteFolderCandidates;
     bool mIsMenuApp = false;
     bool mSkipReminderExistsMsg = false;
-    bool mTerminating = false;
+    WBQuitRequests mQuitRequests;
+    bool mLaunchEnded = false;
     bool mLaunchComplete = false;
     QDateTime mLaunchTime;
     WBLibrary* mLibrary;
@@ -205,7 +223,6 @@ private:
     WBHotKeyManager* mHotKeyManager = nullptr;
     WBPreferencesController* mPreferencesController = nullptr;
     std::function<void()> mRelaunchHook;
-    bool mRelaunchRequested = false;
     QPointer<WBNotesWindowController> mNotesWindowController;
     std::unique_ptr<WBDeferredPurge> mPurge;
     QuitReminders mQuitReminders;

@@ -32,7 +32,8 @@ WBApplication::WBApplication(int& argc, char** argv) : QApplication(argc, argv)
     WBInstallTranslations(*this);
 }
 
-int WBApplication::run(const std::function<void()>& didFinishLaunching)
+int WBApplication::run(const std::function<void()>& didFinishLaunching,
+                       const ShouldEndLaunch& shouldEndLaunch)
 {
     WBCrashReporterCheckForCrashEmailMandatory(true);
     WBRedirectStandardErrorToLogFilePath(WBMainLogFilePath());
@@ -40,8 +41,13 @@ int WBApplication::run(const std::function<void()>& didFinishLaunching)
     if (WBLogLevel > 2)
         WBLog(QStringLiteral("%1 -- %2").arg(QStringLiteral("INFO"), QStringLiteral("Starting")));
     seedRandomGenerator();
+    // A quit asked for in the crash-report window is decided once the log is this run's.
+    if (shouldEndLaunch && shouldEndLaunch(false))
+        return 0;
     if (didFinishLaunching)
         didFinishLaunching();
+    if (shouldEndLaunch && shouldEndLaunch(true))
+        return 0;
     return exec();
 }
 

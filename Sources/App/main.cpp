@@ -75,6 +75,12 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     delegate.setRelaunchHook(
         [&relaunch] { relaunch.request(QCoreApplication::applicationFilePath()); });
+    // From here on the system's quit takes the program's own quit path, also during the
+    // launch's alerts, whose event loops serve the signals.
+    WBTerminationSignals termination([&delegate](int) {
+        delegate.setSkipReminderExistsMsg(true);
+        delegate.quitApplication();
+    });
     WBScriptingService scripting(delegate);
     // One instance per user: a second launch hands its request to the first and ends.
     if (scripting.registerOnBus() == WBScriptingService::Registration::NameTaken)
@@ -98,17 +104,21 @@ int main(int argc, char** argv)
     // and larger views take the icon theme's.
     std::future<QList<QImage>> windowIcon = std::async(
         std::launch::async, [] { return WBIconFamily::images(QStringLiteral("appIcon"), 128); });
+    // A quit asked for during a step of the launch (its alerts serve the bus, the signals and
+    // the tray) ends the program once that step is over.
     if (!delegate.init())
         return 1;
+    if (delegate.shouldEndLaunch())
+        return 0;
     delegate.awakeFromNib();
-    WBTerminationSignals termination([&delegate](int) {
-        delegate.setSkipReminderExistsMsg(true);
-        delegate.quitApplication();
-    });
-    return application.run([&delegate, &application, &windowIcon, urls] {
-        application.setWindowIcon(WBIconFamily::icon(windowIcon.get()));
-        delegate.applicationDidFinishLaunching();
-        for (const QString& url : urls)
-            delegate.handleGetURL(url);
-    });
+    if (delegate.shouldEndLaunch())
+        return 0;
+    return application.run(
+        [&delegate, &application, &windowIcon, urls] {
+            application.setWindowIcon(WBIconFamily::icon(windowIcon.get()));
+            delegate.applicationDidFinishLaunching();
+            for (const QString& url : urls)
+                delegate.handleGetURL(url);
+        },
+        [&delegate](bool lastStep) { return delegate.shouldEndLaunch(lastStep); });
 }

@@ -11,7 +11,8 @@ void registerDefaults()
         {QStringLiteral("startAtLogin"), false},
         {QStringLiteral("hideDockAndMenu"), false},
         {QStringLiteral("wakeFromSleep"), true},
-        {QStringLiteral("systemSound"), QStringLiteral("Hero")},
+        // The title of the sound theme's alarm, as the General pane offers it.
+        {QStringLiteral("systemSound"), QStringLiteral("Alarm Clock Elapsed")},
         {QStringLiteral("defaultiTunesPlaylist"), QStringLiteral("Library")},
         {QStringLiteral("selectedEffect"), -1},
         {QStringLiteral("gender"), 1},

@@ -1,7 +1,6 @@
 #include "WBFoldersArrayController.h"
 
 #include "WBFolder.h"
-#include "WBFoldersTableView.h"
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
@@ -9,12 +8,10 @@
 #include "WBNote.h"
 #include "WBNotesArrayController.h"
 #include "WBNotificationCenter.h"
-#include "WBResponderChain.h"
 #include "WBUndoStack.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 
@@ -84,16 +81,6 @@ WBFoldersArrayController::WBFoldersArrayController(const Collaborators& collabor
         });
     connect(mContext, &WBManagedObjectContext::objectDidChangeValue, this,
             &WBFoldersArrayController::p_objectDidChangeValue);
-}
-
-WBFoldersArrayController::~WBFoldersArrayController()
-{
-    delete mFolderActionsMenu;
-}
-
-void WBFoldersArrayController::setTableView(WBFoldersTableView* table)
-{
-    oTableView = table;
 }
 
 void WBFoldersArrayController::awakeFromNib()
@@ -196,16 +183,15 @@ void WBFoldersArrayController::p_selectionDidChange()
 
 // Adding and deleting
 
-void WBFoldersArrayController::add()
+WBFolder* WBFoldersArrayController::add()
 {
     WBFolder* folder = WBFolder::createRootFolder(mContext);
     if (!folder)
-        return;
+        return nullptr;
     p_fetch();
     setSelectedObject(folder);
     WBSaveMOC(mContext);
-    if (oTableView)
-        oTableView->editSelectedItem();
+    return folder;
 }
 
 void WBFoldersArrayController::remove()
@@ -235,25 +221,6 @@ void WBFoldersArrayController::remove()
     p_fetch();
     setSelectedObject(folderAtRow(std::min(row, int(mArranged.size()) - 1)));
     WBSaveMOC(mContext);
-}
-
-QMenu* WBFoldersArrayController::folderActionsMenu()
-{
-    if (mFolderActionsMenu)
-        return mFolderActionsMenu;
-    mFolderActionsMenu = new QMenu(WBLocalizedString("Folder Actions"));
-    WBResponderChain::addItem(mFolderActionsMenu, WBLocalizedString("Rename"), "editSelectedItem");
-    WBResponderChain::addItem(mFolderActionsMenu, WBLocalizedString("Delete"), "delete");
-    WBResponderChain::addItem(mFolderActionsMenu, WBLocalizedString("Reveal in File Manager"),
-                              "revealInFinder");
-    return mFolderActionsMenu;
-}
-
-void WBFoldersArrayController::showFolderActionsMenu(QWidget* sender)
-{
-    if (!oTableView || !sender)
-        return;
-    oTableView->popUpMenu(folderActionsMenu(), sender->mapToGlobal(QPoint(0, sender->height())));
 }
 
 // Drops
@@ -394,7 +361,7 @@ QVariant WBFoldersArrayController::data(const QModelIndex& index, int role) cons
         return folder->name();
     case Qt::ForegroundRole:
         return folder->isMissing()
-                   ? QVariant(QApplication::palette().color(QPalette::Disabled, QPalette::Text))
+                   ? QVariant(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text))
                    : QVariant();
     default:
         return QVariant();

@@ -9,11 +9,8 @@
 #include <optional>
 
 class QItemSelectionModel;
-class QMenu;
 class QMimeData;
-class QWidget;
 class WBFolder;
-class WBFoldersTableView;
 class WBManagedObjectContext;
 class WBNote;
 class WBNotesArrayController;
@@ -58,12 +55,9 @@ public:
 
     explicit WBFoldersArrayController(const Collaborators& collaborators,
                                       QObject* parent = nullptr);
-    ~WBFoldersArrayController() override;
 
     // Fetches the folders and selects the system folder; a failed fetch is presented.
     void awakeFromNib();
-    // The table that edits the rows and shows the folder menu.
-    void setTableView(WBFoldersTableView* table);
 
     const QList<WBFolder*>& arrangedObjects() const { return mArranged; }
     int rowOfFolder(const WBFolder* folder) const;
@@ -74,15 +68,11 @@ public:
     void setSelectedObject(WBFolder* folder);
     bool isSystemFolderSelected() const;
 
-    // A new top-level folder, selected and saved, its name ready for typing.
-    void add();
+    // A new top-level folder, selected and saved; none when none could be made.
+    WBFolder* add();
     // Deletes the selected folders (not the system folder): undoable, saved; their directories
     // are told to the Trash at quit.
     void remove();
-    // Rename, Delete, Reveal: items carrying the selector the folder table performs; made once.
-    QMenu* folderActionsMenu();
-    // Pops the folder menu up under the sender.
-    void showFolderActionsMenu(QWidget* sender);
 
     // What a drop at the proposed row would do.
     Drop validateDrop(const QMimeData* data, int proposedRow) const;
@@ -117,9 +107,7 @@ private:
     WBManagedObjectContext* mContext;
     QPointer<WBNotesArrayController> oNotesArrayController;
     std::function<void(const QString&)> mDeleteFolderCandidate;
-    QPointer<WBFoldersTableView> oTableView;
     QItemSelectionModel* mSelection;
     QList<WBFolder*> mArranged;
     WBFolder* mShownFolder = nullptr;
-    QMenu* mFolderActionsMenu = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "WBFileManager.h"
 #include "WBFolder.h"
 #include "WBFolderTextFieldCell.h"
+#include "WBLocalizedString.h"
 #include "WBNotesArrayController.h"
 #include "WBResponderChain.h"
 
@@ -17,11 +18,11 @@
 
 WBFoldersTableView::WBFoldersTableView(WBFoldersArrayController* controller,
                                        WBFileManager* fileManager, QWidget* parent)
-    : WBFirstResponderTableView(parent), mController(controller), mFileManager(fileManager)
+    : WBFirstResponderTableView(parent), mController(controller), mFileManager(fileManager),
+      mFolderActionsMenu(std::make_unique<QMenu>(WBLocalizedString("Folder Actions")))
 {
     setModel(controller);
     setSelectionModel(controller->selectionModel());
-    controller->setTableView(this);
     setItemDelegate(new WBFolderTextFieldCell(this, WBFoldersArrayController::ObjectRole));
     horizontalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
@@ -39,9 +40,15 @@ WBFoldersTableView::WBFoldersTableView(WBFoldersArrayController* controller,
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(controller->folderActionsMenu(), &QMenu::triggered, this,
+    QMenu* menu = mFolderActionsMenu.get();
+    WBResponderChain::addItem(menu, WBLocalizedString("Rename"), "editSelectedItem");
+    WBResponderChain::addItem(menu, WBLocalizedString("Delete"), "delete");
+    WBResponderChain::addItem(menu, WBLocalizedString("Reveal in File Manager"), "revealInFinder");
+    connect(menu, &QMenu::triggered, this,
             [this](QAction* item) { performMenuItem(WBResponderChain::selector(item)); });
 }
+
+WBFoldersTableView::~WBFoldersTableView() = default;
 
 // Menus
 
@@ -53,7 +60,7 @@ QMenu* WBFoldersTableView::menuForEvent(QMouseEvent* event)
     if (row < 0)
         return nullptr;
     mController->setSelectedObject(mController->folderAtRow(row));
-    return mController->folderActionsMenu();
+    return folderActionsMenu();
 }
 
 bool WBFoldersTableView::validateMenuItem(const QString& selector) const
@@ -91,6 +98,18 @@ void WBFoldersTableView::popUpMenu(QMenu* menu, const QPoint& globalPosition)
         if (!item->isSeparator())
             item->setEnabled(validateMenuItem(WBResponderChain::selector(item)));
     menu->popup(globalPosition);
+}
+
+void WBFoldersTableView::showFolderActionsMenu(QWidget* sender)
+{
+    if (sender)
+        popUpMenu(folderActionsMenu(), sender->mapToGlobal(QPoint(0, sender->height())));
+}
+
+void WBFoldersTableView::addFolder()
+{
+    if (mController->add())
+        editSelectedItem();
 }
 
 void WBFoldersTableView::editSelectedItem()

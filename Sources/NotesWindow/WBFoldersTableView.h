@@ -5,13 +5,15 @@
 
 #include <QPointer>
 
-class QAction;
+#include <memory>
+
 class QMenu;
 class WBFileManager;
 
-// The folder list's table: one column of folder rows, renaming in place (Return, or the
-// menu), a menu on a right click, deleting, showing a folder in the file manager, dragging
-// folders to reorder them and taking notes dropped on a folder.
+// The folder list's table: one column of folder rows, adding a folder ready for its name,
+// renaming in place (Return, or the menu), the folder menu on a right click or under a button,
+// deleting, showing a folder in the file manager, dragging folders to reorder them and taking
+// notes dropped on a folder.
 class WBFoldersTableView : public WBFirstResponderTableView
 {
     Q_OBJECT
@@ -19,9 +21,12 @@ class WBFoldersTableView : public WBFirstResponderTableView
 public:
     WBFoldersTableView(WBFoldersArrayController* controller, WBFileManager* fileManager,
                        QWidget* parent = nullptr);
+    ~WBFoldersTableView() override;
 
     WBFoldersArrayController* controller() const { return mController; }
 
+    // Rename, Delete, Reveal: items carrying the selector the table performs.
+    QMenu* folderActionsMenu() const { return mFolderActionsMenu.get(); }
     // The menu a mouse-down gives: only a right mouse-down on a row, which it selects alone.
     QMenu* menuForEvent(QMouseEvent* event);
     // Whether a menu item with the selector can be used now.
@@ -30,7 +35,10 @@ public:
     bool performMenuItem(const QString& selector);
     // Validates the menu's items and pops it up at the point.
     void popUpMenu(QMenu* menu, const QPoint& globalPosition);
+    // Pops the folder menu up under the sender.
+    void showFolderActionsMenu(QWidget* sender);
 
+    void addFolder();
     void editSelectedItem();
     void deleteSelection(); // delete:
     void revealInFinder();
@@ -56,5 +64,6 @@ private:
 
     WBFoldersArrayController* mController;
     QPointer<WBFileManager> mFileManager;
+    std::unique_ptr<QMenu> mFolderActionsMenu;
     WBFoldersArrayController::Drop mDrop;
 };

@@ -1,7 +1,5 @@
 #include "WBNotesArrayController.h"
 
-#include "WBAction.h"
-#include "WBActiveActionsController.h"
 #include "WBDurationTransformer.h"
 #include "WBFileSizeTransformer.h"
 #include "WBFolder.h"
@@ -10,23 +8,17 @@
 #include "WBLocalizedString.h"
 #include "WBManagedObjectContext.h"
 #include "WBMovedRows.h"
-#include "WBMovie.h"
-#include "WBMoviePlayer.h"
 #include "WBNote.h"
 #include "WBNotificationCenter.h"
-#include "WBResponderChain.h"
 #include "WBSortDescriptor.h"
-#include "WBSpectrumAnalyzerView.h"
 #include "WBUndoStack.h"
 #include "WBUserShortDateTimeFormatter.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
-#include <QPixmap>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,8 +28,6 @@ const QString WBNotesArrayController::kWBWLNoteMovedRowsType =
 const QString WBNotesArrayController::kNameColumnIdentifier = QStringLiteral("WLNameColumn");
 
 namespace {
-
-const QString kSaveAsNoteHandler = QStringLiteral("WBSaveAsNoteActionHandler");
 
 WBPredicate notDeleted()
 {
@@ -55,8 +45,7 @@ WBNote* firstNoteOf(const QVariant& objects)
 } // namespace
 
 WBNotesArrayController::WBNotesArrayController(const Collaborators& collaborators, QObject* parent)
-    : QAbstractTableModel(parent), mContext(collaborators.context), mPlayer(collaborators.player),
-      mMovieBackend(collaborators.movieBackend), mActions(collaborators.actions),
+    : QAbstractTableModel(parent), mContext(collaborators.context),
       mNewRecordingsFolder(collaborators.newRecordingsFolder),
       mSelection(new QItemSelectionModel(this, this)), mFilterPredicate(notDeleted())
 {
@@ -72,12 +61,6 @@ WBNotesArrayController::WBNotesArrayController(const Collaborators& collaborator
 WBNotesArrayController::~WBNotesArrayController()
 {
     breakRetainCycle();
-    delete mNoteActionsMenu;
-}
-
-void WBNotesArrayController::setSpectrumAnalyzerView(WBSpectrumAnalyzerView* view)
-{
-    oSpectrumAnalyzerView = view;
 }
 
 // Content
@@ -200,9 +183,9 @@ void WBNotesArrayController::setSelectedObjects(const QList<WBNote*>& notes)
         mSelection->setCurrentIndex(index(rows.first(), NameColumn), QItemSelectionModel::NoUpdate);
 }
 
-// The current note and playing
+// The current note
 
-void WBNotesArrayController::p_setCurrentNote(WBNote* note)
+void WBNotesArrayController::setCurrentNote(WBNote* note)
 {
     if (note == mCurrentNote)
         return;
@@ -212,41 +195,6 @@ void WBNotesArrayController::p_setCurrentNote(WBNote* note)
         old->setState(WBNote::Idle);
     if (note)
         note->setState(WBNote::Loaded);
-}
-
-void WBNotesArrayController::setCurrentNote(WBNote* note)
-{
-    if (note == mCurrentNote)
-        return;
-    p_setCurrentNote(note);
-    mPlayer->setMovie(note ? note->movie(mMovieBackend) : nullptr);
-}
-
-void WBNotesArrayController::playSelectedNote()
-{
-    WBNote* note = selectedObject();
-    if (!note || note->deleted() || note->isMissing())
-        return;
-    p_setCurrentNote(note);
-    std::unique_ptr<WBMovie> movie = note->movie(mMovieBackend);
-    const bool opened = movie != nullptr;
-    mPlayer->setMovie(std::move(movie));
-    // A file that cannot be opened has been shown once; playing would only ask for it again.
-    if (opened)
-        mPlayer->play();
-}
-
-std::unique_ptr<WBMovie> WBNotesArrayController::p_movieOfNewCurrentNote(WBNote* note)
-{
-    if (!note)
-        return nullptr;
-    WBNote* previous = mCurrentNote;
-    p_setCurrentNote(note);
-    std::unique_ptr<WBMovie> movie = note->movie(mMovieBackend);
-    // The player keeps its movie when there is none: so does the list keep its current note.
-    if (!movie)
-        p_setCurrentNote(previous);
-    return movie;
 }
 
 void WBNotesArrayController::remove()
@@ -260,8 +208,8 @@ void WBNotesArrayController::remove()
     for (WBNote* note : selected) {
         // A deleted note is never current: it cannot be played again.
         if (note == mCurrentNote) {
-            mPlayer->stop();
-            p_setCurrentNote(nullptr);
+            emit currentNoteDeleted();
+            setCurrentNote(nullptr);
         }
         note->setDeleted(true);
     }
@@ -281,78 +229,6 @@ void WBNotesArrayController::breakRetainCycle()
     undo->enableUndoRegistration();
 }
 
-QMenu* WBNotesArrayController::noteActionsMenu()
-{
-    if (mNoteActionsMenu)
-        return mNoteActionsMenu;
-    mNoteActionsMenu = new QMenu(WBLocalizedString("Folder Actions"));
-    QMenu* menu = mNoteActionsMenu;
-    WBResponderChain::addItem(menu, WBLocalizedString("Play"), "playSelectedNote");
-    WBResponderChain::addItem(menu, WBLocalizedString("Rename"), "editSelectedItem");
-    WBResponderChain::addItem(menu, WBLocalizedString("Delete"), "delete");
-    WBResponderChain::addItem(menu, WBLocalizedString("Reveal in File Manager"), "revealInFinder");
-    menu->addSeparator();
-    if (!mActions)
-        return menu;
-    for (WBAction* action : mActions->arrangedObjects()) {
-        if (!action->active() || action->handler() == kSaveAsNoteHandler)
-            continue;
-        QAction* item = WBResponderChain::addItem(menu, action->displayName(),
-                                                  WBActiveActionsController::kPerformSelector);
-        item->setProperty("representedObject", QVariant::fromValue<WBStoreObject*>(action));
-        const QImage icon = action->imageFromIconPath();
-        if (!icon.isNull())
-            item->setIcon(QPixmap::fromImage(
-                icon.scaled(icon.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    }
-    return menu;
-}
-
-// The player's delegate
-
-std::unique_ptr<WBMovie> WBNotesArrayController::movieForPlayer(WBMoviePlayer*)
-{
-    if (mCurrentNote) {
-        if (mCurrentNote->deleted() || mCurrentNote->isDeleted() || mCurrentNote->isMissing())
-            return nullptr;
-        return mCurrentNote->movie(mMovieBackend);
-    }
-    return p_movieOfNewCurrentNote(mArranged.isEmpty() ? nullptr : mArranged.first());
-}
-
-std::unique_ptr<WBMovie> WBNotesArrayController::nextMovieForPlayer(WBMoviePlayer*)
-{
-    const int row = rowOfNote(mCurrentNote);
-    if (!mCurrentNote || row < 0)
-        return p_movieOfNewCurrentNote(mArranged.isEmpty() ? nullptr : mArranged.first());
-    return p_movieOfNewCurrentNote(noteAtRow(row + 1));
-}
-
-std::unique_ptr<WBMovie> WBNotesArrayController::prevMovieForPlayer(WBMoviePlayer*)
-{
-    const int row = rowOfNote(mCurrentNote);
-    if (!mCurrentNote || row < 0)
-        return p_movieOfNewCurrentNote(mArranged.isEmpty() ? nullptr : mArranged.first());
-    return p_movieOfNewCurrentNote(noteAtRow(row - 1));
-}
-
-bool WBNotesArrayController::shouldKeepTimerAliveForMoviePlayer(WBMoviePlayer*)
-{
-    return oSpectrumAnalyzerView && !oSpectrumAnalyzerView->isResting();
-}
-
-void WBNotesArrayController::moviePlayerDidBeginPlayingMovie(WBMoviePlayer*, WBMovie*)
-{
-    if (mCurrentNote)
-        mCurrentNote->setState(WBNote::Playing);
-}
-
-void WBNotesArrayController::moviePlayerDidStopPlayingMovie(WBMoviePlayer*, WBMovie*)
-{
-    if (mCurrentNote)
-        mCurrentNote->setState(WBNote::Loaded);
-}
-
 // The store's changes
 
 void WBNotesArrayController::p_managedObjectsDidChange(const QVariantMap& userInfo)
@@ -367,8 +243,8 @@ void WBNotesArrayController::p_managedObjectsDidChange(const QVariantMap& userIn
         system->didChangeValueForKey(QStringLiteral("name"));
     // A note deleted some other way (its folder was deleted) leaves the player too.
     if (mCurrentNote && (mCurrentNote->deleted() || mCurrentNote->isDeleted())) {
-        mPlayer->stop();
-        p_setCurrentNote(nullptr);
+        emit currentNoteDeleted();
+        setCurrentNote(nullptr);
     }
     rearrangeObjects();
 }
@@ -405,7 +281,7 @@ QVariant WBNotesArrayController::data(const QModelIndex& index, int role) const
     if (role == Qt::ForegroundRole) {
         if (column == StateColumn || !note->isMissing())
             return QVariant();
-        return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
     }
     if (role == Qt::TextAlignmentRole && (column == DurationColumn || column == SizeColumn))
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,34 +1,25 @@
 #pragma once
 
-#include "WBMoviePlayerDelegate.h"
 #include "WBPredicate.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 
-class QAction;
 class QItemSelectionModel;
-class QMenu;
-class WBActiveActionsController;
-class WBAudioBackend;
+class QMimeData;
 class WBFolder;
 class WBManagedObjectContext;
-class WBMoviePlayer;
 class WBNote;
-class WBSpectrumAnalyzerView;
 class WBStoreObject;
 
 // The note list: the notes of the selected folder, filtered (the search) and newest first, as
-// the rows of a table, with their selection. It keeps the current note, whose movie is in the
-// player, plays, soft-deletes, builds the note menu, hands the player its movies and drags
-// notes out. It follows the store's changes at once.
-class WBNotesArrayController : public QAbstractTableModel, public WBMoviePlayerDelegate
+// the rows of a table, with their selection. It keeps the current note, the one in the
+// player, soft-deletes and drags notes out. It follows the store's changes at once.
+class WBNotesArrayController : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -52,11 +43,6 @@ public:
     struct Collaborators
     {
         WBManagedObjectContext* context = nullptr;
-        WBMoviePlayer* player = nullptr;
-        // Where the notes play.
-        WBAudioBackend* movieBackend = nullptr;
-        // Its active actions make the note menu's action items; none: no action items.
-        WBActiveActionsController* actions = nullptr;
         // The library's system folder (made when missing).
         std::function<WBFolder*()> newRecordingsFolder;
     };
@@ -84,29 +70,12 @@ public:
     void setSelectedObjects(const QList<WBNote*>& notes);
 
     WBNote* currentNote() const { return mCurrentNote; }
-    // The old current note goes idle, the new one is loaded: the player gets its movie (none
-    // for none).
+    // The old current note goes idle, the new one is loaded.
     void setCurrentNote(WBNote* note);
-    // Plays the selected note from its start; nothing for a missing one or without selection.
-    void playSelectedNote();
-    // Soft-deletes the selected notes (undoable, saved); the current one leaves the player.
+    // Soft-deletes the selected notes (undoable, saved); the current one stops being current.
     void remove();
-    // The note menu: Play, Rename, Delete, Reveal, then the active actions except Save as Note.
-    // Its items carry the selector the note table performs; made once.
-    QMenu* noteActionsMenu();
     // Every arranged note's transient state starts over (before another folder is shown).
     void breakRetainCycle();
-
-    // The analyzer whose bars must come to rest before the player's timer stops.
-    void setSpectrumAnalyzerView(WBSpectrumAnalyzerView* view);
-
-    // The player's delegate.
-    std::unique_ptr<WBMovie> movieForPlayer(WBMoviePlayer* player) override;
-    std::unique_ptr<WBMovie> nextMovieForPlayer(WBMoviePlayer* player) override;
-    std::unique_ptr<WBMovie> prevMovieForPlayer(WBMoviePlayer* player) override;
-    bool shouldKeepTimerAliveForMoviePlayer(WBMoviePlayer* player) override;
-    void moviePlayerDidBeginPlayingMovie(WBMoviePlayer* player, WBMovie* movie) override;
-    void moviePlayerDidStopPlayingMovie(WBMoviePlayer* player, WBMovie* movie) override;
 
     // The table.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -131,21 +100,17 @@ public:
 signals:
     // The list was filtered or ordered again.
     void arrangedObjectsChanged();
+    // The current note is deleted; it stays current until this returns.
+    void currentNoteDeleted();
 
 private:
-    void p_setCurrentNote(WBNote* note);
-    std::unique_ptr<WBMovie> p_movieOfNewCurrentNote(WBNote* note);
     void p_managedObjectsDidChange(const QVariantMap& userInfo);
     void p_objectDidChangeValue(WBStoreObject* object, const QString& key);
     void p_sortContent();
     void p_filter();
 
     WBManagedObjectContext* mContext;
-    WBMoviePlayer* mPlayer;
-    WBAudioBackend* mMovieBackend;
-    QPointer<WBActiveActionsController> mActions;
     std::function<WBFolder*()> mNewRecordingsFolder;
-    QPointer<WBSpectrumAnalyzerView> oSpectrumAnalyzerView;
     QItemSelectionModel* mSelection;
     WBFolder* mContentFolder = nullptr;
     WBPredicate mFilterPredicate;
@@ -153,5 +118,4 @@ private:
     QList<WBNote*> mArranged;
     QHash<const WBStoreObject*, int> mRows;
     WBNote* mCurrentNote = nullptr;
-    QMenu* mNoteActionsMenu = nullptr;
 };

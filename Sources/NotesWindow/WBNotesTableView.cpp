@@ -7,6 +7,7 @@
 #include "WBLocalizedString.h"
 #include "WBNote.h"
 #include "WBNotesArrayController.h"
+#include "WBNotesPlayback.h"
 #include "WBResponderChain.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -23,10 +25,11 @@ namespace {
 const QString kSaveAsNoteHandler = QStringLiteral("WBSaveAsNoteActionHandler");
 } // namespace
 
-WBNotesTableView::WBNotesTableView(WBNotesArrayController* controller,
+WBNotesTableView::WBNotesTableView(WBNotesArrayController* controller, WBNotesPlayback* playback,
                                    WBActiveActionsController* actions, WBFileManager* fileManager,
                                    QWidget* parent)
-    : QTableView(parent), mController(controller), mActions(actions), mFileManager(fileManager)
+    : QTableView(parent), mController(controller), mPlayback(playback), mActions(actions),
+      mFileManager(fileManager)
 {
     setModel(controller);
     setSelectionModel(controller->selectionModel());
@@ -53,12 +56,13 @@ WBNotesTableView::WBNotesTableView(WBNotesArrayController* controller,
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(controller->noteActionsMenu(), &QMenu::triggered, this,
-            [this](QAction* item) { performMenuItem(WBResponderChain::selector(item), item); });
+    p_makeNoteActionsMenu();
     // A change of the list (a search, the store) drops a pending rename.
     connect(controller, &WBNotesArrayController::arrangedObjectsChanged, this,
             &WBNotesTableView::p_cancelRename);
 }
+
+WBNotesTableView::~WBNotesTableView() = default;
 
 double WBNotesTableView::doubleClickInterval()
 {
@@ -67,6 +71,32 @@ double WBNotesTableView::doubleClickInterval()
 }
 
 // Menus
+
+void WBNotesTableView::p_makeNoteActionsMenu()
+{
+    mNoteActionsMenu = std::make_unique<QMenu>(WBLocalizedString("Folder Actions"));
+    QMenu* menu = mNoteActionsMenu.get();
+    WBResponderChain::addItem(menu, WBLocalizedString("Play"), "playSelectedNote");
+    WBResponderChain::addItem(menu, WBLocalizedString("Rename"), "editSelectedItem");
+    WBResponderChain::addItem(menu, WBLocalizedString("Delete"), "delete");
+    WBResponderChain::addItem(menu, WBLocalizedString("Reveal in File Manager"), "revealInFinder");
+    menu->addSeparator();
+    connect(menu, &QMenu::triggered, this,
+            [this](QAction* item) { performMenuItem(WBResponderChain::selector(item), item); });
+    if (!mActions)
+        return;
+    for (WBAction* action : mActions->arrangedObjects()) {
+        if (!action->active() || action->handler() == kSaveAsNoteHandler)
+            continue;
+        QAction* item = WBResponderChain::addItem(menu, action->displayName(),
+                                                  WBActiveActionsController::kPerformSelector);
+        item->setProperty("representedObject", QVariant::fromValue<WBStoreObject*>(action));
+        const QImage icon = action->imageFromIconPath();
+        if (!icon.isNull())
+            item->setIcon(QPixmap::fromImage(
+                icon.scaled(icon.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+}
 
 QMenu* WBNotesTableView::menuForEvent(QMouseEvent* event)
 {
@@ -78,7 +108,7 @@ QMenu* WBNotesTableView::menuForEvent(QMouseEvent* event)
             return nullptr;
         mController->setSelectedObjects({mController->noteAtRow(row)});
     }
-    return mController->noteActionsMenu();
+    return noteActionsMenu();
 }
 
 bool WBNotesTableView::validateMenuItem(const QString& selector, const QAction* item) const
@@ -127,7 +157,7 @@ bool WBNotesTableView::performMenuItem(const QString& selector, QAction* item)
 
 void WBNotesTableView::playSelectedNote()
 {
-    mController->playSelectedNote();
+    mPlayback->playSelectedNote();
 }
 
 void WBNotesTableView::editSelectedItem()
@@ -248,7 +278,7 @@ void WBNotesTableView::mouseDoubleClickEvent(QMouseEvent* event)
     const int row = rowAt(event->position().toPoint().y());
     const QModelIndexList selected = selectionModel()->selectedRows();
     if (row >= 0 && !selected.isEmpty() && selected.first().row() == row)
-        mController->playSelectedNote();
+        mPlayback->playSelectedNote();
 }
 
 void WBNotesTableView::p_delayedAction(const QPoint& position)

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -10,22 +12,29 @@ class WBActiveActionsController;
 class WBFileManager;
 class WBFoldersArrayController;
 class WBNotesArrayController;
+class WBNotesPlayback;
 
 // The note list's table: a click on the selected row renames it after the double-click
-// interval, a double click plays, a right click gives the note menu; notes are dragged out
-// (copies for other programs), and an empty list without a folder says so.
+// interval, a double click plays, a right click gives the note menu with the actions; notes
+// are dragged out (copies for other programs), and an empty list without a folder says so.
 class WBNotesTableView : public QTableView
 {
     Q_OBJECT
 
 public:
-    WBNotesTableView(WBNotesArrayController* controller, WBActiveActionsController* actions,
-                     WBFileManager* fileManager, QWidget* parent = nullptr);
+    // The note menu offers the active actions of actions (none: no action items).
+    WBNotesTableView(WBNotesArrayController* controller, WBNotesPlayback* playback,
+                     WBActiveActionsController* actions, WBFileManager* fileManager,
+                     QWidget* parent = nullptr);
+    ~WBNotesTableView() override;
 
     WBNotesArrayController* controller() const { return mController; }
     // The folder list, whose selection the empty-state text looks at.
     void setFoldersController(WBFoldersArrayController* folders) { oFoldersController = folders; }
 
+    // The note menu: Play, Rename, Delete, Reveal, then the active actions except Save as Note,
+    // as they were when the table was made. Its items carry the selector the table performs.
+    QMenu* noteActionsMenu() const { return mNoteActionsMenu.get(); }
     // The menu a mouse-down gives: only a right mouse-down; with fewer than two notes selected
     // the row under the pointer is selected alone (none: no menu).
     QMenu* menuForEvent(QMouseEvent* event);
@@ -57,12 +66,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void p_makeNoteActionsMenu();
     void p_delayedAction(const QPoint& position);
     void p_cancelRename();
 
     WBNotesArrayController* mController;
+    WBNotesPlayback* mPlayback;
     QPointer<WBActiveActionsController> mActions;
     QPointer<WBFileManager> mFileManager;
+    std::unique_ptr<QMenu> mNoteActionsMenu;
     QPointer<WBFoldersArrayController> oFoldersController;
     QTimer* mTimer = nullptr;
     bool mDragged = false;

@@ -16,6 +16,7 @@
 #include "WBMovieSliderCell.h"
 #include "WBNote.h"
 #include "WBNotesArrayController.h"
+#include "WBNotesPlayback.h"
 #include "WBNotesTableView.h"
 #include "WBNotesWindow.h"
 #include "WBPlayerButton.h"
@@ -89,6 +90,7 @@ WBNotesWindowController::~WBNotesWindowController()
     }
     // The lists go before their controllers, the controllers before the player.
     mWindow.reset();
+    delete mPlayback;
     delete oNotesController;
     delete mFoldersController;
     delete mPlayer;
@@ -126,12 +128,10 @@ void WBNotesWindowController::p_loadWindow()
     WBLibrary* library = &mLibrary;
     WBNotesArrayController::Collaborators notes;
     notes.context = context;
-    notes.player = mPlayer;
-    notes.movieBackend = mMovieBackend;
-    notes.actions = mActions;
     notes.newRecordingsFolder = [library] { return WBFolder::newRecordingsFolder(*library); };
     oNotesController = new WBNotesArrayController(notes);
-    mPlayer->setDelegate(oNotesController);
+    mPlayback = new WBNotesPlayback(oNotesController, mPlayer, mMovieBackend);
+    mPlayer->setDelegate(mPlayback);
     mFoldersController =
         new WBFoldersArrayController({context, oNotesController, mDeleteFolderCandidate});
 
@@ -147,7 +147,8 @@ void WBNotesWindowController::p_loadWindow()
     oSplitView->setHandleWidth(1);
     oFolderView = p_makeFolderPane(oSplitView);
     oFolderView->setObjectName(QStringLiteral("WLFoldersSplitViewLeftIdentifier"));
-    oNotesTableView = new WBNotesTableView(oNotesController, mActions, mFileManager, oSplitView);
+    oNotesTableView =
+        new WBNotesTableView(oNotesController, mPlayback, mActions, mFileManager, oSplitView);
     oNotesTableView->setObjectName(QStringLiteral("notesTableView"));
     oNotesTableView->setFoldersController(mFoldersController);
     oSplitView->addWidget(oFolderView);
@@ -180,15 +181,15 @@ void WBNotesWindowController::p_loadWindow()
             [this] { mPlayer->setPlaybackRate(float(mSpeedSlider->doubleValue())); });
     mPlayer->awakeFromNib(controls);
     mSpectrumAnalyzerView->awakeFromNib(mPlayer);
-    oNotesController->setSpectrumAnalyzerView(mSpectrumAnalyzerView);
+    mPlayback->setSpectrumAnalyzerView(mSpectrumAnalyzerView);
 
     connect(window, &WBNotesWindow::playOrPauseRequested, mPlayer, &WBMoviePlayer::playOrPause);
     connect(window, &WBNotesWindow::windowWillClose, this,
             &WBNotesWindowController::p_windowWillClose);
-    connect(mAddFolderButton, &QAbstractButton::clicked, mFoldersController,
-            &WBFoldersArrayController::add);
-    connect(mFolderActionsButton, &QAbstractButton::clicked, mFoldersController,
-            [this] { mFoldersController->showFolderActionsMenu(mFolderActionsButton); });
+    connect(mAddFolderButton, &QAbstractButton::clicked, mFoldersTableView,
+            &WBFoldersTableView::addFolder);
+    connect(mFolderActionsButton, &QAbstractButton::clicked, mFoldersTableView,
+            [this] { mFoldersTableView->showFolderActionsMenu(mFolderActionsButton); });
 
     mFoldersController->awakeFromNib();
     p_joinMainMenu();

@@ -26,6 +26,7 @@ class WBLibrary;
 class WBMovieSliderCell;
 class WBMoviePlayer;
 class WBNotesArrayController;
+class WBNotesPlayback;
 class WBNotesTableView;
 class WBNotesWindow;
 class WBPlayerButton;
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<WBNotesWindow> mWindow;
     WBMoviePlayer* mPlayer = nullptr;
     WBNotesArrayController* oNotesController = nullptr;
+    WBNotesPlayback* mPlayback = nullptr;
     WBFoldersArrayController* mFoldersController = nullptr;
     WBNotesTableView* oNotesTableView = nullptr;
     WBFoldersTableView* mFoldersTableView = nullptr;

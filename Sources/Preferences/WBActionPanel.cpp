@@ -119,8 +119,10 @@ void WBActionPanel::closeActionPanel(int tag)
 
 void WBActionPanel::chooseScriptPath()
 {
-    const QString folder =
+    // The folder of the current script, else the home folder (never the process's own).
+    const QString scriptFolder =
         mActionPath.isEmpty() ? QString() : QFileInfo(mActionPath).absolutePath();
+    const QString folder = QFileInfo(scriptFolder).isDir() ? scriptFolder : QDir::homePath();
     const QString path = mChooser ? mChooser(this, folder) : QString();
     if (path.isEmpty() || !WBScriptChooser::acceptScript(path, this))
         return;

@@ -31,8 +31,9 @@ public:
     // OK (tag 1): ends the sheet accepted when the name and the script are there, else says
     // that both are needed and stays open; any other tag ends it rejected.
     void closeActionPanel(int tag);
-    // Asks for the script; a file that is not an executable script is refused and the
-    // previous script stays.
+    // Asks for the script, starting in the folder of the current one or else in the home
+    // folder; a file that is not an executable script is refused and the previous script
+    // stays.
     void chooseScriptPath();
 
     WBActionIconImageView* iconView() const { return mIconView; }

@@ -32,9 +32,12 @@ void WBActionTextField::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&opt, index);
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    // The row's background and selection, as the style draws them.
+    // The row's background and selection, as the style draws them, without the focus frame it
+    // would put around the (empty) text beside the icon: the selected row shows where the
+    // list is.
     opt.text.clear();
     opt.icon = QIcon();
+    opt.state &= ~QStyle::State_HasFocus;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     const Rects rects = recalculateRects(option.rect);

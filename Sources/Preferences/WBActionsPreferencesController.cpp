@@ -146,9 +146,12 @@ void WBActionsPreferencesController::p_actionPanelDidEnd(int returnCode, WBActio
     else
         action = oActionsController->insertAction(mPanel->actionName(), mPanel->actionPath(),
                                                   mPanel->actionIcon());
+    // The new or edited row is selected and in view, also below the rows shown.
     const int row = oActionsController->rowOf(action);
-    if (row >= 0)
+    if (row >= 0) {
         oActionsTable->selectRow(row);
+        oActionsTable->scrollTo(oActionsController->index(row, WBAllActionsController::NameColumn));
+    }
 }
 
 void WBActionsPreferencesController::p_updateButtons()

@@ -7,9 +7,31 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The cells as the style draws them, without the focus frame it puts around a cell's text:
+// beside the check box of the first column that frame stood as a stray sliver. The selected
+// row shows where the list is.
+class WBNoFocusFrameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem unfocused = option;
+        unfocused.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, unfocused, index);
+    }
+};
+
+} // namespace
 
 WBActionsTableView::WBActionsTableView(QWidget* parent) : QTableView(parent)
 {
+    setItemDelegate(new WBNoFocusFrameDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);

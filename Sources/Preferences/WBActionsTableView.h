@@ -2,8 +2,9 @@
 
 #include <QTableView>
 
-// The actions list: one row at a time is selected; rows move by dragging within the list
-// (drags from anywhere else are refused), with a picture of the dragged row.
+// The actions list: one row at a time is selected, no cell draws a focus frame; rows move by
+// dragging within the list (drags from anywhere else are refused), with a picture of the
+// dragged row.
 class WBActionsTableView : public QTableView
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "WBHotKeyManager.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
-#include "WBMovie.h"
 #include "WBPreferencePane.h"
 #include "WBShortcutRecorder.h"
 #include "WBSoundTheme.h"
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -36,7 +36,7 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
 {
     // The sound list is made once per pane.
     mSystemSounds << WBLocalizedString("No Beep")
-                  << WBSoundTheme::soundNames(mServices.soundsFolder);
+                  << WBSoundTheme::soundTitles(mServices.soundsFolder);
 
     auto* grid = new QGridLayout();
     grid->setColumnStretch(1, 1);
@@ -51,15 +51,20 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
         p_settingBox(WBLocalizedString("Wake the computer from sleep for reminders"),
                      QStringLiteral("wakeFromSleep"));
     WBPreferencePane::addRow(grid, QString(), wakeBox);
-    WBPreferencePane::addRow(grid, WBLocalizedString("Recorder hot key:"), oShortcutControl);
+    mShortcutMessage->setWordWrap(true);
+    mShortcutMessage->setTextFormat(Qt::PlainText);
+    mShortcutMessage->setObjectName(QStringLiteral("shortcutMessage"));
+    // Without a way to a system-wide shortcut, the pane says so in place of the control.
+    const bool hotKeyAvailable = mServices.hotKeyManager.isAvailable();
+    WBPreferencePane::addRow(grid, WBLocalizedString("Recorder hot key:"),
+                             hotKeyAvailable ? static_cast<QWidget*>(oShortcutControl)
+                                             : mShortcutMessage);
     QCheckBox* startRecordBox =
         p_settingBox(WBLocalizedString("The hot key also starts and stops a recording"),
                      QStringLiteral("hotkeyStartRecord"));
     WBPreferencePane::addRow(grid, QString(), startRecordBox);
-    mShortcutMessage->setWordWrap(true);
-    mShortcutMessage->setTextFormat(Qt::PlainText);
-    mShortcutMessage->setObjectName(QStringLiteral("shortcutMessage"));
-    WBPreferencePane::addRow(grid, QString(), mShortcutMessage);
+    if (hotKeyAvailable)
+        WBPreferencePane::addRow(grid, QString(), mShortcutMessage);
 
     auto* help = WBPreferencePane::helpButton(this);
     auto* layout = new QVBoxLayout(this);
@@ -94,11 +99,14 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
             [this] { mServices.hotKeyManager.resume(); });
     connect(oShortcutControl, &WBShortcutRecorder::keyComboDidChange, this,
             &WBGeneralPreferencesController::p_shortcutDidChange);
-    if (!mServices.hotKeyManager.isAvailable()) {
-        oShortcutControl->setEnabled(false);
-        mShortcutMessage->setText(
-            WBLocalizedString("This desktop offers no system-wide shortcuts to programs: the "
-                              "hot key needs an X11 session."));
+    connect(&mServices.hotKeyManager, &WBHotKeyManager::hotKeyRegistrationFinished, this,
+            &WBGeneralPreferencesController::p_hotKeyRegistrationFinished);
+    if (hotKeyAvailable) {
+        p_showHotKeyState();
+    } else {
+        oShortcutControl->hide();
+        startRecordBox->setEnabled(false);
+        mShortcutMessage->setText(p_unavailableText());
     }
 }
 
@@ -120,33 +128,24 @@ void WBGeneralPreferencesController::p_buildSoundPopUp()
     oSoundPopUpButton->insertSeparator(1);
     const QString chosen = mServices.defaults.stringForKey(kSystemSoundKey);
     int index = oSoundPopUpButton->findText(chosen);
-    if (index < 0) {
-        // A name standing for one of the theme's sounds ("Hero") shows that sound.
-        const QString path = WBSoundTheme::pathForSound(chosen, mServices.soundsFolder);
-        for (int i = 2; i < oSoundPopUpButton->count() && !path.isEmpty(); ++i)
-            if (WBSoundTheme::pathForSound(oSoundPopUpButton->itemText(i),
-                                           mServices.soundsFolder) == path)
-                index = i;
-    }
+    // A setting of an earlier version (a sound's name, "Hero") shows the sound it stands for.
+    const QString sound = WBSoundTheme::soundForSetting(chosen, mServices.soundsFolder);
+    if (index < 0 && !sound.isEmpty())
+        index = oSoundPopUpButton->findText(WBSoundTheme::titleForSound(sound));
     oSoundPopUpButton->setCurrentIndex(index);
 }
 
 void WBGeneralPreferencesController::soundChanged()
 {
-    if (mSound)
-        mSound->stop();
-    mSound.reset();
-    const QString path =
-        WBSoundTheme::pathForSound(oSoundPopUpButton->currentText(), mServices.soundsFolder);
-    // "No Beep", or a name without a sound, plays nothing.
-    if (oSoundPopUpButton->currentIndex() == 0 || path.isEmpty())
-        return;
+    mSound.stop();
+    // "No Beep", or a title without a sound, plays nothing.
+    const QString sound = oSoundPopUpButton->currentIndex() == 0
+                              ? QString()
+                              : WBSoundTheme::soundForSetting(oSoundPopUpButton->currentText(),
+                                                              mServices.soundsFolder);
     QString error;
-    mSound = WBMovie::open(path, &error, mServices.soundBackend);
-    if (mSound)
-        mSound->play();
-    else
-        WBLog(QStringLiteral("The sound %1 cannot be played: %2").arg(path, error));
+    if (!sound.isEmpty() && !mSound.play(sound, &error))
+        WBLog(QStringLiteral("The sound %1 cannot be played: %2").arg(sound, error));
 }
 
 bool WBGeneralPreferencesController::startAtLogin() const
@@ -243,10 +242,17 @@ void WBGeneralPreferencesController::p_updateHideDockAndMenu()
     mHideDockAndMenuBox->setChecked(hideDockAndMenu());
 }
 
+QString WBGeneralPreferencesController::p_unavailableText()
+{
+    return WBLocalizedString("No global hot key is available on this desktop: it needs an X11 "
+                             "session, or a desktop portal that offers global shortcuts.");
+}
+
 void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBShortcutKey>& key)
 {
     const QString text = WBShortcutRecorder::textForKey(key);
     QString message;
+    mRequestedKey.reset();
     if (key && key->modifiers == Qt::NoModifier) {
         message = WBLocalizedString("%1 cannot be the hot key: a shortcut needs Ctrl, Alt, Shift "
                                     "or Super with its key.")
@@ -254,6 +260,10 @@ void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBS
     } else {
         switch (mServices.hotKeyManager.changeShortcut(key)) {
         case WBShortcutResult::Grabbed:
+            break;
+        case WBShortcutResult::Pending:
+            mRequestedKey = key;
+            message = WBLocalizedString("Asking the desktop for %1...").arg(text);
             break;
         case WBShortcutResult::HeldElsewhere:
             message = WBLocalizedString("Another program already uses %1. Choose another "
@@ -263,15 +273,66 @@ void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBS
         case WBShortcutResult::Refused:
             message = WBLocalizedString("%1 cannot be the hot key on this keyboard.").arg(text);
             break;
+        case WBShortcutResult::Cancelled:
+            message = p_notChangedText(WBShortcutResult::Cancelled, key);
+            break;
         case WBShortcutResult::Unavailable:
-            message = WBLocalizedString("This desktop offers no system-wide shortcuts to "
-                                        "programs: the hot key needs an X11 session.");
+            message = p_unavailableText();
             break;
         }
     }
     // The control shows the shortcut in force: the new one, or the old one that stays.
     oShortcutControl->setKey(mServices.hotKeyManager.savedShortcut());
     mShortcutMessage->setText(message);
+}
+
+void WBGeneralPreferencesController::p_hotKeyRegistrationFinished(WBShortcutResult result)
+{
+    const std::optional<WBShortcutKey> requested = std::exchange(mRequestedKey, std::nullopt);
+    oShortcutControl->setKey(mServices.hotKeyManager.savedShortcut());
+    if (result == WBShortcutResult::Grabbed || !requested) {
+        p_showHotKeyState();
+        return;
+    }
+    mShortcutMessage->setText(p_notChangedText(result, requested));
+}
+
+QString WBGeneralPreferencesController::p_notChangedText(WBShortcutResult result,
+                                                         const std::optional<WBShortcutKey>& key)
+{
+    const std::optional<WBShortcutKey> saved = mServices.hotKeyManager.savedShortcut();
+    const QString old = WBShortcutRecorder::textForKey(saved);
+    const QString text = WBShortcutRecorder::textForKey(key);
+    if (result == WBShortcutResult::Cancelled)
+        return saved ? WBLocalizedString("The change was cancelled on the desktop: the hot key "
+                                         "stays %1.")
+                           .arg(old)
+                     : WBLocalizedString("The change was cancelled on the desktop: no hot key "
+                                         "is set.");
+    return saved ? WBLocalizedString("The desktop refused %1: the hot key stays %2.").arg(text, old)
+                 : WBLocalizedString("The desktop refused %1: no hot key is set.").arg(text);
+}
+
+void WBGeneralPreferencesController::p_showHotKeyState()
+{
+    WBHotKeyManager& hotKeys = mServices.hotKeyManager;
+    const std::optional<WBShortcutKey> saved = hotKeys.savedShortcut();
+    // Where the desktop decides, the pane shows the trigger it reports.
+    if (!hotKeys.isDecidedByDesktop() || !saved)
+        mShortcutMessage->clear();
+    else if (hotKeys.isPending())
+        mShortcutMessage->setText(WBLocalizedString("Asking the desktop for %1...")
+                                      .arg(WBShortcutRecorder::textForKey(saved)));
+    else if (!hotKeys.isRegistered())
+        mShortcutMessage->setText(
+            WBLocalizedString("The desktop has not set the hot key %1: record it again to ask "
+                              "once more.")
+                .arg(WBShortcutRecorder::textForKey(saved)));
+    else if (hotKeys.triggerDescription().isEmpty())
+        mShortcutMessage->setText(WBLocalizedString("The desktop has set the hot key."));
+    else
+        mShortcutMessage->setText(WBLocalizedString("The desktop has set the hot key to %1.")
+                                      .arg(hotKeys.triggerDescription()));
 }
 
 void WBGeneralPreferencesController::showGeneralPreferencesHelp()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "WBAutostart.h"
+#include "WBEventSound.h"
+#include "WBGlobalShortcut.h"
 #include "WBPreferencePaneServices.h"
 #include "WBShortcutKey.h"
 
@@ -9,15 +11,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class WBAudioBackend;
 class WBHotKeyManager;
-class WBMovie;
 class WBShortcutRecorder;
 class WBUserDefaults;
 
@@ -42,8 +41,7 @@ public:
         // Stores the mode in the Info.plist; false with the reason when that fails.
         std::function<bool(bool isMenuApp, QString* error)> writeIsMenuApp;
         WBHelpOpener showHelpForAnchor;
-        // Previews play through it (the shared sound server when null), from the theme's folder.
-        WBAudioBackend* soundBackend = nullptr;
+        // The sound theme's folder, whose sounds the pop-up offers.
         QString soundsFolder;
     };
 
@@ -51,7 +49,7 @@ public:
                                             QWidget* parent = nullptr);
     ~WBGeneralPreferencesController() override;
 
-    // "No Beep", then the sound theme's alert sounds.
+    // "No Beep", then the titles of the sound theme's alert sounds.
     QStringList systemSounds() const { return mSystemSounds; }
     // Read from the autostart entries at every call; false when they cannot be read.
     bool startAtLogin() const;
@@ -68,8 +66,8 @@ public:
     QCheckBox* hideDockAndMenuBox() const { return mHideDockAndMenuBox; }
     WBShortcutRecorder* shortcutControl() const { return oShortcutControl; }
     QLabel* shortcutMessage() const { return mShortcutMessage; }
-    // The sound previewed last, null when none plays.
-    WBMovie* previewedSound() const { return mSound.get(); }
+    // Where the chosen sound is previewed.
+    const WBEventSound& previewedSound() const { return mSound; }
 
 private:
     void p_buildSoundPopUp();
@@ -77,6 +75,12 @@ private:
     void p_updateHideDockAndMenu();
     void p_startAtLoginFailed(const WBAutostart::Error& error);
     void p_shortcutDidChange(const std::optional<WBShortcutKey>& key);
+    void p_hotKeyRegistrationFinished(WBShortcutResult result);
+    // The hot key's state in the message line: where the desktop decides, its trigger.
+    void p_showHotKeyState();
+    static QString p_unavailableText();
+    // Why the shortcut in force stayed after the desktop's answer for the key.
+    QString p_notChangedText(WBShortcutResult result, const std::optional<WBShortcutKey>& key);
     QCheckBox* p_settingBox(const QString& title, const QString& key);
 
     Collaborators mServices;
@@ -86,5 +90,7 @@ private:
     QCheckBox* mHideDockAndMenuBox;
     QLabel* mShortcutMessage;
     QStringList mSystemSounds;
-    std::unique_ptr<WBMovie> mSound;
+    WBEventSound mSound;
+    // The shortcut the desktop is asked for.
+    std::optional<WBShortcutKey> mRequestedKey;
 };

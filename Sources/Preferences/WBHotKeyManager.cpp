@@ -1,5 +1,6 @@
 #include "WBHotKeyManager.h"
 
+#include "WBLogging.h"
 #include "WBProgrammingError.h"
 #include "WBUserDefaults.h"
 
@@ -29,6 +30,8 @@ WBHotKeyManager::WBHotKeyManager(std::unique_ptr<WBGlobalShortcut> registry,
     : QObject(parent), mRegistry(std::move(registry)), mDefaults(defaults)
 {
     connect(mRegistry.get(), &WBGlobalShortcut::activated, this, &WBHotKeyManager::p_hotKeyFired);
+    connect(mRegistry.get(), &WBGlobalShortcut::grabFinished, this,
+            &WBHotKeyManager::p_registrationFinished);
     p_initializeHotKeyEvent();
 }
 
@@ -59,13 +62,16 @@ WBShortcutResult WBHotKeyManager::setHotKeyWithCodeModifierFlags(qint32 keyCode,
                                                                  quint32 modifierFlags)
 {
     mRegistry->ungrab();
+    mPending = false;
     WBAssert(!mRegistry->isGrabbed(), QStringLiteral("All hot keys should be gone"));
     if (keyCode == -1)
         return WBShortcutResult::Grabbed;
     const Qt::KeyboardModifiers modifiers = modifiersForFlags(modifierFlags);
     if (keyCode < 0 || modifiers == Qt::NoModifier)
         return WBShortcutResult::Refused;
-    return mRegistry->grab({quint32(keyCode), modifiers});
+    const WBShortcutResult result = mRegistry->grab({quint32(keyCode), modifiers});
+    mPending = result == WBShortcutResult::Pending;
+    return result;
 }
 
 std::optional<WBShortcutKey> WBHotKeyManager::savedShortcut() const
@@ -81,6 +87,19 @@ std::optional<WBShortcutKey> WBHotKeyManager::savedShortcut() const
 
 WBShortcutResult WBHotKeyManager::changeShortcut(const std::optional<WBShortcutKey>& key)
 {
+    mChosenKey.reset();
+    if (key && mRegistry->isDecidedByDesktop()) {
+        // The binding in force stays until the desktop has bound the new one.
+        if (key->modifiers == Qt::NoModifier)
+            return WBShortcutResult::Refused;
+        const WBShortcutResult result = mRegistry->grab(*key);
+        mPending = result == WBShortcutResult::Pending;
+        if (mPending)
+            mChosenKey = key;
+        else if (result == WBShortcutResult::Grabbed)
+            p_save(key);
+        return result;
+    }
     const WBShortcutResult result =
         key ? setHotKeyWithCodeModifierFlags(qint32(key->keySym), flagsForModifiers(key->modifiers))
             : setHotKeyWithCodeModifierFlags(-1, 0);
@@ -88,16 +107,44 @@ WBShortcutResult WBHotKeyManager::changeShortcut(const std::optional<WBShortcutK
         p_initializeHotKeyEvent();
         return result;
     }
+    p_save(key);
+    return result;
+}
+
+void WBHotKeyManager::p_save(const std::optional<WBShortcutKey>& key)
+{
     mDefaults.setObject(
         kShortcutKey,
         QVariantMap{{kKeyCode, key ? qlonglong(key->keySym) : -1LL},
                     {kModifierFlags, key ? qlonglong(flagsForModifiers(key->modifiers)) : 0LL}});
-    return result;
 }
 
 void WBHotKeyManager::suspend()
 {
-    setHotKeyWithCodeModifierFlags(-1, 0);
+    mSuspended = true;
+    if (!mRegistry->isDecidedByDesktop())
+        setHotKeyWithCodeModifierFlags(-1, 0);
+}
+
+void WBHotKeyManager::resume()
+{
+    mSuspended = false;
+    if (!mRegistry->isDecidedByDesktop())
+        p_initializeHotKeyEvent();
+}
+
+void WBHotKeyManager::p_registrationFinished(WBShortcutResult result)
+{
+    mPending = false;
+    if (mChosenKey && result == WBShortcutResult::Grabbed)
+        p_save(mChosenKey);
+    mChosenKey.reset();
+    if (result != WBShortcutResult::Grabbed)
+        WBLog(result == WBShortcutResult::Cancelled
+                  ? QStringLiteral("The hot key was not bound: the user cancelled the desktop's "
+                                   "question")
+                  : QStringLiteral("The hot key was not bound: the desktop refused it"));
+    emit hotKeyRegistrationFinished(result);
 }
 
 void WBHotKeyManager::p_initializeHotKeyEvent()
@@ -110,6 +157,6 @@ void WBHotKeyManager::p_initializeHotKeyEvent()
 
 void WBHotKeyManager::p_hotKeyFired()
 {
-    if (mAction)
+    if (mAction && !mSuspended)
         mAction();
 }

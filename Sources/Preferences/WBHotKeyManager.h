@@ -14,7 +14,8 @@ class WBUserDefaults;
 
 // The global hot key: keeps the user's shortcut (the "recordShortcut" setting) registered as
 // the one system-wide shortcut of the application and calls its target at each press.
-// Main thread only.
+// Main thread only; every method answers at once, the desktop's later answers come as a signal
+// from the event loop.
 class WBHotKeyManager : public QObject
 {
     Q_OBJECT
@@ -39,31 +40,56 @@ public:
 
     // Whether this desktop lets a program have a system-wide shortcut at all.
     bool isAvailable() const { return mRegistry->isAvailable(); }
+    // Whether the desktop decides the trigger and may ask the user: registrations then answer
+    // Pending and end with hotKeyRegistrationFinished().
+    bool isDecidedByDesktop() const { return mRegistry->isDecidedByDesktop(); }
+    // Whether a registration waits for the desktop's answer.
+    bool isPending() const { return mPending; }
+    // Whether the hot key is registered now.
+    bool isRegistered() const { return mRegistry->isGrabbed(); }
+    // How the desktop says the registered hot key is triggered; empty where it says nothing.
+    QString triggerDescription() const { return mRegistry->triggerDescription(); }
 
     // Replaces the registered hot key: the old one goes, then the key code (an X key symbol)
     // with the modifiers is registered unless the code is -1. Grabbed when the hot key is as
-    // asked (also for -1); a combination without modifiers or with a negative code is refused.
+    // asked (also for -1); a combination without modifiers or with a negative code is refused;
+    // Pending while the desktop decides.
     WBShortcutResult setHotKeyWithCodeModifierFlags(qint32 keyCode, quint32 modifierFlags);
 
     // The saved shortcut; none when cleared or never set.
     std::optional<WBShortcutKey> savedShortcut() const;
-    // Registers the new shortcut and saves it; when it cannot be registered, the saved one is
-    // registered again and stays saved. None clears the shortcut.
+    // Registers the new shortcut and saves it once registered; when it cannot be registered,
+    // the saved one stays registered and saved. None clears the shortcut. Where the desktop
+    // decides, the answer is Pending and hotKeyRegistrationFinished() follows; the old
+    // shortcut is in force until then.
     WBShortcutResult changeShortcut(const std::optional<WBShortcutKey>& key);
-    // Lets the hot key go while the user types a new one, and takes the saved one back.
+    // Lets the hot key go while the user types a new one, and takes the saved one back. A
+    // binding the desktop decides is kept (asking again may ask the user again); its presses
+    // are dropped meanwhile.
     void suspend();
-    void resume() { p_initializeHotKeyEvent(); }
+    void resume();
 
     // The registry's modifiers of event modifier flags (the function-key flag has none on X11)
     // and the flags of modifiers.
     static Qt::KeyboardModifiers modifiersForFlags(quint32 modifierFlags);
     static quint32 flagsForModifiers(Qt::KeyboardModifiers modifiers);
 
+signals:
+    // The desktop answered a registration that was Pending (at launch or after a change):
+    // Grabbed, Refused or Cancelled.
+    void hotKeyRegistrationFinished(WBShortcutResult result);
+
 private:
     void p_initializeHotKeyEvent();
     void p_hotKeyFired();
+    void p_registrationFinished(WBShortcutResult result);
+    void p_save(const std::optional<WBShortcutKey>& key);
 
     std::unique_ptr<WBGlobalShortcut> mRegistry;
     WBUserDefaults& mDefaults;
     std::function<void()> mAction;
+    bool mPending = false;
+    bool mSuspended = false;
+    // The shortcut the user chose, saved once the desktop binds it.
+    std::optional<WBShortcutKey> mChosenKey;
 };

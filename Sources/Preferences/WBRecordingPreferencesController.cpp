@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -191,7 +192,18 @@ void WBRecordingPreferencesController::selectGender(int tag)
 
 void WBRecordingPreferencesController::openSoundSystemPreferencePanel()
 {
-    mServices.engine.openSoundPreferencePanel();
+    // Said on the window that asked, while it is open.
+    mServices.engine.openSoundPreferencePanel([pane = QPointer(this)] {
+        WBAlert alert;
+        alert.title = WBLocalizedString("Cannot Open the Sound Settings");
+        alert.message = WBLocalizedString("No program for the sound settings is installed. "
+                                          "Install PulseAudio Volume Control (the package "
+                                          "pavucontrol), or your desktop's sound settings, and "
+                                          "try again.");
+        alert.critical = true;
+        alert.window = pane ? pane->window() : nullptr;
+        WBAlertPresenter::beginSheet(alert);
+    });
 }
 
 void WBRecordingPreferencesController::showRecordingPreferencesHelp()

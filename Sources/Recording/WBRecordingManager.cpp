@@ -1,5 +1,6 @@
 #include "WBRecordingManager.h"
 
+#include "WBDesktopLauncher.h"
 #include "WBDeviceChangeNotifier.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
@@ -13,8 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <optional>
 #include <unistd.h>
@@ -564,17 +563,17 @@ bool WBRecordingManager::previewDeviceItems(std::vector<WBDeviceMenuItem>* list,
     return true;
 }
 
-void WBRecordingManager::openSoundPreferencePanel()
+void WBRecordingManager::openSoundPreferencePanel(std::function<void()> failed)
 {
-    const QList<QStringList> panels = {
-        {QStringLiteral("pavucontrol")},
-        {QStringLiteral("gnome-control-center"), QStringLiteral("sound")},
-        {QStringLiteral("systemsettings"), QStringLiteral("kcm_pulseaudio")}};
-    for (const QStringList& panel : panels) {
-        const QString program = QStandardPaths::findExecutable(panel.front());
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, panel.mid(1));
-            return;
-        }
-    }
+    WBDesktopLauncher::launch(
+        {{QStringLiteral("pavucontrol")},
+         {QStringLiteral("gnome-control-center"), QStringLiteral("sound")},
+         {QStringLiteral("systemsettings"), QStringLiteral("kcm_pulseaudio")}},
+        this, [failed = std::move(failed)](bool worked) {
+            if (!worked) {
+                WBLog(QStringLiteral("No sound settings program could be started"));
+                if (failed)
+                    failed();
+            }
+        });
 }

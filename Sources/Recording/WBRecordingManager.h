@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,7 +89,9 @@ public:
     // separator and "Could Not Get Device List" when asked, when the list cannot be read.
     bool previewDeviceItems(std::vector<WBDeviceMenuItem>* items,
                             WBRecordingFailure* failure = nullptr);
-    void openSoundPreferencePanel();
+    // Opens the desktop's sound settings: the first of PulseAudio Volume Control, GNOME's and
+    // KDE's settings that works; failed is called, later, when none does.
+    void openSoundPreferencePanel(std::function<void()> failed = {});
 
     // Captured audio lost since the current recording started.
     unsigned overflowCount() const { return mSession ? mSession->overflowCount() : 0; }

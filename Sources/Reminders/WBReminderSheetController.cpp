@@ -1,8 +1,10 @@
 #include "WBReminderSheetController.h"
 
 #include "ClockControl.h"
+#include "WBDateField.h"
 #include "WBLocalizedString.h"
 #include "WBNotificationCenter.h"
+#include "WBWeekdayToggle.h"
 #include "WBWhiteView.h"
 
 #include <QCheckBox>
@@ -14,10 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kWillTerminate = "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION";
-constexpr int kWidth = 380;
 constexpr std::array<int, 7> kPowers{1, 10, 100, 1000, 10000, 100000, 1000000};
 
 } // namespace
@@ -26,7 +29,7 @@ WBReminderSheetController::WBReminderSheetController(WBDateAdditions::Clock cloc
     : QDialog(parent), mClock(std::move(clock)),
       oSetReminderButton(new QPushButton(WBLocalizedString("Set Reminder"))),
       mCancelButton(new QPushButton(WBLocalizedString("Cancel"))), mDaysRow(new QWidget),
-      oTimePicker(new QDateTimeEdit), oClock(new ClockControl(mClock)),
+      oTimePicker(new WBDateField), oClock(new ClockControl(mClock)),
       mRecurringSwitch(new QCheckBox(WBLocalizedString("Repeat every week on:")))
 {
     setWindowTitle(WBLocalizedString("Remind"));
@@ -38,39 +41,47 @@ WBReminderSheetController::WBReminderSheetController(WBDateAdditions::Clock cloc
 
     auto* content = new QVBoxLayout(background);
     content->setContentsMargins(20, 16, 20, 16);
+    content->setSpacing(12);
     auto* title = new QLabel(WBLocalizedString("Remind me of this recording at:"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     content->addWidget(title);
 
+    // The clock, and beside it, centred on it, the date and time and the weekly switch.
     auto* middle = new QHBoxLayout;
-    oClock->setFixedSize(180, 180);
+    middle->setSpacing(20);
     middle->addWidget(oClock);
     auto* side = new QVBoxLayout;
+    side->setSpacing(6);
+    side->addStretch(1);
+    auto* dateLabel = new QLabel(WBLocalizedString("Date and time:"));
+    dateLabel->setBuddy(oTimePicker);
+    side->addWidget(dateLabel);
     oTimePicker->setCalendarPopup(true);
     oTimePicker->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
     side->addWidget(oTimePicker);
-    side->addStretch();
+    side->addSpacing(18);
     side->addWidget(mRecurringSwitch);
-    middle->addLayout(side);
+    side->addStretch(1);
+    middle->addLayout(side, 1);
     content->addLayout(middle);
 
+    // The weekday row, shown while the reminder repeats.
     auto* days = new QHBoxLayout(mDaysRow);
     days->setContentsMargins(0, 0, 0, 0);
     days->setSpacing(4);
     for (int day = 0; day < 7; ++day) {
-        auto* toggle = new QToolButton;
-        toggle->setCheckable(true);
-        toggle->setText(QLocale().dayName(day == 0 ? 7 : day, QLocale::ShortFormat));
+        auto* toggle =
+            new WBWeekdayToggle(QLocale().dayName(day == 0 ? 7 : day, QLocale::ShortFormat));
         toggle->setMinimumWidth(42);
+        toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(toggle, &QToolButton::clicked, this,
                 [this, day](bool on) { setRecurringDay(day, on); });
         oRecurringDaysMatrix[std::size_t(day)] = toggle;
         days->addWidget(toggle);
     }
     content->addWidget(mDaysRow);
-    content->addStretch();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -78,6 +89,18 @@ WBReminderSheetController::WBReminderSheetController(WBDateAdditions::Clock cloc
     buttons->addWidget(oSetReminderButton);
     oSetReminderButton->setDefault(true);
     content->addLayout(buttons);
+
+    // The sheet is as wide as its widest row, the weekdays included; the clock takes the
+    // height of the one-shot sheet that the other rows leave, and the weekday row adds the
+    // rest of the recurring sheet's height below it.
+    mDaysRow->setFixedHeight(kRecurringHeight - kOneShotHeight - content->spacing());
+    oClock->setFixedSize(180, 180);
+    const int others = content->sizeHint().height() - 180 - (kRecurringHeight - kOneShotHeight);
+    const int clockSide = std::max(180, kOneShotHeight - others);
+    oClock->setFixedSize(clockSide, clockSide);
+    middle->invalidate();
+    content->invalidate();
+    setFixedWidth(content->sizeHint().width());
 
     connect(oSetReminderButton, &QPushButton::clicked, this,
             &WBReminderSheetController::theSheetOK);
@@ -93,7 +116,6 @@ WBReminderSheetController::WBReminderSheetController(WBDateAdditions::Clock cloc
         this, QString::fromLatin1(kWillTerminate), nullptr,
         [this](const WBNotification&) { theSheetCancel(); });
 
-    setFixedWidth(kWidth);
     setFixedHeight(kOneShotHeight);
     setRecurring(false);
     // Also while the clock's hand is dragged.

@@ -9,7 +9,6 @@
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBManagedObjectContext.h"
-#include "WBMovie.h"
 #include "WBNotificationCenter.h"
 #include "WBReminder.h"
 #include "WBSleepMonitor.h"
@@ -230,18 +229,13 @@ void WBRemindersController::p_fireEntry(std::size_t index)
 
 void WBRemindersController::p_playAlertSound()
 {
-    const QString name = mDefaults.stringForKey(QStringLiteral("systemSound"));
-    if (name == QLatin1String("None"))
-        return;
-    const QString path = WBSoundTheme::pathForSound(name);
-    if (path.isEmpty())
-        return;
+    // The chosen title, or a sound's name as earlier versions stored it; "None", "No Beep" and
+    // a sound not there play nothing.
+    const QString sound =
+        WBSoundTheme::soundForSetting(mDefaults.stringForKey(QStringLiteral("systemSound")));
     QString error;
-    mAlertSound = WBMovie::open(path, &error, soundBackend());
-    if (mAlertSound)
-        mAlertSound->play();
-    else
-        WBLog(QStringLiteral("The alert sound %1 cannot be played: %2").arg(path, error));
+    if (!sound.isEmpty() && !mAlertSound.play(sound, &error))
+        WBLog(QStringLiteral("The alert sound %1 cannot be played: %2").arg(sound, error));
 }
 
 void WBRemindersController::p_managedObjectsDidChange(const QVariantMap& userInfo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBDateAdditions.h"
+#include "WBEventSound.h"
 #include "WBReminderTimer.h"
 
 #include <QDateTime>
@@ -22,7 +23,6 @@ class WBAudioBackend;
 class WBFiredRemindersWindowController;
 class WBLibrary;
 class WBManagedObjectContext;
-class WBMovie;
 class WBReminder;
 class WBSleepMonitor;
 class WBUserDefaults;
@@ -47,7 +47,8 @@ public:
         WBWakePowerEvents& wakeEvents;
         // Sleep and wake notices; none without one.
         WBSleepMonitor* sleepMonitor = nullptr;
-        // Where the alert sound and the recordings play, asked at each opening.
+        // Where the recordings play, asked at each opening; the alert sound is the desktop's
+        // event sound of the chosen title.
         std::function<WBAudioBackend*()> soundBackend = {};
         WBDateAdditions::Clock clock = WBDateAdditions::systemClock();
         WBReminderTimer::Factory timers = &WBReminderTimer::defaultModeTimer;
@@ -101,6 +102,8 @@ public:
     WBLibrary& library() const { return mLibrary; }
     WBUserDefaults& defaults() const { return mDefaults; }
     WBAudioBackend* soundBackend() const { return mSoundBackend ? mSoundBackend() : nullptr; }
+    // The alert sound of the last firing.
+    const WBEventSound& alertSound() const { return mAlertSound; }
     const WBDateAdditions::Clock& clock() const { return mClock; }
 
 private:
@@ -147,7 +150,7 @@ private:
     // The occurrence each reminder last fired for, so that none fires twice.
     QHash<const WBReminder*, QDateTime> mLastFiredOccurrence;
     QPointer<WBFiredRemindersWindowController> mFiredRemindersWindowController;
-    std::unique_ptr<WBMovie> mAlertSound;
+    WBEventSound mAlertSound;
     quint64 mNextSerial = 1;
     bool mAwake = false;
 };

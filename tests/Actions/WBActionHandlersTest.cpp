@@ -407,6 +407,27 @@ TEST_F(WBActionHandlersTest, SendMailThroughTheRealXdgEmailHandsTheMailerTheAtta
         [&] { return !QFileInfo::exists(QStringLiteral("/proc/") + parent); }, 10000));
 }
 
+TEST_F(WBActionHandlersTest, SendMailWithoutAMailProgramSaysSoAfterTheActionEnded)
+{
+    // xdg-email ends with 3 when it finds no mail program; missing, it cannot start at all.
+    const QString bin = home.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    writeAll(bin + QStringLiteral("/xdg-email"), "#!/bin/sh\nexit 3\n",
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& path : {bin, home.file(QStringLiteral("empty"))}) {
+        alerts.clear();
+        endNotices = 0;
+        home.setVariable("PATH", path);
+        perform(QStringLiteral("WBMailActionHandler"), {{WBActionHandler::kPathKey, take}});
+        EXPECT_EQ(endNotices, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000))
+            << path.toStdString();
+        EXPECT_EQ(alerts[0].title, QStringLiteral("Cannot Send Mail"));
+        EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("mail program")));
+        EXPECT_TRUE(alerts[0].critical);
+    }
+}
+
 TEST_F(WBActionHandlersTest, SendToMusicLibraryWithANewPlaylistMakesIt)
 {
     perform(QStringLiteral("WBiTunesActionHandler"), {{WBActionHandler::kPathKey, take}});

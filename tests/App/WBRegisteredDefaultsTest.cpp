@@ -1,3 +1,4 @@
+#include "WBSoundTheme.h"
 #include "WBUserDefaults.h"
 #include "WBUserDefaultsController.h"
 
@@ -12,7 +13,11 @@ TEST(WBRegisteredDefaults, TableOfRegisteredValues)
     EXPECT_FALSE(defaults.boolForKey(QStringLiteral("startAtLogin")));
     EXPECT_FALSE(defaults.boolForKey(QStringLiteral("hideDockAndMenu")));
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("wakeFromSleep")));
-    EXPECT_EQ(defaults.stringForKey(QStringLiteral("systemSound")), QStringLiteral("Hero"));
+    // The title of a sound the theme has.
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("systemSound")),
+              QStringLiteral("Alarm Clock Elapsed"));
+    EXPECT_EQ(WBSoundTheme::soundForSetting(defaults.stringForKey(QStringLiteral("systemSound"))),
+              QStringLiteral("alarm-clock-elapsed"));
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("defaultiTunesPlaylist")),
               QStringLiteral("Library"));
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("selectedEffect")), -1);

@@ -113,7 +113,8 @@ TEST_F(WBAutostartTest, WritesAnEntryThatStartsTheHelperWhereverItLies)
             WBRunProgram(QStringLiteral("gio"), {QStringLiteral("launch"), entry}, 20000, &output),
             0)
             << output.constData();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 5000));
+        // The shell makes the file before it writes the path into it.
+        (void)QTest::qWaitFor([&] { return QString::fromUtf8(contents(record)) == helper; }, 5000);
         EXPECT_EQ(QString::fromUtf8(contents(record)), helper);
     }
 }

@@ -1,4 +1,5 @@
 #include "WBFileManager.h"
+#include "WBAlertPresenter.h"
 #include "WBTestHome.h"
 
 #include <QDBusContext>
@@ -140,6 +141,27 @@ TEST_F(WBFileManagerTest, WithoutAFileManagerOpensTheFolderThatHoldsTheItem)
     EXPECT_EQ(QUrl(openedFolder()).toLocalFile().toStdString(),
               home.file(QStringLiteral("My Notes")).toStdString());
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
+}
+
+TEST_F(WBFileManagerTest, WhenNothingCanShowTheFolderTheAlertNamesIt)
+{
+    // The desktop's opener finds no file manager either, as xdg-open says with 3.
+    QFile opener(home.file(QStringLiteral("bin/xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    QList<WBAlert> alerts;
+    WBAlertPresenter::setPresenter([&](const WBAlert& alert) {
+        alerts << alert;
+        return 0;
+    });
+    EXPECT_EQ(reveal(clientBus), "shown");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+    WBAlertPresenter::setPresenter({});
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, "Cannot Show the File");
+    EXPECT_TRUE(alerts[0].message.contains(home.file(QStringLiteral("My Notes"))))
+        << alerts[0].message.toStdString();
 }
 
 TEST_F(WBFileManagerTest, NothingAtThePathIsRefused)

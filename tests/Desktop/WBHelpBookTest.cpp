@@ -1,7 +1,9 @@
 #include "WBHelpBook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(WBHelpBook, EachAnchorThePanesOpenIsOnAPageOfTheBook)
@@ -30,4 +32,32 @@ TEST(WBHelpBook, NoAnchorOrAnUnknownOneOpensTheFirstPage)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     }
     EXPECT_TRUE(QFileInfo(WBHelpBook::folder() + "/index.html").isFile());
+}
+
+TEST(WBHelpBook, EveryLinkOfTheBookLeadsToAPageAndAnAnchorThatExist)
+{
+    const QDir book(WBHelpBook::folder());
+    const QStringList pages = book.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    const auto text = [&](const QString& page) {
+        QFile file(book.filePath(page));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
+    int links = 0;
+    for (const QString& page : pages)
+        for (auto matches = link.globalMatch(text(page)); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            const QString target = match.captured(1).isEmpty() ? page : match.captured(1);
+            ASSERT_TRUE(pages.contains(target) || target == QStringLiteral("style.css"))
+                << page.toStdString() << " links to " << target.toStdString();
+            if (!match.captured(2).isEmpty()) {
+                EXPECT_TRUE(
+                    text(target).contains(QStringLiteral("id=\"%1\"").arg(match.captured(2))))
+                    << page.toStdString() << " links to " << target.toStdString() << "#"
+                    << match.captured(2).toStdString();
+            }
+            ++links;
+        }
+    EXPECT_GT(links, 10);
 }

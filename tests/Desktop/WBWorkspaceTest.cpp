@@ -1,32 +1,120 @@
-#include "WBWorkspace.h"
+// URLs and the help book handed to the desktop's opener: a stand-in xdg-open first on PATH
+// writes down what it is given and ends with the status the case sets, as the real one ends
+// with 3 when it finds no program for the URL.
 
-#include <QDesktopServices>
-#include <QObject>
+#include "WBWorkspace.h"
+#include "WBAlertPresenter.h"
+#include "WBHelpBook.h"
+#include "WBTestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
-class UrlCatcher : public QObject
+class WBWorkspaceTest : public testing::Test
 {
-    Q_OBJECT
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(home.file("bin"));
+        QFile opener(home.file("bin/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n"
+                     "exit $(cat \"$HOME/status\" 2>/dev/null || echo 0)\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        home.setVariable("PATH", home.file("bin") + ':' + qEnvironmentVariable("PATH"));
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts << alert;
+            return 0;
+        });
+    }
+    void TearDown() override { WBAlertPresenter::setPresenter({}); }
+    void openerEndsWith(int status)
+    {
+        QFile file(home.file("status"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(status));
+    }
+    QStringList opened() const
+    {
+        QFile file(home.file("opened"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Waits until the opener was given something and had time to be heard of.
+    void waitForTheOpener(int count = 1)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened().size() >= count; }, 5000));
+        QTest::qWait(300);
+    }
 
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-public:
-    QList<QUrl> opened;
+    WBTestHome home;
+    QList<WBAlert> alerts;
 };
 
-} // namespace
-
-TEST(WBWorkspace, OpensWebPagesWithTheUsersHandler)
+TEST_F(WBWorkspaceTest, TheOpenerGetsTheURLAndSaysNothingWhenItWorks)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    EXPECT_TRUE(WBWorkspace::openURL(QUrl(QStringLiteral("https://www.warblet.org/"))));
-    EXPECT_FALSE(WBWorkspace::openURL(QUrl()));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.warblet.org/"))});
+    const QUrl page(QStringLiteral("https://www.warblet.org/a b?c=d#e"));
+    EXPECT_TRUE(WBWorkspace::openURL(page));
+    waitForTheOpener();
+    EXPECT_EQ(opened(), QStringList{QString::fromLatin1(page.toEncoded())});
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
-#include "WBWorkspaceTest.moc"
+TEST_F(WBWorkspaceTest, WhenNothingCanOpenTheURLTheAlertTellsSo)
+{
+    openerEndsWith(3);
+    WBAlert failure;
+    failure.title = QStringLiteral("Cannot Show the File");
+    failure.message = QStringLiteral("No file manager could show the folder /tmp.");
+    EXPECT_TRUE(WBWorkspace::openURL(QUrl::fromLocalFile(QStringLiteral("/tmp")), failure));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+    EXPECT_EQ(alerts[0].title, failure.title);
+    EXPECT_EQ(alerts[0].message, failure.message);
+
+    // A web page by default: the alert names it.
+    EXPECT_TRUE(WBWorkspace::openURL(QUrl(QStringLiteral("https://www.warblet.org/"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 5000));
+    EXPECT_EQ(alerts[1].title, "Cannot Open the Web Page");
+    EXPECT_TRUE(alerts[1].message.contains("https://www.warblet.org/"))
+        << alerts[1].message.toStdString();
+    EXPECT_TRUE(alerts[1].critical);
+}
+
+TEST_F(WBWorkspaceTest, WithoutAnOpenerTheAlertTellsSoAndAnInvalidURLStartsNothing)
+{
+    home.setVariable("PATH", home.file("empty"));
+    EXPECT_TRUE(WBWorkspace::openURL(QUrl(QStringLiteral("https://www.warblet.org/"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+    EXPECT_FALSE(WBWorkspace::openURL(QUrl()));
+    EXPECT_FALSE(WBWorkspace::openURL(QUrl(QStringLiteral("http://[::1"))));
+    QTest::qWait(300);
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+TEST_F(WBWorkspaceTest, TheHelpBookOpensAtItsAnchorOrSaysNoBrowserCouldShowIt)
+{
+    WBHelpBook::show(QStringLiteral("general_preferences"));
+    waitForTheOpener();
+    ASSERT_EQ(opened().size(), 1);
+    const QUrl url(opened().first());
+    EXPECT_EQ(url.fragment(), "general_preferences");
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    EXPECT_TRUE(alerts.isEmpty());
+
+    openerEndsWith(4);
+    WBHelpBook::show(QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+    EXPECT_EQ(alerts[0].title, "Cannot Show the Help");
+    EXPECT_TRUE(alerts[0].message.contains(WBHelpBook::folder() + "/index.html"))
+        << alerts[0].message.toStdString();
+}
+
+} // namespace

@@ -4,7 +4,6 @@
 #include "WBFolderTextFieldCell.h"
 #include "WBFoldersArrayController.h"
 #include "WBFoldersTableView.h"
-#include "WBMoviePlayer.h"
 #include "WBNotesArrayController.h"
 #include "WBNotesFixture.h"
 #include "WBPropertyList.h"
@@ -89,11 +88,8 @@ protected:
         makeNote(system, QStringLiteral("Deleted.mov"), 5, 1.0)->setDeleted(true);
         settle();
         ASSERT_TRUE(QDir(gone->path()).removeRecursively());
-        player = std::make_unique<WBMoviePlayer>(*defaults);
         WBNotesArrayController::Collaborators collaborators;
         collaborators.context = context();
-        collaborators.player = player.get();
-        collaborators.movieBackend = &backend;
         collaborators.newRecordingsFolder = [this] { return system; };
         notes = std::make_unique<WBNotesArrayController>(collaborators);
         folders =
@@ -108,7 +104,6 @@ protected:
         table.reset();
         folders.reset();
         notes.reset();
-        player.reset();
         WBNotesFixture::TearDown();
     }
     QList<WBFolder*> arranged() const { return folders->arrangedObjects(); }
@@ -136,7 +131,6 @@ protected:
     WBFolder* gone = nullptr;
     WBNote* first = nullptr;
     WBNote* second = nullptr;
-    std::unique_ptr<WBMoviePlayer> player;
     std::unique_ptr<WBNotesArrayController> notes;
     std::unique_ptr<WBFoldersArrayController> folders;
     std::unique_ptr<WBFoldersTableView> table;
@@ -412,7 +406,7 @@ TEST_F(WBFolderList, AddingMakesANewFolderReadyForItsName)
 {
     table->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
-    folders->add();
+    table->addFolder();
     ASSERT_EQ(arranged().size(), 5);
     WBFolder* made = arranged().last();
     EXPECT_EQ(made->filename(), QStringLiteral("New Folder"));
@@ -527,7 +521,7 @@ TEST_F(WBFolderList, TheMenuIsValidatedByTheSelectedFolder)
         EXPECT_EQ(enabled, c.enabled) << c.name;
     }
     QStringList titles;
-    for (QAction* item : folders->folderActionsMenu()->actions())
+    for (QAction* item : this->table->folderActionsMenu()->actions())
         titles << item->text();
     EXPECT_EQ(titles, QStringList({QStringLiteral("Rename"), QStringLiteral("Delete"),
                                    QStringLiteral("Reveal in File Manager")}));
@@ -544,7 +538,7 @@ TEST_F(WBFolderList, ARightClickSelectsTheRowUnderThePointer)
     const QPointF row = table->visualRect(folders->index(2)).center();
     QMouseEvent right(QEvent::MouseButtonPress, row, table->viewport()->mapToGlobal(row),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    EXPECT_EQ(table->menuForEvent(&right), folders->folderActionsMenu());
+    EXPECT_EQ(table->menuForEvent(&right), table->folderActionsMenu());
     EXPECT_EQ(folders->selectedObject(), work);
     const QPointF empty(20, 190);
     QMouseEvent below(QEvent::MouseButtonPress, empty, table->viewport()->mapToGlobal(empty),

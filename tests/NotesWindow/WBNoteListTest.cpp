@@ -7,6 +7,7 @@
 #include "WBMoviePlayer.h"
 #include "WBNotesArrayController.h"
 #include "WBNotesFixture.h"
+#include "WBNotesPlayback.h"
 #include "WBNotesTableView.h"
 #include "WBPropertyList.h"
 #include "WBResources.h"
@@ -36,22 +37,27 @@ protected:
         makeNote(system, QStringLiteral("Deleted.mov"), 5)->setDeleted(true);
         settle();
         player = std::make_unique<WBMoviePlayer>(*defaults);
-        WBNotesArrayController::Collaborators collaborators;
-        collaborators.context = context();
-        collaborators.player = player.get();
-        collaborators.movieBackend = &backend;
-        collaborators.newRecordingsFolder = [this] { return system; };
-        controller = std::make_unique<WBNotesArrayController>(collaborators);
-        player->setDelegate(controller.get());
-        controller->setContentFolder(system);
+        makeList();
     }
     void TearDown() override
     {
         table.reset();
+        playback.reset();
         controller.reset();
         player.reset();
         actions.reset();
         WBNotesFixture::TearDown();
+    }
+    // The list of the system folder, playing in the player.
+    void makeList()
+    {
+        WBNotesArrayController::Collaborators collaborators;
+        collaborators.context = context();
+        collaborators.newRecordingsFolder = [this] { return system; };
+        controller = std::make_unique<WBNotesArrayController>(collaborators);
+        playback = std::make_unique<WBNotesPlayback>(controller.get(), player.get(), &backend);
+        player->setDelegate(playback.get());
+        controller->setContentFolder(system);
     }
     QList<WBNote*> arranged() const { return controller->arrangedObjects(); }
     void select(const QList<WBNote*>& notes) { controller->setSelectedObjects(notes); }
@@ -64,16 +70,9 @@ protected:
                                                               WBActionServices{library.get()});
         actions->setSystemActionsPath(WBResources::path(QStringLiteral("SystemActions.plist")));
         actions->awakeFromNib();
-        WBNotesArrayController::Collaborators collaborators;
-        collaborators.context = context();
-        collaborators.player = player.get();
-        collaborators.movieBackend = &backend;
-        collaborators.actions = actions.get();
-        collaborators.newRecordingsFolder = [this] { return system; };
-        controller = std::make_unique<WBNotesArrayController>(collaborators);
-        player->setDelegate(controller.get());
-        controller->setContentFolder(system);
-        table = std::make_unique<WBNotesTableView>(controller.get(), actions.get(), nullptr);
+        makeList();
+        table = std::make_unique<WBNotesTableView>(controller.get(), playback.get(), actions.get(),
+                                                   nullptr);
         table->resize(500, 300);
         table->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
@@ -97,6 +96,7 @@ protected:
     std::unique_ptr<WBMoviePlayer> player;
     std::unique_ptr<WBActiveActionsController> actions;
     std::unique_ptr<WBNotesArrayController> controller;
+    std::unique_ptr<WBNotesPlayback> playback;
     std::unique_ptr<WBNotesTableView> table;
 };
 
@@ -129,7 +129,7 @@ TEST_F(WBNoteList, ShowsTheFoldersNotesNewestFirstWithoutTheDeleted)
 TEST_F(WBNoteList, PlayingTheSelectionMakesItCurrentAndFollowsThePlayer)
 {
     select({middle});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     EXPECT_EQ(controller->currentNote(), middle);
     EXPECT_EQ(playingPath(), middle->path());
     EXPECT_TRUE(player->isPlaying());
@@ -140,46 +140,46 @@ TEST_F(WBNoteList, PlayingTheSelectionMakesItCurrentAndFollowsThePlayer)
 
     // Another note: the old one goes idle.
     select({newest});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     EXPECT_EQ(middle->state(), WBNote::Idle);
     EXPECT_EQ(newest->state(), WBNote::Playing);
 
     // A missing note is not played.
     QFile::remove(oldest->path());
     select({oldest});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     EXPECT_EQ(controller->currentNote(), newest);
     EXPECT_EQ(playingPath(), newest->path());
     EXPECT_TRUE(alerts.empty());
     // Nothing selected: nothing happens.
     select({});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     EXPECT_EQ(controller->currentNote(), newest);
 }
 
 TEST_F(WBNoteList, TheNextAndThePreviousStopAtTheEnds)
 {
     // Without a current note, the first of the list.
-    std::unique_ptr<WBMovie> movie = controller->nextMovieForPlayer(player.get());
+    std::unique_ptr<WBMovie> movie = playback->nextMovieForPlayer(player.get());
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(controller->currentNote(), newest);
-    movie = controller->nextMovieForPlayer(player.get());
+    movie = playback->nextMovieForPlayer(player.get());
     EXPECT_EQ(movie->path(), middle->path());
-    movie = controller->nextMovieForPlayer(player.get());
+    movie = playback->nextMovieForPlayer(player.get());
     EXPECT_EQ(controller->currentNote(), oldest);
-    EXPECT_EQ(controller->nextMovieForPlayer(player.get()), nullptr);
+    EXPECT_EQ(playback->nextMovieForPlayer(player.get()), nullptr);
     EXPECT_EQ(controller->currentNote(), oldest);
-    controller->prevMovieForPlayer(player.get());
-    controller->prevMovieForPlayer(player.get());
+    playback->prevMovieForPlayer(player.get());
+    playback->prevMovieForPlayer(player.get());
     EXPECT_EQ(controller->currentNote(), newest);
-    EXPECT_EQ(controller->prevMovieForPlayer(player.get()), nullptr);
+    EXPECT_EQ(playback->prevMovieForPlayer(player.get()), nullptr);
     EXPECT_EQ(controller->currentNote(), newest);
     EXPECT_EQ(newest->state(), WBNote::Loaded);
     EXPECT_EQ(oldest->state(), WBNote::Idle);
 
     // A note whose file cannot be opened is shown; the current note stays.
     QFile::remove(middle->path());
-    EXPECT_EQ(controller->nextMovieForPlayer(player.get()), nullptr);
+    EXPECT_EQ(playback->nextMovieForPlayer(player.get()), nullptr);
     EXPECT_EQ(controller->currentNote(), newest);
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("The note \"Middle\" cannot be opened.")});
     EXPECT_FALSE(alerts[0].message.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(WBNoteList, TheNextAndThePreviousStopAtTheEnds)
 TEST_F(WBNoteList, ADeletedNoteIsNeverCurrentAndCannotBePlayed)
 {
     select({middle});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     ASSERT_TRUE(player->isPlaying());
     controller->remove();
     EXPECT_TRUE(middle->deleted());
@@ -226,7 +226,7 @@ TEST_F(WBNoteList, ANoteDeletedWithItsFolderLeavesThePlayer)
     settle();
     controller->setContentFolder(folder);
     select({inside});
-    controller->playSelectedNote();
+    playback->playSelectedNote();
     ASSERT_TRUE(player->isPlaying());
     context()->deleteObject(folder);
     ASSERT_TRUE(library->save());
@@ -234,7 +234,7 @@ TEST_F(WBNoteList, ANoteDeletedWithItsFolderLeavesThePlayer)
     EXPECT_TRUE(inside->deleted());
     EXPECT_EQ(controller->currentNote(), nullptr);
     EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(controller->movieForPlayer(player.get()), nullptr);
+    EXPECT_EQ(playback->movieForPlayer(player.get()), nullptr);
 }
 
 TEST_F(WBNoteList, DraggedNotesCarryTheirRowsAndTheirFilesAsCopies)
@@ -258,8 +258,8 @@ TEST_F(WBNoteList, DraggedNotesCarryTheirRowsAndTheirFilesAsCopies)
 TEST_F(WBNoteList, TheMenuOffersTheActiveActionsButSaveAsNote)
 {
     makeTable();
-    QMenu* menu = controller->noteActionsMenu();
-    EXPECT_EQ(menu, controller->noteActionsMenu());
+    QMenu* menu = table->noteActionsMenu();
+    EXPECT_EQ(menu, table->noteActionsMenu());
     QStringList titles;
     QStringList selectors;
     for (QAction* item : menu->actions()) {
@@ -294,7 +294,7 @@ TEST_F(WBNoteList, TheMenuOffersTheActiveActionsButSaveAsNote)
 TEST_F(WBNoteList, TheMenuIsValidatedBySelection)
 {
     makeTable();
-    QAction* actionItem = controller->noteActionsMenu()->actions().at(5);
+    QAction* actionItem = table->noteActionsMenu()->actions().at(5);
     QAction saveAsNote;
     for (WBAction* action : actions->arrangedObjects())
         if (action->handler() == QStringLiteral("WBSaveAsNoteActionHandler"))
@@ -339,10 +339,10 @@ TEST_F(WBNoteList, ARightClickSelectsTheRowUnlessSeveralAreSelected)
     const QPointF on = rowCenter(1);
     QMouseEvent right(QEvent::MouseButtonPress, on, table->viewport()->mapToGlobal(on),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    EXPECT_EQ(table->menuForEvent(&right), controller->noteActionsMenu());
+    EXPECT_EQ(table->menuForEvent(&right), table->noteActionsMenu());
     EXPECT_EQ(controller->selectedObjects(), QList<WBNote*>{middle});
     select({newest, oldest});
-    EXPECT_EQ(table->menuForEvent(&right), controller->noteActionsMenu());
+    EXPECT_EQ(table->menuForEvent(&right), table->noteActionsMenu());
     EXPECT_EQ(controller->selectedObjects(), (QList<WBNote*>{newest, oldest}));
     QMouseEvent left(QEvent::MouseButtonPress, on, on, Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);

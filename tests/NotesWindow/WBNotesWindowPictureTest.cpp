@@ -77,7 +77,7 @@ TEST_F(WBNotesWindowPicture, ShowsTheLibraryPlayingAndAtItsSmallestSize)
 
     // Playing the newest note, the spectrum lit by its tone.
     notes->setSelectedObjects({notes->arrangedObjects().first()});
-    notes->playSelectedNote();
+    controller->notesTableView()->playSelectedNote();
     ASSERT_TRUE(controller->player()->isPlaying());
     ASSERT_TRUE(playFor(controller->player()->movie(), 1.3));
     controller->player()->timerFired();

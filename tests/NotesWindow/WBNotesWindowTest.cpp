@@ -13,6 +13,7 @@
 #include "WBNotesTableView.h"
 #include "WBNotesWindowController.h"
 #include "WBResponderChain.h"
+#include "WBSpectrumAnalyzerView.h"
 #include "WBSpeedSliderCell.h"
 #include "WBToolbarConfiguration.h"
 #include "WBToolbarCustomizeSheet.h"
@@ -28,6 +29,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -305,6 +307,54 @@ TEST_F(WBNotesWindowTest, TheFrameIsKeptUnderItsName)
     EXPECT_EQ(kept->size(), controller->window()->frameGeometry().size());
 }
 
+TEST_F(WBNotesWindowTest, TheFolderPaneButtonsAddAFolderAndShowTheFolderMenu)
+{
+    open();
+    WBFoldersTableView* folders = controller->foldersTableView();
+    QMenu* menu = folders->folderActionsMenu();
+    const auto popUp = [&] {
+        QTest::mouseClick(controller->folderActionsButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        std::vector<bool> enabled;
+        for (QAction* item : menu->actions())
+            enabled.push_back(item->isEnabled());
+        menu->hide();
+        return enabled;
+    };
+    // The system folder offers only Reveal.
+    EXPECT_EQ(popUp(), (std::vector<bool>{false, false, true}));
+
+    QTest::mouseClick(controller->addFolderButton(), Qt::LeftButton);
+    WBFolder* made = controller->foldersController()->selectedObject();
+    ASSERT_NE(made, system);
+    EXPECT_EQ(made->filename(), QStringLiteral("New Folder"));
+    EXPECT_FALSE(context()->hasChanges());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(folders->isAncestorOf(editor));
+    EXPECT_EQ(editor->text(), QStringLiteral("New Folder"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(popUp(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(WBNotesWindowTest, ThePlayersTickOutlastsPlayingUntilTheSpectrumHasFallen)
+{
+    open();
+    WBMoviePlayer* player = controller->player();
+    WBSpectrumAnalyzerView* spectrum = controller->spectrumAnalyzerView();
+    controller->notesController()->setSelectedObjects({meeting});
+    controller->notesTableView()->playSelectedNote();
+    ASSERT_TRUE(playFor(player->movie(), 1.0));
+    spectrum->repaint();
+    ASSERT_FALSE(spectrum->isResting());
+    player->playOrPause();
+    player->timerFired();
+    EXPECT_TRUE(player->isTimerRunning());
+    // The bars fall with the ticks; once they rest the tick ends.
+    EXPECT_TRUE(QTest::qWaitFor([player] { return !player->isTimerRunning(); }, 10000));
+    EXPECT_TRUE(spectrum->isResting());
+}
+
 TEST_F(WBNotesWindowTest, TheSpaceBarPlaysAndPausesUnlessAFieldTakesIt)
 {
     open();
@@ -369,7 +419,7 @@ TEST_F(WBNotesWindowTest, ClosingSavesStopsPlayingAndLetsTheControllerGo)
     open();
     QSignalSpy closed(controller.get(), &WBNotesWindowController::windowDidClose);
     controller->notesController()->setSelectedObjects({meeting});
-    controller->notesController()->playSelectedNote();
+    controller->notesTableView()->playSelectedNote();
     ASSERT_TRUE(controller->player()->isPlaying());
     // An unsaved edit (a folder rename waits for the next save).
     WBFolder* folder = makeFolder();

@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -133,6 +136,31 @@ TEST_F(WBActionsPreferencesTest, ANewActionFromTheEditorIsOfferedAndSaved)
     EXPECT_TRUE(storedNames().contains("Archive"));
 }
 
+TEST_F(WBActionsPreferencesTest, EachNewActionIsSelectedAndScrolledIntoView)
+{
+    makePane();
+    pane->resize(500, 320);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    WBActionsTableView* table = pane->actionsTable();
+    // More actions than the list shows: the new one is added below the last visible row.
+    for (int i = 1; i <= 6; ++i) {
+        pane->newAction();
+        WBActionPanel* panel = pane->actionPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->setActionName(QStringLiteral("Action %1").arg(i));
+        chosen = script;
+        panel->chooseScriptPath();
+        panel->closeActionPanel(1);
+        runEventPass();
+        const int last = model()->rowCount() - 1;
+        EXPECT_EQ(pane->selectedRow(), last) << i;
+        const QRect row =
+            table->visualRect(model()->index(last, WBAllActionsController::NameColumn));
+        EXPECT_TRUE(table->viewport()->rect().contains(row)) << i;
+    }
+    EXPECT_GT(table->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(WBActionsPreferencesTest, TheEditorNeedsANameAndAScriptAndKeepsItsSheetOpen)
 {
     makePane();
@@ -175,6 +203,33 @@ TEST_F(WBActionsPreferencesTest, AScriptThatIsNotExecutableOrAFolderIsRefused)
     chosen.clear();
     panel->chooseScriptPath();
     EXPECT_EQ(panel->actionPath(), script);
+}
+
+TEST_F(WBActionsPreferencesTest, SelectScriptStartsInTheCurrentScriptsFolderElseInTheHome)
+{
+    makePane();
+    // A new action has no script yet: the home folder, not the process's working folder.
+    ASSERT_NE(QDir::currentPath(), home.path());
+    pane->newAction();
+    pane->actionPanel()->chooseScriptPath();
+    ASSERT_EQ(chooserFolders.size(), 1);
+    EXPECT_EQ(chooserFolders.last(), home.path());
+    pane->actionPanel()->closeActionPanel(0);
+    runEventPass();
+
+    // An action's own script: its folder; once that folder is gone, the home folder again.
+    select(2);
+    pane->editAction();
+    pane->actionPanel()->chooseScriptPath();
+    EXPECT_EQ(chooserFolders.last(), home.file("scripts"));
+    pane->actionPanel()->closeActionPanel(0);
+    runEventPass();
+    ASSERT_TRUE(QDir(home.file("scripts")).removeRecursively());
+    select(2);
+    pane->editAction();
+    pane->actionPanel()->chooseScriptPath();
+    EXPECT_EQ(chooserFolders.last(), home.path());
+    pane->actionPanel()->closeActionPanel(0);
 }
 
 TEST_F(WBActionsPreferencesTest, EditingACustomActionFillsTheSheetAndOkChangesIt)
@@ -249,6 +304,42 @@ TEST_F(WBActionsPreferencesTest, TheDraggedPictureIsTheRow)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.height() / picture.devicePixelRatio(), WBActionTextField::kRowHeight);
     EXPECT_TRUE(pane->actionsTable()->dragImageForRow(9).isNull());
+}
+
+TEST_F(WBActionsPreferencesTest, AFocusedRowIsDrawnWithoutAFrameBesideItsIconOrItsCheckBox)
+{
+    makePane();
+    WBActionsTableView* table = pane->actionsTable();
+    const auto draw = [&](int column, QStyle::State state) {
+        const QModelIndex index = model()->index(0, column);
+        QImage image(column == WBAllActionsController::NameColumn ? 240 : 44,
+                     WBActionTextField::kRowHeight, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled | QStyle::State_Active | state;
+        option.widget = table;
+        table->itemDelegateForIndex(index)->paint(&painter, option, index);
+        return image;
+    };
+    // The list's current cell looks the same focused or not: no focus frame.
+    for (int column :
+         {int(WBAllActionsController::ActiveColumn), int(WBAllActionsController::NameColumn)}) {
+        EXPECT_EQ(draw(column, QStyle::State_HasFocus), draw(column, {})) << column;
+        EXPECT_EQ(draw(column, QStyle::State_HasFocus | QStyle::State_Selected).copy(0, 0, 40, 2),
+                  draw(column, QStyle::State_Selected).copy(0, 0, 40, 2))
+            << column;
+    }
+    // Selected, only its second line turns white in the focused list; beside the icon nothing
+    // changes.
+    const QImage focused =
+        draw(WBAllActionsController::NameColumn, QStyle::State_HasFocus | QStyle::State_Selected);
+    const QImage unfocused = draw(WBAllActionsController::NameColumn, QStyle::State_Selected);
+    const QRect icon = WBActionTextField::recalculateRects(focused.rect()).icon;
+    const QRect beside(0, 0, icon.right() + 3, focused.height());
+    EXPECT_EQ(focused.copy(beside), unfocused.copy(beside));
 }
 
 TEST_F(WBActionsPreferencesTest, TheLastActionInTheMenusCannotBeSwitchedOff)

@@ -1,11 +1,9 @@
 #include "WBAlertPresenter.h"
 #include "WBAutostart.h"
-#include "WBFakeAudioBackend.h"
 #include "WBFakeGlobalShortcut.h"
 #include "WBGeneralPreferencesController.h"
 #include "WBHotKeyManager.h"
 #include "WBMenuBarMode.h"
-#include "WBMovie.h"
 #include "WBPropertyList.h"
 #include "WBShortcutRecorder.h"
 #include "WBTestHome.h"
@@ -75,7 +73,7 @@ protected:
                 defaults, *hotKeys, WBAutostart(autostartFolder, {home.file("etc/autostart")}),
                 helperPath, [this] { return runningAsMenuApp; }, [this] { ++relaunches; },
                 WBMenuBarMode::writeIsMenuApp,
-                [this](const QString& anchor) { helpAnchors << anchor; }, &backend, sounds});
+                [this](const QString& anchor) { helpAnchors << anchor; }, sounds});
         pane->show();
         return pane;
     }
@@ -98,7 +96,6 @@ protected:
     QString sounds = home.file("sounds");
     QString autostartFolder = home.file(".config/autostart");
     QString helperPath = home.file("Program Files/100% warblet/bin/warblet-helper");
-    WBFakeAudioBackend backend;
     WBFakeGlobalShortcut* registry = nullptr;
     std::unique_ptr<WBHotKeyManager> hotKeys;
     bool runningAsMenuApp = false;
@@ -110,40 +107,59 @@ protected:
 
 } // namespace
 
-TEST_F(WBGeneralPreferencesTest, SoundPopUpOffersNoBeepApartFromTheThemesSounds)
+TEST_F(WBGeneralPreferencesTest, SoundPopUpOffersNoBeepApartFromTheThemesSoundsByTitle)
 {
     auto pane = makePane();
     QComboBox* popUp = pane->soundPopUpButton();
     ASSERT_EQ(popUp->count(), 5);
     EXPECT_EQ(popUp->itemText(0), "No Beep");
     EXPECT_EQ(popUp->itemData(1, Qt::AccessibleDescriptionRole).toString(), "separator");
-    EXPECT_EQ(popUp->itemText(2), "alarm-clock-elapsed");
-    EXPECT_EQ(popUp->itemText(3), "bell");
-    EXPECT_EQ(popUp->itemText(4), "complete");
-    // The registered "Hero" stands for the alarm clock.
-    EXPECT_EQ(popUp->currentText(), "alarm-clock-elapsed");
+    EXPECT_EQ(popUp->itemText(2), "Alarm Clock Elapsed");
+    EXPECT_EQ(popUp->itemText(3), "Bell");
+    EXPECT_EQ(popUp->itemText(4), "Complete");
+    // The first registered default, "Hero", stands for the alarm clock.
+    EXPECT_EQ(popUp->currentText(), "Alarm Clock Elapsed");
 }
 
-TEST_F(WBGeneralPreferencesTest, ChoosingASoundStoresAndPlaysItAndNoBeepPlaysNothing)
+TEST_F(WBGeneralPreferencesTest, TheStoredSoundIsShownByItsTitleAlsoFromAnEarlierVersionsName)
+{
+    const struct
+    {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"Bell", "Bell"},
+                 {"bell", "Bell"},
+                 {"complete", "Complete"},
+                 {"No Beep", "No Beep"},
+                 {"Basso", ""}};
+    for (const auto& c : cases) {
+        defaults.setObject("systemSound", QString::fromLatin1(c.stored));
+        auto pane = makePane();
+        EXPECT_EQ(pane->soundPopUpButton()->currentText().toStdString(), c.shown) << c.stored;
+    }
+}
+
+TEST_F(WBGeneralPreferencesTest, ChoosingASoundStoresItsTitleAndPlaysItAndNoBeepPlaysNothing)
 {
     auto pane = makePane();
     QComboBox* popUp = pane->soundPopUpButton();
-    popUp->setCurrentIndex(3);
-    emit popUp->activated(3);
-    EXPECT_EQ(defaults.stringForKey("systemSound"), "bell");
-    ASSERT_NE(pane->previewedSound(), nullptr);
-    EXPECT_EQ(pane->previewedSound()->rate(), 1.0f);
-    EXPECT_TRUE(pane->previewedSound()->path().endsWith("/bell.oga"));
-    // Another sound stops the first.
     popUp->setCurrentIndex(4);
     emit popUp->activated(4);
-    EXPECT_TRUE(pane->previewedSound()->path().endsWith("/complete.oga"));
-    EXPECT_EQ(backend.openPlaybackCount(), 1);
+    EXPECT_EQ(defaults.stringForKey("systemSound"), "Complete");
+    EXPECT_EQ(pane->previewedSound().soundName(), "complete");
+    EXPECT_TRUE(pane->previewedSound().isPlaying());
+    // Another sound takes the place of the first.
+    popUp->setCurrentIndex(2);
+    emit popUp->activated(2);
+    EXPECT_EQ(defaults.stringForKey("systemSound"), "Alarm Clock Elapsed");
+    EXPECT_EQ(pane->previewedSound().soundName(), "alarm-clock-elapsed");
+    EXPECT_TRUE(pane->previewedSound().isPlaying());
+    // "No Beep" stops it and plays nothing.
     popUp->setCurrentIndex(0);
     emit popUp->activated(0);
     EXPECT_EQ(defaults.stringForKey("systemSound"), "No Beep");
-    EXPECT_EQ(pane->previewedSound(), nullptr);
-    EXPECT_EQ(backend.openPlaybackCount(), 0);
+    EXPECT_TRUE(pane->previewedSound().soundName().isEmpty());
+    EXPECT_FALSE(pane->previewedSound().isPlaying());
 }
 
 TEST_F(WBGeneralPreferencesTest, StartAtLoginWritesTheLaunchersEntryAndRemovesIt)
@@ -334,14 +350,21 @@ TEST_F(WBGeneralPreferencesTest, TheHotKeyLetsGoWhileTheUserTypesAndEscapeKeepsT
     EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltR);
 }
 
-TEST_F(WBGeneralPreferencesTest, WithoutSystemWideShortcutsThePaneSaysSo)
+TEST_F(WBGeneralPreferencesTest, WithoutSystemWideShortcutsThePaneSaysSoInPlaceOfTheControl)
 {
     auto fake = std::make_unique<WBFakeGlobalShortcut>();
     fake->setAvailable(false);
     hotKeys = std::make_unique<WBHotKeyManager>(std::move(fake), defaults);
     auto pane = makePane();
-    EXPECT_FALSE(pane->shortcutControl()->isEnabled());
-    EXPECT_TRUE(pane->shortcutMessage()->text().contains("X11"));
+    EXPECT_FALSE(pane->shortcutControl()->isVisible());
+    EXPECT_TRUE(pane->shortcutMessage()->isVisible());
+    EXPECT_EQ(pane->shortcutMessage()->text(),
+              "No global hot key is available on this desktop: it needs an X11 session, or a "
+              "desktop portal that offers global shortcuts.");
+    for (QCheckBox* box : pane->findChildren<QCheckBox*>())
+        if (box->text() == "The hot key also starts and stops a recording") {
+            EXPECT_FALSE(box->isEnabled());
+        }
 }
 
 TEST_F(WBGeneralPreferencesTest, TheSettingsWithoutCodeOfTheirOwnHaveTheirBoxes)

@@ -41,7 +41,6 @@ protected:
                                                           {},
                                                           {},
                                                           {},
-                                                          nullptr,
                                                           home.file("sounds")});
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

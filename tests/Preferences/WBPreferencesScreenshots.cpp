@@ -1,6 +1,6 @@
-// Pictures of the preferences window on each pane, of the custom-action editor and of the
-// missing-actions window, drawn by the X11 platform into the build tree's screenshots folder;
-// each one is checked for controls cut short.
+// Pictures of the preferences window on each pane (and of the reminder sounds offered), of the
+// custom-action editor and of the missing-actions window, drawn by the X11 platform into the
+// build tree's screenshots folder; each one is checked for controls cut short.
 
 #include "WBActionPanel.h"
 #include "WBActionsFixture.h"
@@ -21,6 +21,7 @@
 #include "WBRecordingPreferencesController.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -115,7 +116,6 @@ protected:
                          [] {},
                          WBMenuBarMode::writeIsMenuApp,
                          {},
-                         &backend,
                          "/usr/share/sounds/freedesktop/stereo"});
                 },
                 [this] {
@@ -162,6 +162,16 @@ TEST_F(WBPreferencesScreenshots, EachPaneOfThePreferencesWindow)
 {
     show("General");
     save(preferences->window(), "preferences-general");
+    // The reminder sounds by their titles, the pop-up open.
+    auto* general = qobject_cast<WBGeneralPreferencesController*>(preferences->paneView("General"));
+    ASSERT_NE(general, nullptr);
+    general->soundPopUpButton()->showPopup();
+    QWidget* list = general->soundPopUpButton()->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTest::qWait(100);
+    EXPECT_TRUE(
+        list->grab().save(QStringLiteral(WB_SCREENSHOTS_DIR "/preferences-general-sounds.png")));
+    general->soundPopUpButton()->hidePopup();
     show("Recording");
     save(preferences->window(), "preferences-recording");
     show("Actions");

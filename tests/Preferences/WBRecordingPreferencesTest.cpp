@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -245,4 +247,47 @@ TEST_F(WBRecordingPreferencesTest, AlwaysOnTopHasItsBoxAndHelpItsAnchor)
     EXPECT_TRUE(defaults->boolForKey("alwaysOnTopWhileRecording"));
     pane->findChild<QAbstractButton*>("help")->click();
     EXPECT_EQ(helpAnchors, QStringList{"recording_preferences"});
+}
+
+TEST_F(WBRecordingPreferencesTest, SoundSettingsOpensTheFirstSettingsProgramThatWorksOrSaysNoneDoes)
+{
+    // Stand-ins first on PATH: GNOME's settings refuse outside GNOME, as the real one does.
+    const QString bin = home.file("bin");
+    QDir().mkpath(bin);
+    const auto program = [&](const QString& name, const QByteArray& body) {
+        QFile file(bin + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> \"$HOME/started\"\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    ASSERT_NO_FATAL_FAILURE(program("gnome-control-center", "exit 1"));
+    ASSERT_NO_FATAL_FAILURE(program("systemsettings", "exit 0"));
+    home.setVariable("PATH", bin);
+    const auto started = [&] {
+        QFile file(home.file("started"));
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    makePane();
+    pane->show();
+    auto* button = pane->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Sound Settings...");
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == 2; }, 5000));
+    EXPECT_EQ(started(), (QStringList{bin + "/gnome-control-center sound",
+                                      bin + "/systemsettings kcm_pulseaudio"}));
+    QTest::qWait(300);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // With none that works, the pane's window says so.
+    QFile::remove(bin + "/systemsettings");
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+    EXPECT_EQ(alerts[0].title, "Cannot Open the Sound Settings");
+    EXPECT_TRUE(alerts[0].message.contains("pavucontrol"));
+    EXPECT_EQ(alerts[0].window, pane->window());
+    alerts.clear();
 }

@@ -89,16 +89,22 @@ TEST_F(WBRecordingIntegrationTest, PitchEffectMovesTheToneAsThePresetSays)
 
 TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 {
+    // The take covers the time really recorded, however long the waits took on a busy machine.
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QTest::qWait(800);
     manager->pauseRecording();
+    double recordedSeconds = double(clock.restart()) / 1000.0;
     QTest::qWait(1000);
     manager->unpauseRecording();
+    const double pausedSeconds = double(clock.restart()) / 1000.0;
     QTest::qWait(800);
     manager->stopRecording();
+    recordedSeconds += double(clock.elapsed()) / 1000.0;
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_NEAR(probe.durationSeconds, 1.6, 0.3);
+    EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3) << "paused " << pausedSeconds << " s";
 }
 
 TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio)

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -125,6 +128,122 @@ TEST_F(WBReminderSheetTest, OKFollowsTheRuleAndTheWeekdayRowFollowsTheSwitch)
     EXPECT_TRUE(sheet.dayToggle(0)->isChecked());
     EXPECT_TRUE(sheet.dayToggle(6)->isChecked());
     EXPECT_FALSE(sheet.dayToggle(1)->isChecked());
+}
+
+TEST_F(WBReminderSheetTest, TheClockTakesTheSheetsHeightAndTheFieldsStandBesideItWithoutAGap)
+{
+    WBReminderSheetController sheet([this] { return now; });
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    for (bool recurring : {false, true, false}) {
+        sheet.setRecurring(recurring);
+        QTest::qWait(20);
+        const auto frame = [&](QWidget* widget) {
+            return QRect(widget->mapTo(&sheet, QPoint(0, 0)), widget->size());
+        };
+        const QRect clock = frame(sheet.clock());
+        const QRect field = frame(sheet.timePicker());
+        const QRect weekly = frame(sheet.recurringSwitch());
+        QList<QRect> parts = {clock, field, weekly, frame(sheet.setReminderButton()),
+                              frame(sheet.cancelButton())};
+        if (recurring)
+            for (int day = 0; day < 7; ++day)
+                parts << frame(sheet.dayToggle(day));
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(sheet.rect().contains(parts[i])) << recurring << " part " << i;
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].intersects(parts[j])) << recurring << " " << i << " " << j;
+        }
+        // The clock fills most of the sheet's height; the field and the switch stand beside it,
+        // centred on it, and reach the sheet's right margin.
+        EXPECT_GT(clock.height(), sheet.height() / 2 + 40) << recurring;
+        EXPECT_GT(field.left(), clock.right());
+        EXPECT_NEAR(double(field.top() + weekly.bottom()) / 2, clock.center().y(), 30.0);
+        EXPECT_GE(std::max(field.right(), weekly.right()), sheet.width() - 22) << recurring;
+    }
+}
+
+TEST_F(WBReminderSheetTest, AChosenWeekdayIsPlainToSee)
+{
+    WBReminderSheetController sheet([this] { return now; });
+    sheet.setRecurDays(10); // Monday
+    sheet.setRecurring(true);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    // The average colour of a toggle's face, and how far apart two colours are.
+    const auto face = [](QWidget* toggle) {
+        const QImage image = toggle->grab().toImage();
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                r += c.red();
+                g += c.green();
+                b += c.blue();
+            }
+        const double n = double(image.width()) * image.height();
+        return QColor(int(r / n), int(g / n), int(b / n));
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    ASSERT_TRUE(sheet.dayToggle(1)->isChecked());
+    ASSERT_FALSE(sheet.dayToggle(2)->isChecked());
+    const QColor chosen = face(sheet.dayToggle(1));
+    const QColor other = face(sheet.dayToggle(2));
+    // A chosen day takes the selection colour; the others keep the plain button's.
+    EXPECT_GT(distance(chosen, other), 150)
+        << chosen.name().toStdString() << " " << other.name().toStdString();
+    EXPECT_LT(distance(chosen, sheet.palette().color(QPalette::Highlight)),
+              distance(other, sheet.palette().color(QPalette::Highlight)));
+    // Clicking turns a day on and off in the same way.
+    sheet.dayToggle(2)->click();
+    EXPECT_LT(distance(face(sheet.dayToggle(2)), chosen), 20);
+    sheet.dayToggle(2)->click();
+    EXPECT_LT(distance(face(sheet.dayToggle(2)), other), 20);
+}
+
+TEST_F(WBReminderSheetTest, DigitsTypedIntoTheDateFieldTypeOverTheFocusedSection)
+{
+    WBReminderSheetController sheet([this] { return now; });
+    const QDateTime date(now.date().addDays(2), QTime(22, 40));
+    sheet.setReminderDate(date);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QDateTimeEdit* field = sheet.timePicker();
+    auto* edit = field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    field->setFocus();
+    // A click into the hour (its "22" is nowhere else in the field), then digits: they take
+    // the hour's place, one after the other.
+    const qsizetype hourAt = field->text().indexOf(QStringLiteral("22"));
+    ASSERT_GE(hourAt, 0) << field->text().toStdString();
+    QPoint inHour;
+    for (int x = 0; x < edit->width() && inHour.isNull(); ++x)
+        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == int(hourAt) + 1)
+            inHour = QPoint(x, edit->height() / 2);
+    ASSERT_FALSE(inHour.isNull());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, inHour);
+    ASSERT_EQ(field->currentSection(), QDateTimeEdit::HourSection);
+    QTest::keyClicks(field, QStringLiteral("15"));
+    EXPECT_EQ(sheet.reminderDate(), QDateTime(date.date(), QTime(15, 40)))
+        << field->text().toStdString();
+
+    // The cursor inside a full minute: the next digits begin it anew.
+    field->setCurrentSection(QDateTimeEdit::MinuteSection);
+    edit->setCursorPosition(edit->cursorPosition() + 1);
+    ASSERT_EQ(field->currentSection(), QDateTimeEdit::MinuteSection);
+    QTest::keyClicks(field, QStringLiteral("05"));
+    EXPECT_EQ(sheet.reminderDate(), QDateTime(date.date(), QTime(15, 5)))
+        << field->text().toStdString();
+    EXPECT_EQ(sheet.clock()->time(), sheet.reminderDate());
+
+    // A selected section is typed over as ever; letters change nothing.
+    field->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(field, QStringLiteral("9x"));
+    EXPECT_EQ(sheet.reminderDate().time().hour(), 9) << field->text().toStdString();
+    EXPECT_EQ(sheet.reminderDate().time().minute(), 5);
 }
 
 TEST_F(WBReminderSheetTest, DatesAreWholeSecondsAndAPassingDateDisablesOKWithinASecond)

@@ -131,6 +131,31 @@ TEST_F(WBRemindersControllerTest, AOneShotFiringIsNotArmedAgainAlsoWhenTheTimerW
     EXPECT_EQ(firedRows(), 1);
 }
 
+TEST_F(WBRemindersControllerTest, AFiringPlaysTheChosenSoundAlsoByAnEarlierVersionsName)
+{
+    const struct
+    {
+        const char* setting;
+        const char* played;
+    } cases[] = {{"Phone Incoming Call", "phone-incoming-call"},
+                 {"Alarm Clock Elapsed", "alarm-clock-elapsed"},
+                 {"complete", "complete"},
+                 {"Hero", "alarm-clock-elapsed"},
+                 {"None", ""},
+                 {"No Beep", ""},
+                 {"Basso", ""}};
+    for (const auto& c : cases) {
+        defaults.setObject(QStringLiteral("systemSound"), QString::fromLatin1(c.setting));
+        const QDateTime due = now.addSecs(600);
+        insertReminder(due, 0);
+        relaunch();
+        ASSERT_TRUE(timers.fireAt(due)) << c.setting;
+        EXPECT_EQ(controller->alertSound().soundName().toStdString(), c.played) << c.setting;
+        EXPECT_EQ(controller->alertSound().isPlaying(), *c.played != 0) << c.setting;
+        now = due.addSecs(1);
+    }
+}
+
 // Wake
 
 TEST_F(WBRemindersControllerTest, WakeReCheckFiresWhatIsBarelyLateAndDropsTheRest)

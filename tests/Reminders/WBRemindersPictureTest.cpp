@@ -48,7 +48,8 @@ TEST_F(WBRemindersPictureTest, TheSheetTheFiredWindowAndTheList)
     WBReminderSheetController sheet([this] { return now; });
     sheet.resetToDefaultReminderDate();
     EXPECT_TRUE(picture(&sheet, "reminder-sheet.png"));
-    sheet.setRecurDays(101010);
+    // Two weekdays chosen: Monday and Thursday.
+    sheet.setRecurDays(10010);
     sheet.setRecurring(true);
     EXPECT_TRUE(picture(&sheet, "reminder-sheet-recurring.png"));
     sheet.hide();

@@ -14,6 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -395,6 +399,41 @@ TEST(StoreTest, SQLiteSavesInOneTransactionWithARollbackJournal)
     EXPECT_TRUE(stack.context.save(&error));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    Stack reopened(WBStoreType::SQLite, path);
+    EXPECT_EQ(reopened.fetch(QStringLiteral("Item")).size(), 2);
+}
+
+// Another program that reads the file for a moment (a backup, an indexer) does not fail a save:
+// the save waits for its read to end.
+TEST(StoreTest, ASaveWaitsForAReaderOfTheFileToFinish)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.dat"));
+    Stack stack(WBStoreType::SQLite, path);
+    ASSERT_NE(stack.store, nullptr);
+    stack.context.insertNewObject(QStringLiteral("Item"));
+    ASSERT_TRUE(stack.context.save());
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &reader), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT * FROM sqlite_master", -1, &rows, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW); // holds the shared lock until the read ends
+    std::promise<void> saving;
+    std::thread finishRead([&, started = saving.get_future()]() mutable {
+        started.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_finalize(rows);
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    stack.context.insertNewObject(QStringLiteral("Item"));
+    saving.set_value();
+    WBStoreError error;
+    EXPECT_TRUE(stack.context.save(&error)) << error.description.toStdString();
+    finishRead.join();
+    sqlite3_close(reader);
     Stack reopened(WBStoreType::SQLite, path);
     EXPECT_EQ(reopened.fetch(QStringLiteral("Item")).size(), 2);
 }

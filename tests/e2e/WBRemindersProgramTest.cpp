@@ -7,6 +7,7 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBSinkRecording.h"
+#include "WBStoredReminders.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -26,55 +27,6 @@
 #include <signal.h>
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Seconds since 1 January 2001, as the store keeps dates.
-double referenceSeconds(const QDateTime& date)
-{
-    return double(date.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
-}
-
-// The Reminder objects of the main store: each one's attributes as text.
-QList<QMap<QString, QString>> storedReminders(const QString& xml)
-{
-    QList<QMap<QString, QString>> reminders;
-    const QString text = QString::fromUtf8(WBReadFile(xml));
-    const QRegularExpression entity(QStringLiteral("<entity name=\"Reminder\"[^>]*>(.*?)</entity>"),
-                                    QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression object(QStringLiteral("<object key=\"\\d+\">(.*?)</object>"),
-                                    QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression attribute(
-        QStringLiteral("<attribute name=\"(\\w+)\" type=\"\\w+\"[^>]*>([^<]*)</attribute>"));
-    const QRegularExpressionMatch block = entity.match(text);
-    if (!block.hasMatch())
-        return reminders;
-    for (auto objects = object.globalMatch(block.captured(1)); objects.hasNext();) {
-        QMap<QString, QString> values;
-        const QString body = objects.next().captured(1);
-        for (auto attributes = attribute.globalMatch(body); attributes.hasNext();) {
-            const QRegularExpressionMatch match = attributes.next();
-            values.insert(match.captured(1), match.captured(2));
-        }
-        reminders.append(values);
-    }
-    return reminders;
-}
-
-// Every Reminder's scheduled date in the store set to the date.
-bool rescheduleAll(const QString& xml, const QDateTime& date)
-{
-    QString text = QString::fromUtf8(WBReadFile(xml));
-    static const QRegularExpression scheduled(
-        QStringLiteral("(<attribute name=\"scheduledDate\" type=\"date\">)[^<]*(</attribute>)"));
-    text.replace(scheduled, QStringLiteral("\\1%1\\2").arg(referenceSeconds(date), 0, 'f', 3));
-    return writeFile(xml, text.toUtf8());
-}
 
 // The share of a stretch's power at one frequency (Goertzel): 1 for a pure tone of it.
 double toneShare(const std::vector<float>& samples, std::size_t from, std::size_t count,
@@ -148,12 +100,12 @@ protected:
     // sound, so that what reaches the sink is the take.
     void writeSettings(bool silent)
     {
-        ASSERT_TRUE(writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         "<plist version=\"1.0\"><dict>"
-                                         "<key>wakeFromSleep</key><false/>") +
-                                  (silent ? "<key>systemSound</key><string>None</string>" : "") +
-                                  "</dict></plist>\n"));
+        ASSERT_TRUE(WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                                QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<plist version=\"1.0\"><dict>"
+                                           "<key>wakeFromSleep</key><false/>") +
+                                    (silent ? "<key>systemSound</key><string>None</string>" : "") +
+                                    "</dict></plist>\n"));
     }
     void silenceTheAlertSound() { writeSettings(true); }
 
@@ -181,14 +133,14 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
         ASSERT_FALSE(sheet.isEmpty());
         QTest::qWait(300);
         ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == i + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == i + 1; }, 5000));
     }
-    const auto made = storedReminders(xml);
+    const auto made = WBStoredReminders(xml);
     for (const auto& reminder : made) {
         // The sheet's default: 5 to 9 minutes ahead, on a multiple of 5 minutes.
         const double at = reminder.value(QStringLiteral("scheduledDate")).toDouble();
-        EXPECT_GT(at, referenceSeconds(before) + 60);
-        EXPECT_LT(at, referenceSeconds(before) + 10 * 60);
+        EXPECT_GT(at, WBReferenceSeconds(before) + 60);
+        EXPECT_LT(at, WBReferenceSeconds(before) + 10 * 60);
         EXPECT_EQ(std::fmod(std::round(at), 300.0), 0.0);
         EXPECT_EQ(reminder.value(QStringLiteral("recurDays")), QStringLiteral("0"));
     }
@@ -199,7 +151,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
 
     // Both come due 6 s after the next launch.
     silenceTheAlertSound();
-    ASSERT_TRUE(rescheduleAll(xml, QDateTime::currentDateTime().addSecs(6)));
+    ASSERT_TRUE(WBRescheduleAllReminders(xml, QDateTime::currentDateTime().addSecs(6)));
     WBSinkRecording sink;
     ASSERT_TRUE(run.start());
     const QString fired = waitForWindow(QStringLiteral("^Reminder$"), 15000);
@@ -228,8 +180,8 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
                {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_TRUE(keys.waitForFinished(5000));
     QDateTime snoozed;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 3; }, 5000));
-    for (const auto& reminder : storedReminders(xml))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 3; }, 5000));
+    for (const auto& reminder : WBStoredReminders(xml))
         if (reminder.value(QStringLiteral("deleted")) != QStringLiteral("true") &&
             reminder.value(QStringLiteral("deleted")) != QStringLiteral("1") &&
             !reminder.contains(QStringLiteral("firedDate")))
@@ -246,7 +198,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); }, 5000));
     int deleted = 0;
-    for (const auto& reminder : storedReminders(xml))
+    for (const auto& reminder : WBStoredReminders(xml))
         deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
                    reminder.value(QStringLiteral("deleted")) == QStringLiteral("1");
     EXPECT_EQ(deleted, 2);
@@ -277,14 +229,14 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     ASSERT_FALSE(sheet.isEmpty());
     QTest::qWait(300);
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; }, 5000));
     quit();
     // The lock goes with the program.
     ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
 
     silenceTheAlertSound();
     const QDateTime due = QDateTime::currentDateTime().addSecs(8);
-    ASSERT_TRUE(rescheduleAll(xml, due));
+    ASSERT_TRUE(WBRescheduleAllReminders(xml, due));
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000));
     // Before sleep the lock is let go of; the program then sleeps past the due date.
@@ -300,7 +252,7 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     // Awake again, the lock is held again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
     quit();
-    const auto stored = storedReminders(xml);
+    const auto stored = WBStoredReminders(xml);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().contains(QStringLiteral("firedDate")));
 }

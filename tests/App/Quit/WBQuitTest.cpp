@@ -253,6 +253,109 @@ TEST_F(WBQuitTest, WithoutTheRemindersNoQuestionIsAsked)
     EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(WBQuitTest, AQuitAskedDuringTheLaunchIsDecidedWhenItsStepEnds)
+{
+    WBNote* deleted = makeNote(system, QStringLiteral("Deleted.mov"));
+    settle();
+    const QString path = deleted->path();
+    deleted->setDeleted(true);
+    delegate->setQuitReminders({[] { return true; }, {}});
+
+    // Asked from the tray while a launch alert runs its event loop: nothing is decided there.
+    delegate->quitApplication();
+    runEventPass();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    // The step's end asks the question; Cancel lets the launch go on.
+    answers = {1};
+    EXPECT_FALSE(delegate->shouldEndLaunch());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("You Have Reminders!"));
+    EXPECT_EQ(trashed(), QStringList{path});
+
+    // A quit over the bus during the next step ends the launch there, without the question.
+    delegate->setSkipReminderExistsMsg(true);
+    delegate->quitApplication();
+    runEventPass();
+    EXPECT_TRUE(delegate->shouldEndLaunch());
+    EXPECT_EQ(alerts.size(), 1u);
+    // After the end, quits change nothing.
+    delegate->quitApplication();
+    runEventPass();
+    EXPECT_TRUE(delegate->shouldEndLaunch(true));
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
+// A second quit asked for while the first one's question is up, and what follows its Cancel.
+struct SecondQuit
+{
+    const char* name;
+    enum class From
+    {
+        Tray,
+        Bus,
+        Relaunch
+    } from;
+    int decisions; // the quit's purge and save runs
+    bool ends;
+};
+
+class WBSecondQuitTest : public WBQuitTest, public testing::WithParamInterface<SecondQuit>
+{
+};
+
+TEST_P(WBSecondQuitTest, WaitsForTheFirstAnswerAndIsNotUndoneByIt)
+{
+    const SecondQuit& second = GetParam();
+    int decisions = 0;
+    int relaunches = 0;
+    delegate->setQuitReminders({[] { return true; },
+                                [&] {
+                                    ++decisions;
+                                    return QStringList();
+                                }});
+    delegate->setRelaunchHook([&] { ++relaunches; });
+    // From here on quits are decided from the event loop.
+    ASSERT_FALSE(delegate->shouldEndLaunch(true));
+    int depth = 0;
+    int deepest = 0;
+    WBAlertPresenter::setPresenter([&](const WBAlert& alert) {
+        alerts.push_back(alert);
+        deepest = std::max(deepest, ++depth);
+        // The question's event loop serves the second request.
+        if (alerts.size() == 1) {
+            if (second.from == SecondQuit::From::Relaunch) {
+                delegate->relaunchApplication();
+            } else {
+                delegate->setSkipReminderExistsMsg(second.from == SecondQuit::From::Bus);
+                delegate->quitApplication();
+            }
+            runEventPass();
+        }
+        --depth;
+        return 1; // Cancel
+    });
+
+    delegate->quitApplication();
+    runEventPass();
+    EXPECT_EQ(deepest, 1) << "the second quit entered the first one's question";
+    EXPECT_EQ(alerts.size(), 1u) << "the first answer did not hold for the second quit";
+    EXPECT_EQ(decisions, second.decisions);
+    EXPECT_EQ(relaunches, second.from == SecondQuit::From::Relaunch ? 1 : 0);
+
+    // Whether the program ended: a later quit is decided only when it did not.
+    delegate->quitApplication();
+    runEventPass();
+    EXPECT_EQ(decisions, second.decisions + (second.ends ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WBSecondQuitTest,
+    testing::Values(SecondQuit{"TheTrayAgainIsTheSameQuit", SecondQuit::From::Tray, 1, false},
+                    SecondQuit{"TheBusQuitsWithoutAsking", SecondQuit::From::Bus, 2, true},
+                    SecondQuit{"TheRelaunchStartsAgain", SecondQuit::From::Relaunch, 2, true}),
+    [](const testing::TestParamInfo<SecondQuit>& info) { return info.param.name; });
+
 TEST(WBDeferredPurge, APathThatCannotGoToTheTrashIsLeftAndTheOthersGo)
 {
     WBTestHome home;

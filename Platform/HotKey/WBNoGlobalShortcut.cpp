@@ -1,0 +1,6 @@
+#include "WBNoGlobalShortcut.h"
+
+WBShortcutResult WBNoGlobalShortcut::grab(const WBShortcutKey&)
+{
+    return WBShortcutResult::Unavailable;
+}

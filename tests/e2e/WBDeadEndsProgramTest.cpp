@@ -1,0 +1,195 @@
+// The whole program where a desktop program it hands work to is missing: Send Mail without a
+// mail program, "Sound Settings..." without a sound settings program and the help book without
+// a browser each show an alert on the X server. The desktop's own xdg-email and xdg-open run
+// as they are; the test environment has no mail program, browser or sound settings program.
+// The alerts' pictures go to the build tree's screenshots folder.
+
+#include "WBProgramRun.h"
+#include "WBPropertyList.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Runs xdotool with the arguments; its output, empty when it failed.
+QString xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+QRect geometry(const QString& window)
+{
+    const QString text = xdo({QStringLiteral("getwindowgeometry"), window});
+    const QRegularExpressionMatch position =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+    if (!position.hasMatch() || !size.hasMatch())
+        return QRect();
+    return QRect(position.captured(1).toInt(), position.captured(2).toInt(),
+                 size.captured(1).toInt(), size.captured(2).toInt());
+}
+
+QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
+{
+    QString window;
+    (void)QTest::qWaitFor(
+        [&] {
+            window = WBProgramRun::windowId(pattern);
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return window;
+}
+
+// What the desktop would open a URL scheme or type with; empty for nothing.
+QString defaultApplication(const QString& type)
+{
+    QProcess xdgMime;
+    xdgMime.start(QStringLiteral("xdg-mime"),
+                  {QStringLiteral("query"), QStringLiteral("default"), type});
+    xdgMime.waitForFinished(10000);
+    return QString::fromUtf8(xdgMime.readAllStandardOutput()).trimmed();
+}
+
+// Why this machine could open mail or web pages after all; empty when it cannot.
+QString somethingOpens()
+{
+    for (const char* type : {"x-scheme-handler/mailto", "x-scheme-handler/https", "text/html"})
+        if (const QString application = defaultApplication(QString::fromLatin1(type));
+            !application.isEmpty())
+            return QStringLiteral("%1 opens %2").arg(application, QString::fromLatin1(type));
+    for (const char* program : {"x-www-browser", "www-browser", "firefox", "chromium", "lynx",
+                                "w3m", "links", "links2", "elinks", "mimeopen", "run-mailcap"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QStringLiteral("%1 is installed").arg(QString::fromLatin1(program));
+    return QString();
+}
+
+class WBDeadEndsProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = somethingOpens(); !reason.isEmpty())
+            GTEST_SKIP() << "this machine is no place without a mail program or browser: "
+                         << reason.toStdString();
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+        ASSERT_TRUE(run.start());
+        recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        ASSERT_FALSE(recorder.isEmpty());
+        // Mapped is not yet laid out and painted.
+        QTest::qWait(800);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+        if (run.process().state() == QProcess::Running) {
+            // An alert may be open: the bus's Quit goes through all the same.
+            run.call(QStringLiteral("Quit"));
+            EXPECT_TRUE(run.waitForExit());
+        }
+    }
+    // Waits for the alert, keeps its picture in the build tree's screenshots folder to be
+    // looked at, and answers it.
+    void expectAlert(const QString& title, const QString& picture)
+    {
+        const QString alert = waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'), 20000);
+        ASSERT_FALSE(alert.isEmpty()) << "no alert \"" << title.toStdString() << "\"";
+        QTest::qWait(500);
+        const QRect frame = geometry(alert);
+        QDir().mkpath(QStringLiteral(WB_TEST_BINARY_DIR "/screenshots"));
+        QProcess grab;
+        grab.start(QStringLiteral("ffmpeg"),
+                   {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
+                    QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()), "-i",
+                    QStringLiteral("%1+%2,%3")
+                        .arg(qEnvironmentVariable("DISPLAY"))
+                        .arg(frame.x())
+                        .arg(frame.y()),
+                    "-frames:v", "1",
+                    QStringLiteral(WB_TEST_BINARY_DIR "/screenshots/") + picture + ".png"});
+        EXPECT_TRUE(grab.waitForFinished(20000) && grab.exitCode() == 0);
+        ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return WBProgramRun::windowId(QLatin1Char('^') + title + QLatin1Char('$'))
+                    .isEmpty();
+            },
+            3000));
+    }
+
+    WBTestHome home;
+    WBProgramRun run;
+    QString recorder;
+};
+
+} // namespace
+
+TEST_F(WBDeadEndsProgramTest, SendMailWithoutAMailProgramSaysSo)
+{
+    run.call(QStringLiteral("StartOrStopRecording"));
+    QTest::qWait(1500);
+    run.call(QStringLiteral("StartOrStopRecording"));
+    ASSERT_TRUE(run.property(QStringLiteral("currentFilepath")).toString().endsWith(".mov"));
+    // Send Mail is the fourth action.
+    ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+4")));
+    expectAlert(QStringLiteral("Cannot Send Mail"), QStringLiteral("alert-send-mail"));
+}
+
+TEST_F(WBDeadEndsProgramTest, SoundSettingsWithoutASettingsProgramSaysSo)
+{
+    for (const char* program : {"pavucontrol", "gnome-control-center", "systemsettings"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is installed";
+    // Warblet > Preferences..., then the Recording pane, whose "Sound Settings..." stands at
+    // the bottom left.
+    ASSERT_TRUE(WBProgramRun::click(recorder, 24, 10));
+    QTest::qWait(400);
+    xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+         QStringLiteral("Return")});
+    const QString window = waitForWindow(QStringLiteral("^General$"));
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::click(window, 106, 30));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return xdo({"getwindowname", window}) == "Recording";
+        },
+        3000));
+    QTest::qWait(600);
+    ASSERT_TRUE(WBProgramRun::click(window, 70, geometry(window).height() - 27));
+    expectAlert(QStringLiteral("Cannot Open the Sound Settings"),
+                QStringLiteral("alert-sound-settings"));
+}
+
+TEST_F(WBDeadEndsProgramTest, TheHelpBookWithoutABrowserSaysSo)
+{
+    // Help > Warblet Help, by its key.
+    ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("F1")));
+    expectAlert(QStringLiteral("Cannot Show the Help"), QStringLiteral("alert-help"));
+}

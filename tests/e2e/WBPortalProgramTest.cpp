@@ -1,0 +1,300 @@
+// The hot key of the whole program in a Wayland session (XDG_SESSION_TYPE=wayland; the program
+// still draws on the test display through X11): bound through the stand-in portal on the test
+// bus, pressed through its Activated signal, and the General pane read through the program's
+// accessibility tree, which Qt exports on the bus that a stand-in org.a11y.Bus names.
+
+#include "WBFakeShortcutsPortal.h"
+#include "WBMediaProbe.h"
+#include "WBProgramRun.h"
+#include "WBPropertyList.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr qlonglong kControlAndOptionFlags = (1 << 18) | (1 << 19);
+const QString kSettings = QStringLiteral(".config/Warblet/org.warblet.Warblet.plist");
+const QString kAccessibleRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+// The desktop's accessibility bus launcher, as at-spi names it: the address of the bus where
+// programs export their accessibility trees, here the test's own session bus.
+class WBFakeAccessibilityBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    explicit WBFakeAccessibilityBus(QDBusConnection bus) : mBus(std::move(bus))
+    {
+        mRegistered = mBus.registerObject(QStringLiteral("/org/a11y/bus"), this,
+                                          QDBusConnection::ExportAllSlots) &&
+                      mBus.registerService(QStringLiteral("org.a11y.Bus"));
+    }
+    ~WBFakeAccessibilityBus() override
+    {
+        mBus.unregisterService(QStringLiteral("org.a11y.Bus"));
+        mBus.unregisterObject(QStringLiteral("/org/a11y/bus"));
+    }
+    bool isRegistered() const { return mRegistered; }
+
+public slots:
+    QString GetAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }
+
+private:
+    QDBusConnection mBus;
+    bool mRegistered = false;
+};
+
+// One accessible object: the bus name that exports it and its path.
+struct Accessible
+{
+    QString service;
+    QString path;
+};
+
+QVariant accessibleProperty(const Accessible& object, const QString& name)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(object.service, object.path,
+                                                      "org.freedesktop.DBus.Properties", "Get");
+    get << QStringLiteral("org.a11y.atspi.Accessible") << name;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+QList<Accessible> accessibleChildren(const Accessible& object)
+{
+    QList<Accessible> children;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(object.service, object.path, "org.a11y.atspi.Accessible",
+                                       "GetChildren"),
+        QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return children;
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Accessible child;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> child.service >> path;
+        list.endStructure();
+        child.path = path.path();
+        children << child;
+    }
+    list.endArray();
+    return children;
+}
+
+// The names of every accessible object of the program's tree.
+QStringList accessibleNames(const Accessible& root)
+{
+    QStringList names;
+    std::function<void(const Accessible&, int)> walk = [&](const Accessible& object, int depth) {
+        names << accessibleProperty(object, QStringLiteral("Name")).toString();
+        if (depth < 12)
+            for (const Accessible& child : accessibleChildren(object))
+                walk(child, depth + 1);
+    };
+    walk(root, 0);
+    return names;
+}
+
+// The root of the accessibility tree that the process exports, found among its connections.
+Accessible accessibleApplication(qint64 pid)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (const QString& name : bus->registeredServiceNames().value()) {
+        if (!name.startsWith(QLatin1Char(':')) || bus->servicePid(name).value() != pid)
+            continue;
+        const Accessible root{name, kAccessibleRoot};
+        if (!accessibleChildren(root).isEmpty())
+            return root;
+    }
+    return {};
+}
+
+// Runs xdotool with the arguments; false when it failed.
+bool xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
+// Keeps a picture of the window in the build folder's screenshots.
+void saveScreenshot(const QString& window, const QString& name)
+{
+    const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong()));
+    EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+qint64 fileSize(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+class WBPortalProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home.setVariable("XDG_SESSION_TYPE", QStringLiteral("wayland"));
+        home.setVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", QStringLiteral("1"));
+        ASSERT_TRUE(accessibility.isRegistered());
+        // The user chose Ctrl+Alt+R in an earlier run.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(kSettings)).path()));
+        ASSERT_TRUE(WBPropertyList::writeFile(
+            home.file(kSettings),
+            QVariantMap{
+                {"recordShortcut",
+                 QVariantMap{{"keyCode", 0x72}, {"modifierFlags", kControlAndOptionFlags}}}}));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+        if (run.process().state() != QProcess::NotRunning) {
+            run.call(QStringLiteral("Quit"));
+            EXPECT_TRUE(run.waitForExit());
+        }
+    }
+
+    QString currentFilepath() { return run.property(QStringLiteral("currentFilepath")).toString(); }
+    QString waitForWindow(const QString& titlePattern)
+    {
+        QString window;
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(titlePattern);
+                return !window.isEmpty();
+            },
+            5000);
+        return mapped ? window : QString();
+    }
+    // Opens the preferences from the recorder's menu bar (Warblet > Preferences...) and gives
+    // the names of the program's accessible objects once the General pane shows the text; the
+    // pane's picture is kept under the name.
+    QStringList generalPaneNames(const QString& recorder, const QString& expected,
+                                 const QString& picture)
+    {
+        // Mapped is not yet laid out and painted.
+        QTest::qWait(800);
+        if (!WBProgramRun::click(recorder, 24, 10))
+            return {};
+        QTest::qWait(400);
+        xdo({"key", "Down", "Down", "Return"});
+        const QString pane = waitForWindow(QStringLiteral("^General$"));
+        if (pane.isEmpty())
+            return {};
+        QStringList names;
+        // The names come back without the text until the pane has it.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                const Accessible root = accessibleApplication(run.process().processId());
+                names = root.service.isEmpty() ? QStringList() : accessibleNames(root);
+                return names.contains(expected);
+            },
+            10000));
+        saveScreenshot(pane, picture);
+        return names;
+    }
+
+    WBTestHome home;
+    WBFakeAccessibilityBus accessibility{QDBusConnection::sessionBus()};
+    WBProgramRun run;
+};
+
+} // namespace
+
+TEST_F(WBPortalProgramTest,
+       TheStoredShortcutIsBoundThroughThePortalAndItsActivationsStartAndStopATake)
+{
+    WBFakeShortcutsPortal portal(QDBusConnection::sessionBus());
+    ASSERT_TRUE(portal.isRegistered());
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    // At launch the stored shortcut is bound, with the preferred trigger in the portal's notation.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return portal.boundTriggers().value("Record") == QLatin1String("CTRL+ALT+r"); },
+        10000))
+        << portal.events.join('\n').toStdString();
+    EXPECT_TRUE(portal.events.filter("BindShortcuts ")
+                    .value(0)
+                    .endsWith(" Record CTRL+ALT+r Open the recorder and start or stop a recording"))
+        << portal.events.join('\n').toStdString();
+    EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("^Warblet$")));
+    const QString before = currentFilepath();
+
+    // The desktop's press opens the recorder and starts a take that grows.
+    ASSERT_EQ(portal.activate("Record"), 1);
+    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(recorder.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return currentFilepath() != before && currentFilepath().endsWith(".mov"); }, 5000));
+    const QString take = currentFilepath();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(take) > 0; }, 5000));
+    // Releasing the keys is no second press: the take goes on growing.
+    portal.deactivate("Record");
+    const qint64 released = fileSize(take);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(take) > released; }, 5000));
+    EXPECT_EQ(currentFilepath(), take);
+
+    // The second press stops it: the third begins a new take, and the first grows no more.
+    ASSERT_EQ(portal.activate("Record"), 1);
+    ASSERT_EQ(portal.activate("Record"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentFilepath() != take; }, 5000));
+    const QString next = currentFilepath();
+    const qint64 stopped = fileSize(take);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > 0; }, 5000));
+    const qint64 grown = fileSize(next);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > grown; }, 5000));
+    EXPECT_EQ(fileSize(take), stopped);
+    const WBMediaProbe probe = WBMediaProbe::probe(take);
+    EXPECT_TRUE(probe.opened) << take.toStdString();
+    EXPECT_GT(probe.durationSeconds, 0.0);
+
+    // The General pane shows the trigger the portal reported.
+    const QString expected = QStringLiteral("The desktop has set the hot key to CTRL+ALT+r.");
+    const QStringList names = generalPaneNames(recorder, expected, "general-pane-portal.png");
+    EXPECT_TRUE(names.contains(expected)) << names.join(" | ").toStdString();
+}
+
+TEST_F(WBPortalProgramTest, AWaylandSessionWithoutThePortalsShortcutsSaysThePaneHasNoHotKey)
+{
+    // The desktop's portal runs, but its backend offers no global shortcuts.
+    WBFakeShortcutsPortal portal(QDBusConnection::sessionBus(), false);
+    ASSERT_TRUE(portal.isRegistered());
+    ASSERT_TRUE(run.start());
+    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(recorder.isEmpty());
+    const QString expected = QStringLiteral(
+        "No global hot key is available on this desktop: it needs an X11 session, or a desktop "
+        "portal that offers global shortcuts.");
+    const QStringList names = generalPaneNames(recorder, expected, "general-pane-no-hot-key.png");
+    EXPECT_TRUE(names.contains(expected)) << names.join(" | ").toStdString();
+    EXPECT_TRUE(portal.events.isEmpty()) << portal.events.join('\n').toStdString();
+}
+
+#include "WBPortalProgramTest.moc"

@@ -1,0 +1,453 @@
+// Quitting the whole program at any moment. A quit over the bus, or SIGTERM, while a launch
+// alert is up (a damaged store, a wake helper that cannot be set up, the crash-report window)
+// ends the program once the alert is closed, with exit status 0 and its stores saved. A quit
+// from the tray brings the reminders question in front of another program's window, and a
+// quit over the bus meanwhile is not undone by that question's Cancel.
+
+#include "WBLibraryRows.h"
+#include "WBProgramRun.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs the statements on the notes store while the program is not running.
+bool executeSQL(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+// The window that has the X keyboard focus (the desktop has no window manager).
+QString focusedWindow()
+{
+    return xdotool({QStringLiteral("getwindowfocus")});
+}
+
+// The mapped top-level windows from the top of the stack down, as decimal ids.
+QStringList stackingOrder()
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    info.waitForFinished(5000);
+    QStringList order;
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    for (const QString& line : QString::fromLatin1(info.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch match = child.match(line);
+        if (match.hasMatch())
+            order << QString::number(match.captured(1).toULongLong(nullptr, 16));
+    }
+    // xwininfo lists the children top first; only mapped windows matter here.
+    const QStringList visible = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral(".*")})
+                                    .split('\n');
+    QStringList mapped;
+    for (const QString& window : order)
+        if (visible.contains(window))
+            mapped << window;
+    return mapped;
+}
+
+// One item of a menu exported over com.canonical.dbusmenu.
+struct MenuItem
+{
+    int id = 0;
+    QVariantMap properties;
+    QList<MenuItem> children;
+};
+
+void readMenuItem(const QDBusArgument& argument, MenuItem* item)
+{
+    argument.beginStructure();
+    argument >> item->id >> item->properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        MenuItem childItem;
+        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
+        item->children << childItem;
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+int findMenuItem(const MenuItem& item, const QString& label)
+{
+    if (item.properties.value(QStringLiteral("label")).toString() == label)
+        return item.id;
+    for (const MenuItem& child : item.children)
+        if (const int id = findMenuItem(child, label))
+            return id;
+    return 0;
+}
+
+// Clicks the item of the tray icon's menu, as the panel does.
+bool clickTrayMenuItem(const QString& service, const QString& label)
+{
+    QDBusMessage menuPath = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    menuPath.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
+    const QDBusMessage pathReply = QDBusConnection::sessionBus().call(menuPath);
+    if (pathReply.type() != QDBusMessage::ReplyMessage)
+        return false;
+    const QString menu = pathReply.arguments()
+                             .value(0)
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
+    QDBusMessage layout = QDBusMessage::createMethodCall(
+        service, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+    layout.setArguments({0, -1, QStringList()});
+    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
+    if (layoutReply.arguments().size() != 2)
+        return false;
+    MenuItem root;
+    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
+    const int id = findMenuItem(root, label);
+    if (!id)
+        return false;
+    QDBusMessage click = QDBusMessage::createMethodCall(
+        service, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+    click.setArguments({id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    return QDBusConnection::sessionBus().call(click).type() == QDBusMessage::ReplyMessage;
+}
+
+// Seconds since 1 January 2001, as the store keeps dates.
+double referenceSeconds(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
+}
+
+// A reminder that rings in an hour, in place of the reminders of a main store's text.
+QByteArray withArmedReminder(const QByteArray& store)
+{
+    const QString reminder =
+        QStringLiteral("<entity name=\"Reminder\" lastKey=\"1\"><object key=\"1\">"
+                       "<attribute name=\"recurDays\" type=\"int32\">0</attribute>"
+                       "<attribute name=\"deleted\" type=\"boolean\">0</attribute>"
+                       "<attribute name=\"scheduledDate\" type=\"date\">%1</attribute>"
+                       "</object></entity>")
+            .arg(referenceSeconds(QDateTime::currentDateTime().addSecs(3600)), 0, 'f', 3);
+    QString text = QString::fromUtf8(store);
+    static const QRegularExpression reminders(
+        QStringLiteral("<entity name=\"Reminder\"[^>]*(/>|>.*?</entity>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    text.remove(reminders);
+    text.replace(QStringLiteral("</warblet-store>"), reminder + QStringLiteral("</warblet-store>"));
+    return text.toUtf8();
+}
+
+class WBQuitProgramTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
+    }
+
+    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
+    QString settingsFile() const { return home.file(".config/Warblet/org.warblet.Warblet.plist"); }
+    QString mainStore() const { return home.file(".local/share/Warblet/Warblet.xml"); }
+    QString notesStore() const { return home.file("Music/Warblet/Warblet Library.dat"); }
+    QString deletedNote() const { return home.file("Music/Warblet/Deleted.mov"); }
+    QString trashedNote() const { return home.file(".local/share/Trash/files/Deleted.mov"); }
+    int storedNotes() const { return WBCountRows(notesStore(), "SELECT COUNT(*) FROM Note"); }
+    // The folders of the notes store while the program runs: read without a lock, which would
+    // make the program's own writes fail, and once no write is under way.
+    int savedFolders() const
+    {
+        if (QFileInfo::exists(notesStore() + QStringLiteral("-journal")))
+            return -1;
+        const QByteArray uri = QUrl::fromLocalFile(notesStore()).toEncoded() + "?mode=ro&nolock=1";
+        sqlite3* db = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Folder", -1, &statement, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+
+    static QString waitForWindow(const QString& pattern, int timeoutMs = 10000)
+    {
+        QString window;
+        (void)QTest::qWaitFor(
+            [&] {
+                window = WBProgramRun::windowId(pattern);
+                return !window.isEmpty();
+            },
+            timeoutMs);
+        return window;
+    }
+
+    // A first run makes the stores (the crash check stores its first date meanwhile); a note
+    // the user deleted then waits in the library for the purge of the next quit, which only a
+    // quit that saves carries out.
+    void makeLibraryWithDeletedNote(bool crashAtTheEnd)
+    {
+        WBProgramRun first;
+        ASSERT_TRUE(first.start({QStringLiteral("-S")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return savedFolders() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate");
+            },
+            10000));
+        if (crashAtTheEnd) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return WBReadFile(logFile()).contains("INFO -- Starting"); }, 5000));
+            ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSEGV), 0);
+            ASSERT_TRUE(first.waitForExit());
+            ASSERT_EQ(first.process().exitStatus(), QProcess::CrashExit);
+        } else {
+            EXPECT_EQ(first.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+            ASSERT_TRUE(first.waitForExit());
+            ASSERT_EQ(first.process().exitCode(), 0);
+        }
+        ASSERT_TRUE(executeSQL(notesStore(),
+                               "INSERT INTO Note (Z_PK, filename, size, duration, creationDate, "
+                               "deleted, folder) VALUES (1, 'Deleted.mov', 4, 1.0, 0, 1, 1);"
+                               "INSERT OR REPLACE INTO Z_METADATA VALUES ('lastKey.Note', 1);"));
+        ASSERT_TRUE(writeFile(deletedNote(), "take"));
+        ASSERT_EQ(storedNotes(), 1);
+    }
+
+    WBTestHome home;
+    WBProgramRun run;
+};
+
+// The launch alerts, how each is brought about, and how the quit is asked for while it is up.
+enum class Cause
+{
+    DamagedStore, // the main store is not a store
+    WakeHelper,   // a reminder asks for the wake helper, which cannot be set up here
+    CrashLog,     // the last run was killed by a fatal signal
+};
+
+struct LaunchAlert
+{
+    const char* name;
+    Cause cause;
+    const char* title;    // of the alert's window
+    const char* closeKey; // the user's answer
+    bool bySignal;        // SIGTERM rather than the bus's Quit
+};
+
+class WBQuitDuringLaunchAlertTest : public WBQuitProgramTest,
+                                    public testing::WithParamInterface<LaunchAlert>
+{
+};
+
+TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStoresSaved)
+{
+    const LaunchAlert& alert = GetParam();
+    makeLibraryWithDeletedNote(alert.cause == Cause::CrashLog);
+    if (HasFatalFailure())
+        return;
+    QByteArray damaged;
+    if (alert.cause == Cause::DamagedStore) {
+        damaged = "<not a store";
+        ASSERT_TRUE(writeFile(mainStore(), damaged));
+    }
+    // The test environment has no system bus: pkexec cannot ask polkit and answers 127.
+    if (alert.cause == Cause::WakeHelper) {
+        ASSERT_TRUE(writeFile(mainStore(), withArmedReminder(WBReadFile(mainStore()))));
+    }
+
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const QString window = waitForWindow(QString::fromLatin1(alert.title));
+    ASSERT_FALSE(window.isEmpty()) << alert.title;
+    if (alert.bySignal) {
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+    } else {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    // The alert stays for the user to read; a second request changes nothing.
+    QTest::qWait(500);
+    EXPECT_EQ(run.process().state(), QProcess::Running);
+    EXPECT_EQ(WBProgramRun::windowId(QString::fromLatin1(alert.title)), window);
+    run.call(QStringLiteral("Quit"));
+
+    ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(alert.closeKey)));
+    ASSERT_TRUE(run.waitForExit(15000)) << "the program stayed after its alert closed";
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+    // The quit purged the deleted note and saved the library, and only then trashed its file.
+    EXPECT_EQ(storedNotes(), 0);
+    EXPECT_FALSE(QFileInfo::exists(deletedNote()));
+    EXPECT_EQ(WBReadFile(trashedNote()), QByteArray("take"));
+    if (alert.cause == Cause::DamagedStore) {
+        EXPECT_EQ(WBReadFile(mainStore()), damaged) << "a store that did not open is not written";
+    }
+    if (alert.cause == Cause::WakeHelper) {
+        EXPECT_TRUE(WBReadFile(mainStore()).contains("<entity name=\"Reminder\" lastKey=\"1\""));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LaunchAlerts, WBQuitDuringLaunchAlertTest,
+    testing::Values(
+        LaunchAlert{"DamagedStoreQuitOverTheBus", Cause::DamagedStore,
+                    "could not be opened because it is not in the right format", "Return", false},
+        LaunchAlert{"WakeHelperQuitOverTheBus", Cause::WakeHelper,
+                    "^Could Not Setup Awake From Sleep$", "Return", false},
+        LaunchAlert{"CrashReportQuitOverTheBus", Cause::CrashLog, "^Crash Report$", "Escape",
+                    false},
+        LaunchAlert{"CrashReportSIGTERM", Cause::CrashLog, "^Crash Report$", "Escape", true}),
+    [](const testing::TestParamInfo<LaunchAlert>& info) { return info.param.name; });
+
+// Where the program's windows stand when the reminders question comes up.
+struct TrayQuit
+{
+    const char* name;
+    bool recorderShown; // else no window of the program is shown
+};
+
+class WBQuitFromTheTrayTest : public WBQuitProgramTest, public testing::WithParamInterface<TrayQuit>
+{
+protected:
+    void TearDown() override
+    {
+        WBQuitProgramTest::TearDown();
+        if (watcher.state() != QProcess::NotRunning) {
+            watcher.terminate();
+            watcher.waitForFinished(5000);
+        }
+    }
+
+    QProcess watcher;
+};
+
+TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
+{
+    const TrayQuit& setting = GetParam();
+    // An armed reminder; no waking from sleep (the wake helper's install would only be refused).
+    ASSERT_TRUE(writeFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<plist version=\"1.0\"><dict>"
+                                          "<key>wakeFromSleep</key><false/>"
+                                          "</dict></plist>\n"));
+    ASSERT_TRUE(writeFile(
+        mainStore(),
+        withArmedReminder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<warblet-store "
+                          "identifier=\"0C3D6A52-8A43-4E0C-9E3B-2B0C8C1D5E61\" version=\"1\">"
+                          "</warblet-store>\n")));
+
+    // A panel with a tray on the session bus: Warblet starts in the tray.
+    watcher.start(QStringLiteral(WB_TEST_BINARY_DIR "/bin/WBFakeStatusNotifierWatcher"));
+    ASSERT_TRUE(watcher.waitForStarted(5000));
+    QByteArray announced;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announced += watcher.readAllStandardOutput();
+            return announced.contains("ready\n");
+        },
+        5000));
+    ASSERT_TRUE(run.start(setting.recorderShown ? QStringList() : QStringList{"-S"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            announced += watcher.readAllStandardOutput();
+            return announced.contains("registered ");
+        },
+        10000));
+    const QString item =
+        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
+    QString recorder;
+    if (setting.recorderShown) {
+        recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        ASSERT_FALSE(recorder.isEmpty());
+    }
+
+    // Another program's window is in front and has the keyboard.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another Program"));
+    other.resize(900, 700);
+    other.show();
+    const QString otherWindow = QString::number(other.winId());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    xdotool({QStringLiteral("windowraise"), otherWindow});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return focusedWindow() == otherWindow && stackingOrder().value(0) == otherWindow; },
+        5000))
+        << "focus " << focusedWindow().toStdString();
+
+    ASSERT_TRUE(clickTrayMenuItem(item, QStringLiteral("Quit Warblet")));
+    const QString question = waitForWindow(QStringLiteral("^You Have Reminders!$"));
+    ASSERT_FALSE(question.isEmpty());
+    // The question is on top with the keyboard; the program's window comes before the other.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return focusedWindow() == question && stackingOrder().value(0) == question; }, 5000))
+        << "focus " << focusedWindow().toStdString() << ", stack "
+        << stackingOrder().join(' ').toStdString() << ", question " << question.toStdString();
+    if (setting.recorderShown) {
+        const QStringList order = stackingOrder();
+        EXPECT_LT(order.indexOf(recorder), order.indexOf(otherWindow))
+            << order.join(' ').toStdString();
+    }
+
+    // A quit over the bus while the question is up: Cancel answers the tray's quit, and the
+    // bus's quit, which does not ask, follows.
+    EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(300);
+    EXPECT_EQ(run.process().state(), QProcess::Running);
+    ASSERT_TRUE(WBProgramRun::key(question, QStringLiteral("Escape")));
+    ASSERT_TRUE(run.waitForExit(15000));
+    EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WBQuitFromTheTrayTest,
+                         testing::Values(TrayQuit{"RecorderShown", true},
+                                         TrayQuit{"NoWindowShown", false}),
+                         [](const testing::TestParamInfo<TrayQuit>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace

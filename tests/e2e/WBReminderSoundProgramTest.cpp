@@ -1,0 +1,156 @@
+// The reminder sound in the whole program, read from the test sound server's playback
+// streams: choosing a sound in the General pane plays it at once, and a reminder that fires
+// plays the sound chosen there.
+
+#include "WBProgramRun.h"
+#include "WBPropertyList.h"
+#include "WBStoredReminders.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// The event sounds that a process plays on the sound server, by their theme names.
+QStringList eventSoundsOf(qint64 pid)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return {};
+    QStringList sounds;
+    const QString text = QString::fromUtf8(pactl.readAllStandardOutput());
+    static const QRegularExpression event(QStringLiteral("event\\.id = \"([^\"]*)\""));
+    for (const QString& block : text.split(QStringLiteral("Sink Input #")))
+        if (block.contains(QStringLiteral("application.process.id = \"%1\"").arg(pid)))
+            if (const QRegularExpressionMatch match = event.match(block); match.hasMatch())
+                sounds << match.captured(1);
+    return sounds;
+}
+
+QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
+{
+    QString window;
+    (void)QTest::qWaitFor(
+        [&] {
+            window = WBProgramRun::windowId(pattern);
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return window;
+}
+
+void xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    xdotool.waitForFinished(5000);
+}
+
+class WBReminderSoundProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // No waking from sleep: the test environment has no polkit agent for the wake tool.
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
+        ASSERT_TRUE(WBWriteFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<plist version=\"1.0\"><dict><key>wakeFromSleep</key>"
+                                          "<false/><key>selectedRecordingDeviceUID</key>"
+                                          "<string>mic</string></dict></plist>\n"));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+    }
+    void quit()
+    {
+        EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(run.waitForExit());
+    }
+
+    WBTestHome home;
+    WBProgramRun run;
+    QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+    QString xml = home.file(".local/share/Warblet/Warblet.xml");
+};
+
+} // namespace
+
+TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenAReminderFires)
+{
+    ASSERT_TRUE(run.start());
+    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(recorder.isEmpty());
+    QTest::qWait(800);
+
+    // A take with a reminder, made through Remind and its sheet.
+    run.call(QStringLiteral("StartOrStopRecording"));
+    QTest::qWait(1500);
+    run.call(QStringLiteral("StartOrStopRecording"));
+    ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
+    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    ASSERT_FALSE(sheet.isEmpty());
+    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; }, 5000));
+
+    // Warblet > Preferences... opens on the General pane, the sound pop-up first.
+    ASSERT_TRUE(WBProgramRun::click(recorder, 24, 10));
+    QTest::qWait(400);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+             QStringLiteral("Return")});
+    const QString preferences = waitForWindow(QStringLiteral("^General$"));
+    ASSERT_FALSE(preferences.isEmpty());
+    QTest::qWait(500);
+    EXPECT_TRUE(eventSoundsOf(run.process().processId()).isEmpty());
+
+    // Typing its first letter chooses "Phone Incoming Call"; the server plays it within 1 s.
+    ASSERT_TRUE(WBProgramRun::key(preferences, QStringLiteral("P")));
+    QElapsedTimer sent;
+    sent.start();
+    QStringList sounds;
+    const bool played = QTest::qWaitFor(
+        [&] {
+            sounds = eventSoundsOf(run.process().processId());
+            return !sounds.isEmpty();
+        },
+        1000);
+    const qint64 heardAfter = sent.elapsed();
+    EXPECT_TRUE(played) << "no stream within " << heardAfter << " ms";
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
+    std::printf("the chosen sound reached the server %lld ms after the key\n",
+                static_cast<long long>(heardAfter));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    quit();
+    EXPECT_EQ(WBPropertyList::readFile(settings).toMap().value(QStringLiteral("systemSound")),
+              QStringLiteral("Phone Incoming Call"));
+
+    // The reminder comes due 6 s after the next launch and rings with that sound, not before.
+    const QDateTime due = QDateTime::currentDateTime().addSecs(6);
+    ASSERT_TRUE(WBRescheduleAllReminders(xml, due));
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            sounds = eventSoundsOf(run.process().processId());
+            return !sounds.isEmpty();
+        },
+        15000));
+    EXPECT_GE(QDateTime::currentDateTime().addMSecs(500), due);
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
+    quit();
+}
