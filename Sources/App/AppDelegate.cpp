@@ -213,10 +213,13 @@ void AppDelegate::p_completeLaunch()
     mSettingsWarning->start();
     // The library's system folder is made once the window is up.
     newRecordingsFolder();
+    mActionsController->applicationDidFinishLaunching();
     emit launchCompleted();
-    // Its window is modal: a call that completed the launch is answered first.
-    QTimer::singleShot(0, mActionsController,
-                       &WBActiveActionsController::applicationDidFinishLaunching);
+    // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
+    // bus, the signals and the tray) is decided now, and later ones as they come.
+    mLaunchEnded = true;
+    if (p_decideQuitRequests())
+        endMainLoop();
 }
 
 void AppDelegate::openRecorderWindow()
@@ -386,7 +389,8 @@ void AppDelegate::p_requestQuit(const WBQuitRequests::Request& request)
 bool AppDelegate::shouldEndLaunch(bool lastStep)
 {
     p_decideQuitRequests();
-    if (lastStep)
+    // Without init there are no later steps (p_completeLaunch) to end the launch.
+    if (lastStep && !mActionsController)
         mLaunchEnded = true;
     return mQuitRequests.hasTerminated();
 }
