@@ -250,11 +250,18 @@ QList<WBTestDesktop::Window> WBTestDesktop::mappedPopups(const QByteArray& windo
 
 WBTestDesktop::Window WBTestDesktop::trayIcon(const QByteArray& windowClass) const
 {
+    // Every window of the program speaks XEmbed; the one in the tray is shown there and is none
+    // of the window manager's (it has no WM_STATE).
     const std::uint32_t xembed = p_atom("_XEMBED_INFO");
+    const std::uint32_t state = p_atom("WM_STATE");
     for (const Window window : p_allWindows()) {
         if (!p_property(window, "WM_CLASS", XCB_ATOM_STRING).split('\0').contains(windowClass))
             continue;
-        if (!p_property(window, "_XEMBED_INFO", xembed).isEmpty())
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            mConnection, xcb_get_window_attributes(mConnection, window), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            !p_property(window, "_XEMBED_INFO", xembed).isEmpty() &&
+            p_property(window, "WM_STATE", state).isEmpty())
             return window;
     }
     return 0;
