@@ -458,6 +458,9 @@ void AppDelegate::p_buildMainMenu()
     responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
+        // Asked only while the recorder window is not up: without it there is no take.
+        if (selector == QLatin1String("save"))
+            return false;
         return std::nullopt;
     };
     mMainMenu->addResponder(this, responder);

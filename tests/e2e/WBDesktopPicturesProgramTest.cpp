@@ -105,7 +105,8 @@ protected:
         const QString id =
             waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
         if (id.isEmpty()) {
-            ADD_FAILURE() << "no alert " << title.toStdString();
+            ADD_FAILURE() << "no alert " << title.toStdString() << "; the program "
+                          << (run.process().state() == QProcess::Running ? "runs" : "ended");
             return id;
         }
         const WBTestDesktop::Window alert = WBTestDesktop::windowFromId(id);
@@ -261,6 +262,13 @@ TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
     QTest::qWait(400);
     type(sheet, {QStringLiteral("Return")});
     ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::windowId("^Remind$").isEmpty(); }, 3000));
+    // The reminder is armed a moment after it is stored; only then does quitting warn.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
+                .contains("Adding timer for reminder");
+        },
+        5000));
     // Quit from the menu bar's key.
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+q")));
     const QString alert =

@@ -277,6 +277,11 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
                              .value<QDBusObjectPath>()
                              .path();
     ASSERT_FALSE(menu.isEmpty());
+    // As the host opens it; without a recorder window there is no take to save.
+    QDBusMessage opening = QDBusMessage::createMethodCall(
+        item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShow"));
+    opening.setArguments({0});
+    QDBusConnection::sessionBus().call(opening);
     QDBusMessage layout = QDBusMessage::createMethodCall(
         item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     layout.setArguments({0, -1, QStringList()});
@@ -287,5 +292,6 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
     const MenuItem* saveAs = findMenuItem(root, QStringLiteral("Save As..."));
     ASSERT_NE(saveAs, nullptr);
     EXPECT_FALSE(saveAs->properties.value(QStringLiteral("shortcut")).isNull());
+    EXPECT_EQ(saveAs->properties.value(QStringLiteral("enabled"), true), false);
     quit();
 }
