@@ -76,16 +76,12 @@ protected:
         return window;
     }
 
-    static QString waitForWindow(const QString& pattern, int timeoutMs = 8000)
+    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
+    // came.
+    QString waitForWindow(const QString& pattern) const
     {
-        QString window;
-        (void)QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(pattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return window;
+        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        return window ? QString::number(window) : QString();
     }
 
     // Saves what the screen shows in the area, a little around it.
@@ -233,8 +229,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
     // The Actions pane, its "+" at the bottom left, and the empty editor confirmed.
     const WBTestDesktop::Window window = WBTestDesktop::windowFromId(preferences);
     WBProgramRun::click(preferences, 36 + 70 * 2, 30);
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return !WBProgramRun::windowId("^Actions$").isEmpty(); }, 3000));
+    ASSERT_NE(desktop.waitForWindow(QStringLiteral("^Actions$"), 3000), 0u);
     QTest::qWait(500);
     WBProgramRun::click(preferences, 34, desktop.clientGeometry(window).height() - 27);
     const QString editor = waitForWindow(QStringLiteral("^Custom Action$"));
@@ -261,7 +256,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
     ASSERT_FALSE(sheet.isEmpty());
     QTest::qWait(400);
     type(sheet, {QStringLiteral("Return")});
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::windowId("^Remind$").isEmpty(); }, 3000));
+    ASSERT_TRUE(desktop.waitUntilGone(WBTestDesktop::windowFromId(sheet)));
     // The reminder is armed a moment after it is stored; only then does quitting warn.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

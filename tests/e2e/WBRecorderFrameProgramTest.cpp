@@ -56,16 +56,9 @@ protected:
     }
 
     // The recorder window once it is mapped; 0 when it does not come.
-    static WBTestDesktop::Window recorder()
+    WBTestDesktop::Window recorder() const
     {
-        QString id;
-        (void)QTest::qWaitFor(
-            [&] {
-                id = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-                return !id.isEmpty();
-            },
-            8000);
-        return WBTestDesktop::windowFromId(id);
+        return desktop.waitForWindow(QStringLiteral("^Warblet$"));
     }
 
     // The window's frame once the window manager has framed and placed it: two readings in a
@@ -161,8 +154,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
 
     for (int cycle = 1; cycle <= 4; ++cycle) {
         ASSERT_TRUE(desktop.closeWindow(window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] { return WBProgramRun::windowId(QStringLiteral("^Warblet$")).isEmpty(); }, 5000));
+        ASSERT_TRUE(desktop.waitUntilGone(window));
         expectSaved(first, "closed");
         ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
         window = recorder();

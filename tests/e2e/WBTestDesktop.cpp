@@ -1,5 +1,6 @@
 #include "WBTestDesktop.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -153,6 +154,39 @@ bool WBTestDesktop::p_windowManagerIsUp() const
 WBTestDesktop::Window WBTestDesktop::windowFromId(const QString& id)
 {
     return Window(id.trimmed().toULong());
+}
+
+WBTestDesktop::Window WBTestDesktop::waitForWindow(const QString& titlePattern, int timeoutMs) const
+{
+    const QRegularExpression title(titlePattern);
+    const std::uint32_t state = p_atom("WM_STATE");
+    const std::uint32_t utf8 = p_atom("UTF8_STRING");
+    Window found = 0;
+    const auto find = [&] {
+        for (const Window window : p_allWindows()) {
+            if (!isShown(window) || p_property(window, "WM_STATE", state).isEmpty())
+                continue;
+            if (title.match(QString::fromUtf8(p_property(window, "_NET_WM_NAME", utf8)))
+                    .hasMatch()) {
+                found = window;
+                return true;
+            }
+        }
+        return false;
+    };
+    return find() || QTest::qWaitFor(find, timeoutMs) ? found : 0;
+}
+
+bool WBTestDesktop::isShown(Window window) const
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        mConnection, xcb_get_window_attributes(mConnection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool WBTestDesktop::waitUntilGone(Window window, int timeoutMs) const
+{
+    return !isShown(window) || QTest::qWaitFor([&] { return !isShown(window); }, timeoutMs);
 }
 
 QRect WBTestDesktop::clientGeometry(Window window) const

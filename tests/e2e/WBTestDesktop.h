@@ -39,6 +39,13 @@ public:
 
     // An X window id as xdotool prints it; 0 when empty.
     static Window windowFromId(const QString& id);
+    // The window manager's window on the screen whose whole title matches the pattern, waited
+    // for; 0 when none comes. Popups and the icon in the tray carry the program's name too, but
+    // are none of the window manager's.
+    Window waitForWindow(const QString& titlePattern, int timeoutMs = 8000) const;
+    // Whether the window is mapped and seen; a closed or destroyed one is not.
+    bool isShown(Window window) const;
+    bool waitUntilGone(Window window, int timeoutMs = 5000) const;
 
     // The window's own area in root coordinates, without the window manager's frame; empty
     // when the window is gone.

@@ -83,21 +83,16 @@ protected:
         }
     }
 
-    // The mapped window whose title matches, waited for; empty when none came.
-    static QString waitForWindow(const QString& pattern, int timeoutMs = 8000)
+    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
+    // came.
+    QString waitForWindow(const QString& pattern) const
     {
-        QString window;
-        (void)QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(pattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return window;
+        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        return window ? QString::number(window) : QString();
     }
-    static bool waitForWindowGone(const QString& pattern)
+    bool waitForWindowGone(const QString& window) const
     {
-        return QTest::qWaitFor([&] { return WBProgramRun::windowId(pattern).isEmpty(); }, 5000);
+        return desktop.waitUntilGone(WBTestDesktop::windowFromId(window));
     }
 
     // Starts the program in the trayer tray; the recorder window that it shows.
@@ -140,7 +135,7 @@ protected:
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000));
-        EXPECT_TRUE(waitForWindowGone(QStringLiteral("^Save As$")));
+        EXPECT_TRUE(waitForWindowGone(panel));
     }
 
     bool popupShown() const { return !desktop.mappedPopups(kClass).isEmpty(); }
@@ -188,7 +183,7 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
     ASSERT_FALSE(sheet.isEmpty());
     QTest::qWait(300);
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Escape")));
-    EXPECT_TRUE(waitForWindowGone(QStringLiteral("^Remind$")));
+    EXPECT_TRUE(waitForWindowGone(sheet));
 
     // Ctrl+Shift+E: the effects area goes, and comes back.
     const WBTestDesktop::Window recorder = WBTestDesktop::windowFromId(window);
