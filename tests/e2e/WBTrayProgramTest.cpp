@@ -200,6 +200,16 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
     const QString saved = home.file("Saved take.mov");
     ASSERT_NO_FATAL_FAILURE(saveThroughThePanel(saved));
     EXPECT_EQ(WBReadFile(saved), WBReadFile(take));
+
+    // Ctrl+M: minimized, with no taskbar to bring it back; opening the recorder again does.
+    const QRect frame = desktop.frameGeometry(recorder);
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+m")));
+    EXPECT_TRUE(desktop.waitUntilGone(recorder));
+    ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.isShown(recorder); }, 3000));
+    // Where it was, once the window manager's animation of its coming back has run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameGeometry(recorder) == frame; }, 3000));
+    EXPECT_EQ(desktop.frameGeometry(recorder), frame);
     quit();
 }
 
