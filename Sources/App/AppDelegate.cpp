@@ -510,6 +510,9 @@ void AppDelegate::p_buildMainMenu()
     responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
+        // Asked only while the recorder window is not up: without it there is no take.
+        if (selector == QLatin1String("save"))
+            return false;
         return std::nullopt;
     };
     mMainMenu->addResponder(this, responder);
@@ -526,13 +529,18 @@ void AppDelegate::p_buildStatusMenu()
     for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
         if (QMenu* menu = mMainMenu->submenuWithTag(tag))
             oStatusMenu->addMenu(menu);
+    // The File menu's own item: the main menu sends it.
+    QAction* saveAs = mMainMenu->saveAsItem();
+    oStatusMenu->addAction(saveAs);
     oStatusMenu->addSeparator();
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("About Warblet"), "openAboutWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Preferences..."), "openPreferencesWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Quit Warblet"), "quitApplication");
     connect(oStatusMenu, &QMenu::aboutToShow, this, [this] { mMainMenu->validate(oStatusMenu); });
-    connect(oStatusMenu, &QMenu::triggered, this, [this](QAction* item) {
-        if (oStatusMenu->actions().contains(item) && !item->menu())
+    // Closed, Save As takes its key again; performing it asks the chain.
+    connect(oStatusMenu, &QMenu::aboutToHide, this, [saveAs] { saveAs->setEnabled(true); });
+    connect(oStatusMenu, &QMenu::triggered, this, [this, saveAs](QAction* item) {
+        if (oStatusMenu->actions().contains(item) && !item->menu() && item != saveAs)
             mMainMenu->perform(item);
     });
 }
