@@ -62,10 +62,13 @@ protected:
                               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
                                          "version=\"1.0\"><dict><key>LSUIElement</key><string>") +
                                   (tray ? "1" : "0") + "</string></dict></plist>\n"));
-        // No waking from sleep: the test environment has no authentication agent.
-        EXPECT_TRUE(writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                              "<dict><key>wakeFromSleep</key><false/></dict></plist>\n"));
+        // No waking from sleep: the test environment has no authentication agent. Takes come
+        // from the real-time "mic": the default "sine" source sends its sound in bursts.
+        EXPECT_TRUE(
+            writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                      "<dict><key>wakeFromSleep</key><false/><key>"
+                      "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
         if (!run.start())
             return 0;
         const WBTestDesktop::Window window =

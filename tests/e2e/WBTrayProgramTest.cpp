@@ -14,6 +14,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -102,6 +104,19 @@ protected:
             ADD_FAILURE() << desktop.error().toStdString();
             return QString();
         }
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n") < 0) {
+            ADD_FAILURE() << "the settings cannot be written";
+            return QString();
+        }
+        file.close();
         if (!run.start())
             return QString();
         // In the tray: its icon is embedded there.
