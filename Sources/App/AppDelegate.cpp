@@ -500,18 +500,35 @@ void AppDelegate::p_buildMainMenu()
                                     mLibrary->existingManagedObjectContext();
                                 return context ? context->undoManager() : nullptr;
                             }));
+    // Asked only before the recorder window is made (a launch with "-S"): recording and
+    // choosing an effect open it and go on there; without it there is no take.
+    const auto opensRecorder = [](const QString& selector) {
+        return selector == QLatin1String("firstButtonPressed") ||
+               selector == QLatin1String("selectEffect");
+    };
+    const auto needsTake = [](const QString& selector) {
+        return selector == QLatin1String("save") ||
+               selector == QLatin1String("secondButtonPressed") ||
+               selector == QLatin1String("performCurrentAction");
+    };
     WBMainMenu::Responder responder;
-    responder.perform = [this](const QString& selector, QAction* item) {
+    responder.perform = [this, opensRecorder](const QString& selector, QAction* item) {
+        if (opensRecorder(selector)) {
+            openRecorderWindow();
+            return existingRecordWindowController() && mMainMenu->perform(item);
+        }
         if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))
             return false;
         mActionsController->performActionWithMenuItem(item);
         return true;
     };
-    responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
+    responder.validate = [this, opensRecorder, needsTake](const QString& selector,
+                                                          QAction* item) -> std::optional<bool> {
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
-        // Asked only while the recorder window is not up: without it there is no take.
-        if (selector == QLatin1String("save"))
+        if (opensRecorder(selector))
+            return true;
+        if (needsTake(selector))
             return false;
         return std::nullopt;
     };

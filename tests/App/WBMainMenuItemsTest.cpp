@@ -193,12 +193,13 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
             continue;
         }
         // Some effects come from other processes (the desktop's opener): give them a moment.
-        const bool changed = observe() != before ||
-                             QTest::qWaitFor([&] { return observe() != before; }, 2000);
+        const bool changed =
+            observe() != before || QTest::qWaitFor([&] { return observe() != before; }, 2000);
         EXPECT_TRUE(changed) << "enabled and inert: " << name.toStdString() << " (focus: "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                            : "none")
-            << ")";
+                             << (QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->metaObject()->className()
+                                     : "none")
+                             << ")";
         QTest::qWait(300);
         // A recording started here ends, so that the next items see a take.
         if (WBRecordingManager::defaultManager()->isRecording()) {
@@ -207,6 +208,35 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
         }
     }
     std::printf("disabled: %s\n", qPrintable(disabled.join(QStringLiteral(", "))));
+}
+
+// Launched with "-S" the recorder window is not made yet: its menu items open it and go on
+// there, or, needing a take, are disabled.
+TEST_F(WBMainMenuItemsTest, BeforeTheRecorderIsMadeItsItemsOpenItOrAreDisabled)
+{
+    ASSERT_TRUE(delegate.init());
+    delegate.awakeFromNib();
+    ASSERT_EQ(delegate.existingRecordWindowController(), nullptr);
+    WBMainMenu* menu = delegate.mainMenu();
+    // Fired from the menu that holds it.
+    const auto fireItem = [this](QAction* item) {
+        for (QObject* holder : item->associatedObjects())
+            if (auto* itsMenu = qobject_cast<QMenu*>(holder))
+                return fire(item, itsMenu);
+        ADD_FAILURE() << "in no menu: " << item->text().toStdString();
+        return false;
+    };
+    EXPECT_FALSE(fireItem(menu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex)));
+    EXPECT_FALSE(fireItem(menu->itemWithTag(WBMainMenu::kPlayItemTag)));
+    EXPECT_FALSE(fireItem(menu->saveAsItem()));
+    ASSERT_EQ(delegate.existingRecordWindowController(), nullptr);
+
+    ASSERT_TRUE(fireItem(menu->itemWithTag(WBMainMenu::kRecordItemTag)));
+    WBRecordWindowController* recorder = delegate.existingRecordWindowController();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
+    EXPECT_TRUE(WBRecordingManager::defaultManager()->isRecording());
+    recorder->stopRecordingAndPlayback();
 }
 
 } // namespace
