@@ -3,9 +3,12 @@
 #include "WBAlertPresenter.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
+#include <QSpacerItem>
 
 namespace {
 
@@ -20,6 +23,19 @@ QSet<QString>& shownAlerts()
 QString keyOf(const WBAlert& alert)
 {
     return alert.title + QChar(0) + QString::number(quintptr(alert.window.data()), 16);
+}
+
+// Room beside the title in the window manager's title bar: its icon and three buttons.
+constexpr int kTitleBarButtons = 4 * 24;
+constexpr int kTitleBarPadding = 32;
+
+// The width the window manager needs to show the whole title in its title bar: the title set
+// bold (title bars use the desktop's font or a smaller one) beside the bar's buttons.
+int titleBarWidth(const QString& title, const QWidget* box)
+{
+    QFont font = box->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons + kTitleBarPadding;
 }
 
 QMessageBox* makeBox(const WBAlert& alert)
@@ -40,6 +56,12 @@ QMessageBox* makeBox(const WBAlert& alert)
         if (i == 0)
             box->setDefaultButton(button);
     }
+    // The box makes itself as narrow as its texts allow; a strut across its grid keeps the
+    // window wide enough for the whole title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(alert.title, box), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

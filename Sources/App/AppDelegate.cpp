@@ -541,16 +541,36 @@ void AppDelegate::p_buildMainMenu()
                                     mLibrary->existingManagedObjectContext();
                                 return context ? context->undoManager() : nullptr;
                             }));
+    // Asked only before the recorder window is made (a launch with "-S"): recording and
+    // choosing an effect open it and go on there; without it there is no take.
+    const auto opensRecorder = [](const QString& selector) {
+        return selector == QLatin1String("firstButtonPressed") ||
+               selector == QLatin1String("selectEffect");
+    };
+    const auto needsTake = [](const QString& selector) {
+        return selector == QLatin1String("save") ||
+               selector == QLatin1String("secondButtonPressed") ||
+               selector == QLatin1String("performCurrentAction");
+    };
     WBMainMenu::Responder responder;
-    responder.perform = [this](const QString& selector, QAction* item) {
+    responder.perform = [this, opensRecorder](const QString& selector, QAction* item) {
+        if (opensRecorder(selector)) {
+            openRecorderWindow();
+            return existingRecordWindowController() && mMainMenu->perform(item);
+        }
         if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))
             return false;
         mActionsController->performActionWithMenuItem(item);
         return true;
     };
-    responder.validate = [this](const QString& selector, QAction* item) -> std::optional<bool> {
+    responder.validate = [this, opensRecorder, needsTake](const QString& selector,
+                                                          QAction* item) -> std::optional<bool> {
         if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
             return mActionsController->validateMenuItem(item);
+        if (opensRecorder(selector))
+            return true;
+        if (needsTake(selector))
+            return false;
         return std::nullopt;
     };
     mMainMenu->addResponder(this, responder);
@@ -567,13 +587,18 @@ void AppDelegate::p_buildStatusMenu()
     for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
         if (QMenu* menu = mMainMenu->submenuWithTag(tag))
             oStatusMenu->addMenu(menu);
+    // The File menu's own item: the main menu sends it.
+    QAction* saveAs = mMainMenu->saveAsItem();
+    oStatusMenu->addAction(saveAs);
     oStatusMenu->addSeparator();
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("About Warblet"), "openAboutWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Preferences..."), "openPreferencesWindow");
     WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Quit Warblet"), "quitApplication");
     connect(oStatusMenu, &QMenu::aboutToShow, this, [this] { mMainMenu->validate(oStatusMenu); });
-    connect(oStatusMenu, &QMenu::triggered, this, [this](QAction* item) {
-        if (oStatusMenu->actions().contains(item) && !item->menu())
+    // Closed, Save As takes its key again; performing it asks the chain.
+    connect(oStatusMenu, &QMenu::aboutToHide, this, [saveAs] { saveAs->setEnabled(true); });
+    connect(oStatusMenu, &QMenu::triggered, this, [this, saveAs](QAction* item) {
+        if (oStatusMenu->actions().contains(item) && !item->menu() && item != saveAs)
             mMainMenu->perform(item);
     });
 }

@@ -10,17 +10,21 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 const QString kHideEffectsKey = QStringLiteral("hideEffects");
 }
 
 WBMainWindow::WBMainWindow(WBUserDefaults& defaults, QWidget* parent)
-    : WBPolishedWindow(parent, Qt::Window), mDefaults(defaults),
-      mContent(new WBPolishedWindow(this))
+    : WBPolishedWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint),
+      mDefaults(defaults), mContent(new WBPolishedWindow(this))
 {
     setWindowTitle(QStringLiteral("Warblet"));
     mContent->setObjectName(QStringLiteral("contentView"));
@@ -32,13 +36,10 @@ WBMainWindow::WBMainWindow(WBUserDefaults& defaults, QWidget* parent)
 
 void WBMainWindow::setMenuBar(QMenuBar* menuBar)
 {
-    const int before = menuBarHeight();
     mMenuBar = menuBar;
     static_cast<QVBoxLayout*>(layout())->setMenuBar(menuBar);
-    QRect frame = this->frame();
-    frame.setHeight(frame.height() - before + menuBarHeight());
     layout()->activate();
-    setFrame(frame);
+    setFrame(frame());
 }
 
 int WBMainWindow::menuBarHeight() const
@@ -49,19 +50,20 @@ int WBMainWindow::menuBarHeight() const
 }
 
 QRect WBMainWindow::toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame,
-                                 int menuBarHeight)
+                                 int menuBarHeight, const QMargins& decoration)
 {
     const int difference = kShownHeight - kHiddenHeight;
+    const int around = menuBarHeight + decoration.top() + decoration.bottom();
     // Desktop coordinates grow downwards: the bottom edge moves by the difference and the
     // height is set.
     int bottom = frame.y() + frame.height();
-    int height = kHiddenHeight + menuBarHeight;
+    int height = kHiddenHeight + around;
     if (effectsHidden) {
         bottom += difference;
         const int visibleBottom = visibleFrame.y() + visibleFrame.height();
         if (visibleFrame.isValid() && bottom > visibleBottom)
             bottom = visibleBottom;
-        height = kShownHeight + menuBarHeight;
+        height = kShownHeight + around;
     } else {
         bottom -= difference;
     }
@@ -73,6 +75,23 @@ bool WBMainWindow::effectsHidden() const
     return mDefaults.boolForKey(kHideEffectsKey);
 }
 
+int WBMainWindow::windowHeight() const
+{
+    return (effectsHidden() ? kHiddenHeight : kShownHeight) + menuBarHeight();
+}
+
+QMargins WBMainWindow::decoration() const
+{
+    // Asked of the window itself: the widget's own copy is only refreshed when it moves.
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+QRect WBMainWindow::frame() const
+{
+    return geometry().marginsAdded(decoration());
+}
+
 QRect WBMainWindow::visibleFrame() const
 {
     const QScreen* screen = this->screen();
@@ -81,10 +100,24 @@ QRect WBMainWindow::visibleFrame() const
 
 void WBMainWindow::setFrame(const QRect& frame)
 {
-    const QRect client = geometry();
-    const QRect outer = frameGeometry();
-    setGeometry(frame.adjusted(client.left() - outer.left(), client.top() - outer.top(),
-                               client.right() - outer.right(), client.bottom() - outer.bottom()));
+    // A fixed size: the window manager offers neither resizing nor maximizing.
+    const int height = windowHeight();
+    if (height > maximumHeight()) {
+        setMaximumHeight(height);
+        setMinimumHeight(height);
+    } else {
+        setMinimumHeight(height);
+        setMaximumHeight(height);
+    }
+    const QMargins around = decoration();
+    if (around.isNull()) {
+        // The decoration is not known yet: the window manager puts the frame's corner there.
+        resize(width(), height);
+        move(frame.topLeft());
+    } else {
+        setGeometry(
+            QRect(frame.topLeft() + QPoint(around.left(), around.top()), QSize(width(), height)));
+    }
 }
 
 void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* actions)
@@ -120,6 +153,12 @@ void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* acti
             return std::nullopt;
         };
         mainMenu->addResponder(this, responder);
+        // The keys of a menu's items work where the menu is shown: with no menu bar, the menus
+        // belong to the window, so that their keys work while it is active.
+        if (!mMenuBar) {
+            for (QMenu* menu : mainMenu->menus())
+                addAction(menu->menuAction());
+        }
     }
 
     // The toggle inverts the flag again, so the stored state survives.
@@ -128,15 +167,16 @@ void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* acti
 
     const QString name = QString::fromLatin1(kAutosaveName);
     if (const std::optional<QRect> stored = WBWindowFrameAutosave::storedFrame(mDefaults, name)) {
-        // Screens come and go: a frame saved on one that is gone is brought back.
+        // The size follows the effects state; screens come and go: a frame saved on one that
+        // is gone is brought back.
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
-        setFrame(WBWindowFrameAutosave::reachableFrame(*stored, screens));
+        setFrame(WBWindowFrameAutosave::reachableFrame(QRect(stored->topLeft(), frame().size()),
+                                                       screens));
     } else {
-        const QRect visible = visibleFrame();
         QRect centred = frame();
-        centred.moveCenter(visible.center());
+        centred.moveCenter(visibleFrame().center());
         setFrame(centred);
     }
     mAutosave = true;
@@ -148,26 +188,40 @@ void WBMainWindow::toggleEffects()
         mMainMenu ? WBRecorderMenu::itemAt(*mMainMenu, WBRecorderMenu::kEffectsToggleItemIndex)
                   : nullptr;
     const bool hidden = effectsHidden();
-    const QRect frame = toggledFrame(this->frame(), hidden, visibleFrame(), menuBarHeight());
+    const QRect frame =
+        toggledFrame(this->frame(), hidden, visibleFrame(), menuBarHeight(), decoration());
     mDefaults.setObject(kHideEffectsKey, !hidden);
     if (item)
         item->setText(hidden ? WBLocalizedString("Hide Effects")
                              : WBLocalizedString("Show Effects"));
     if (mEffectsArea)
         mEffectsArea->setVisible(hidden);
-    // The window's minimum size follows the area at once, so the new height is not clamped.
-    if (mContent->layout())
-        mContent->layout()->activate();
-    layout()->activate();
     setFrame(frame);
 }
 
 void WBMainWindow::saveFrame()
 {
-    if (!mAutosave || !isVisible())
+    // Until the window is on the screen its place and decoration are only asked for.
+    const QWindow* window = windowHandle();
+    if (!mAutosave || !isVisible() || !window || !window->isExposed())
         return;
     WBWindowFrameAutosave::storeFrame(mDefaults, QString::fromLatin1(kAutosaveName), frame(),
                                       visibleFrame());
+}
+
+void WBMainWindow::showEvent(QShowEvent* event)
+{
+    WBPolishedWindow::showEvent(event);
+    // Where the window manager put it is known once it is on the screen.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool WBMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &WBMainWindow::saveFrame, Qt::QueuedConnection);
+    return WBPolishedWindow::eventFilter(watched, event);
 }
 
 void WBMainWindow::moveEvent(QMoveEvent* event)

@@ -2,6 +2,7 @@
 
 #include "WBPolishedWindow.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -11,26 +12,27 @@ class WBRecordWindowActions;
 class WBResponderChain;
 class WBUserDefaults;
 
-// The recorder window: a polished window whose effects area can be shown and hidden, whose
-// frame is kept under the autosave name "recordWindow", and which passes the main menu's
-// Actions items to the actions controller.
+// The recorder window: a polished window of fixed size whose effects area can be shown and
+// hidden, whose frame is kept under the autosave name "recordWindow", and which passes the
+// main menu's Actions items to the actions controller.
 class WBMainWindow : public WBPolishedWindow
 {
     Q_OBJECT
 
 public:
+    // The heights of the window's content with the effects area shown and hidden.
     static constexpr int kShownHeight = 332;
     static constexpr int kHiddenHeight = 106;
     static constexpr const char* kAutosaveName = "recordWindow";
 
     explicit WBMainWindow(WBUserDefaults& defaults, QWidget* parent = nullptr);
 
-    // The frame after a toggle of the effects area from the state effectsHidden, with its
-    // decoration, in desktop coordinates: the heights are absolute, the top edge stays, but
-    // showing the area never puts the bottom below the visible frame's bottom.
-    // A menu bar in the window adds its height to both heights.
+    // The frame after a toggle of the effects area from the state effectsHidden, in desktop
+    // coordinates: the content's heights are absolute, a menu bar adds its height and the
+    // window manager's decoration surrounds both; the top edge stays, but showing the area
+    // never puts the bottom below the visible frame's bottom.
     static QRect toggledFrame(const QRect& frame, bool effectsHidden, const QRect& visibleFrame,
-                              int menuBarHeight = 0);
+                              int menuBarHeight = 0, const QMargins& decoration = {});
 
     // The polished face that holds the window's content, below the menu bar if there is one.
     QWidget* contentView() const { return mContent; }
@@ -40,14 +42,20 @@ public:
 
     // The part of the window that the toggle shows and hides.
     void setEffectsArea(QWidget* area) { mEffectsArea = area; }
-    // Applies the stored effects-area state and the saved (or centred) frame; joins the main
+    // Applies the stored effects-area state and the saved (or centred) place; joins the main
     // menu's responders (when there is a main menu), passing its Actions items to the actions
-    // controller (when there is one).
+    // controller (when there is one). Without a menu bar the main menu's keys still work
+    // while the window is active.
     void setUp(WBResponderChain* mainMenu, WBRecordWindowActions* actions);
 
     bool effectsHidden() const;
+    // The window's height for the effects state, menu bar included.
+    int windowHeight() const;
+    // The window manager's frame around the window; empty until the window manager says.
+    QMargins decoration() const;
     // The frame with the window manager's decoration.
-    QRect frame() const { return frameGeometry(); }
+    QRect frame() const;
+    // Places the frame; the window's size follows its effects state.
     void setFrame(const QRect& frame);
     QRect visibleFrame() const;
 
@@ -59,6 +67,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -118,6 +118,9 @@ WBMainWindow* WBRecordWindowController::window()
 void WBRecordWindowController::showWindow()
 {
     WBMainWindow* w = window();
+    // A minimized window comes back too.
+    if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();

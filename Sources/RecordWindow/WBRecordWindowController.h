@@ -76,7 +76,7 @@ public:
     // The window, loaded on the first call.
     WBMainWindow* window();
     bool isWindowLoaded() const { return mWindow != nullptr; }
-    // Shows the window in front and makes it the active one.
+    // Shows the window in front, restored when it was minimized, and makes it the active one.
     void showWindow();
 
     void firstButtonPressed(QObject* sender);

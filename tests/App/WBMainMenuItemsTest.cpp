@@ -212,4 +212,33 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
     std::printf("disabled: %s\n", qPrintable(disabled.join(QStringLiteral(", "))));
 }
 
+// Launched with "-S" the recorder window is not made yet: its menu items open it and go on
+// there, or, needing a take, are disabled.
+TEST_F(WBMainMenuItemsTest, BeforeTheRecorderIsMadeItsItemsOpenItOrAreDisabled)
+{
+    ASSERT_TRUE(delegate.init());
+    delegate.awakeFromNib();
+    ASSERT_EQ(delegate.existingRecordWindowController(), nullptr);
+    WBMainMenu* menu = delegate.mainMenu();
+    // Fired from the menu that holds it.
+    const auto fireItem = [this](QAction* item) {
+        for (QObject* holder : item->associatedObjects())
+            if (auto* itsMenu = qobject_cast<QMenu*>(holder))
+                return fire(item, itsMenu);
+        ADD_FAILURE() << "in no menu: " << item->text().toStdString();
+        return false;
+    };
+    EXPECT_FALSE(fireItem(menu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex)));
+    EXPECT_FALSE(fireItem(menu->itemWithTag(WBMainMenu::kPlayItemTag)));
+    EXPECT_FALSE(fireItem(menu->saveAsItem()));
+    ASSERT_EQ(delegate.existingRecordWindowController(), nullptr);
+
+    ASSERT_TRUE(fireItem(menu->itemWithTag(WBMainMenu::kRecordItemTag)));
+    WBRecordWindowController* recorder = delegate.existingRecordWindowController();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
+    EXPECT_TRUE(WBRecordingManager::defaultManager()->isRecording());
+    recorder->stopRecordingAndPlayback();
+}
+
 } // namespace

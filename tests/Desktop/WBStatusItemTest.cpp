@@ -107,3 +107,22 @@ TEST_F(WBStatusItemTest, AnXEmbedTrayCountsAsATray)
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     xcb_disconnect(connection);
 }
+
+TEST_F(WBStatusItemTest, AClickOpensTheMenuWhereTheOtherButtonLeavesItToTheTray)
+{
+    startWatcher();
+    WBSystemTrayProbe::startAhead();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit"));
+    WBStatusItem item(&menu);
+    // The tray's host shows the menu for the other button itself.
+    emit item.trayIcon()->activated(QSystemTrayIcon::Context);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
+    emit item.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    // A second click while it is open leaves it open.
+    emit item.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+}

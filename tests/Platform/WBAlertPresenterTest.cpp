@@ -1,6 +1,7 @@
 #include "WBAlertPresenter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,3 +93,53 @@ TEST(WBAlertPresenter, TheSameAlertIsNotShownAgainOnTopOfItself)
     QTest::qWait(50);
     EXPECT_EQ(answers.size(), 4);
 }
+
+struct TitledAlert
+{
+    const char* title;
+    const char* message;
+};
+
+class WBAlertTitleWidth : public testing::TestWithParam<TitledAlert>
+{
+};
+
+// The window manager writes the title in the alert's title bar beside its buttons: the box is
+// wide enough for the whole title in the bold face, with room for them, and shows its texts
+// whole.
+TEST_P(WBAlertTitleWidth, TheBoxShowsTheWholeTitle)
+{
+    const QString title = QString::fromUtf8(GetParam().title);
+    WBAlertPresenter::beginSheet({title, QString::fromUtf8(GetParam().message), {}, true, nullptr});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                    box = shown;
+            return box != nullptr;
+        },
+        2000));
+    EXPECT_EQ(box->windowTitle(), title);
+    QFont bold = box->font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 100);
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
+        }
+    box->buttons().first()->click();
+}
+
+// Alerts of the program that came out too narrow.
+INSTANTIATE_TEST_SUITE_P(
+    Titles, WBAlertTitleWidth,
+    testing::Values(TitledAlert{"Cannot Add Action",
+                                "Action name and script path cannot be empty."},
+                    TitledAlert{"Relaunch required",
+                                "You must relaunch the application for this change to take "
+                                "effect."},
+                    TitledAlert{"Authorization Request for Awake From Sleep Cancelled",
+                                "Warblet needs your password to setup your computer to awake "
+                                "from sleep for your reminders."}));

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,19 @@ TEST(WBEffectsToggleMenuBar, BothHeightsGrowByTheBar)
               QRect(0, 100, 320, 357));
     EXPECT_EQ(WBMainWindow::toggledFrame(QRect(0, 100, 320, 357), false, kVisible, 25),
               QRect(0, 100, 320, 131));
+}
+
+TEST(WBEffectsToggleDecoration, TheWindowManagersFrameSurroundsTheContent)
+{
+    // Shown and hidden, the content keeps its heights inside the title bar and the border.
+    const QMargins decoration(1, 20, 1, 5);
+    EXPECT_EQ(WBMainWindow::toggledFrame(QRect(99, 80, 322, 131), true, kVisible, 0, decoration),
+              QRect(99, 80, 322, 357));
+    EXPECT_EQ(WBMainWindow::toggledFrame(QRect(99, 80, 322, 377), false, kVisible, 20, decoration),
+              QRect(99, 80, 322, 151));
+    // Near the bottom the frame's bottom, border included, sits on the visible frame's bottom.
+    EXPECT_EQ(WBMainWindow::toggledFrame(QRect(99, 900, 322, 131), true, kVisible, 0, decoration),
+              QRect(99, 667, 322, 357));
 }
 
 TEST(WBEffectsToggleTwice, ReturnsToTheFrame)
@@ -139,11 +153,76 @@ TEST_F(WBMainWindowSetUp, AMenuBarSitsAboveTheContentAndAddsItsHeight)
     window->setMenuBar(bar);
     const int barHeight = bar->sizeHint().height();
     EXPECT_GT(barHeight, 0);
-    EXPECT_EQ(window->frame().height(), WBMainWindow::kShownHeight + barHeight);
+    EXPECT_EQ(window->height(), WBMainWindow::kShownHeight + barHeight);
     window->show();
     EXPECT_EQ(window->contentView()->geometry().top(), barHeight);
     window->toggleEffects();
-    EXPECT_EQ(window->frame().height(), WBMainWindow::kHiddenHeight + barHeight);
+    EXPECT_EQ(window->height(), WBMainWindow::kHiddenHeight + barHeight);
+    EXPECT_EQ(window->maximumHeight(), WBMainWindow::kHiddenHeight + barHeight);
+}
+
+TEST_F(WBMainWindowSetUp, TheSizeIsFixedByTheEffectsState)
+{
+    auto window = makeWindow();
+    EXPECT_EQ(window->minimumSize(), QSize(320, WBMainWindow::kShownHeight));
+    EXPECT_EQ(window->maximumSize(), QSize(320, WBMainWindow::kShownHeight));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    window->toggleEffects();
+    EXPECT_EQ(window->minimumSize(), QSize(320, WBMainWindow::kHiddenHeight));
+    EXPECT_EQ(window->maximumSize(), QSize(320, WBMainWindow::kHiddenHeight));
+    window->toggleEffects();
+    EXPECT_EQ(window->maximumSize(), QSize(320, WBMainWindow::kShownHeight));
+}
+
+TEST_F(WBMainWindowSetUp, ASavedFrameOfAnotherHeightGivesItsPlaceOnly)
+{
+    // Saved by a window that had grown, or in the other mode with a menu bar.
+    defaults.setObject("NSWindow Frame recordWindow", "50 70 322 482 0 0 1280 1024");
+    auto window = makeWindow();
+    EXPECT_EQ(window->frame(), QRect(50, 70, 320, WBMainWindow::kShownHeight));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The saved corner is the frame's; the window's own area is inside the decoration.
+    const QMargins decoration = window->decoration();
+    EXPECT_EQ(window->frame().topLeft(), QPoint(50, 70));
+    EXPECT_EQ(window->geometry(), QRect(50 + decoration.left(), 70 + decoration.top(), 320,
+                                        WBMainWindow::kShownHeight));
+    window->toggleEffects();
+    EXPECT_EQ(window->frame().topLeft(), QPoint(50, 70));
+    EXPECT_EQ(window->height(), WBMainWindow::kHiddenHeight);
+}
+
+TEST_F(WBMainWindowSetUp, WithoutAMenuBarTheMenusKeysWorkInTheWindow)
+{
+    int records = 0;
+    bool recordEnabled = true;
+    WBResponderChain::Responder recorder;
+    recorder.perform = [&](const QString& selector, QAction*) {
+        records += selector == QLatin1String("firstButtonPressed");
+        return selector == QLatin1String("firstButtonPressed");
+    };
+    recorder.validate = [&](const QString& selector, QAction*) -> std::optional<bool> {
+        if (selector == QLatin1String("firstButtonPressed"))
+            return recordEnabled;
+        return std::nullopt;
+    };
+    QObject owner;
+    menu.addResponder(&owner, recorder);
+    auto window = makeWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(records, 1);
+    // The key asks as the menu item does.
+    recordEnabled = false;
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(records, 1);
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(defaults.boolForKey("hideEffects"));
+    EXPECT_EQ(window->height(), WBMainWindow::kHiddenHeight);
 }
 
 TEST_F(WBMainWindowSetUp, RestoresTheSavedFrameAndSavesMoves)
@@ -152,10 +231,12 @@ TEST_F(WBMainWindowSetUp, RestoresTheSavedFrameAndSavesMoves)
     auto window = makeWindow();
     EXPECT_EQ(window->frame(), QRect(50, 70, 320, 332));
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->move(80, 90);
     const std::optional<QRect> saved = WBWindowFrameAutosave::storedFrame(defaults, "recordWindow");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->topLeft(), QPoint(80, 90));
+    EXPECT_EQ(*saved, window->frame());
     const QStringList parts = defaults.stringForKey("NSWindow Frame recordWindow").split(' ');
     EXPECT_EQ(parts.size(), 8);
 }

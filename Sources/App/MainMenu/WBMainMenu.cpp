@@ -21,9 +21,13 @@ WBMainMenu::WBMainMenu(const QList<Effect>& effects, QObject* parent) : WBRespon
 QMenuBar* WBMainMenu::createCompactMenuBar(QWidget* parent) const
 {
     QMenuBar* bar = createMenuBar(parent);
+    // The bar paints its whole width in the desktop's colours, over the window's dark face.
+    bar->setAutoFillBackground(true);
     bar->setStyleSheet(
-        QStringLiteral("QMenuBar { spacing: 0px; }"
-                       "QMenuBar::item { padding: 3px 3px; background: transparent; }"
+        QStringLiteral("QMenuBar { spacing: 0px; background: palette(window);"
+                       " color: palette(window-text); }"
+                       "QMenuBar::item { padding: 3px 3px; background: transparent;"
+                       " color: palette(window-text); }"
                        "QMenuBar::item:selected, QMenuBar::item:pressed {"
                        " background: palette(highlight); color: palette(highlighted-text); }"));
     return bar;
@@ -48,8 +52,10 @@ void WBMainMenu::buildApplicationMenu()
 void WBMainMenu::buildFileMenu()
 {
     QMenu* menu = addMenu(WBLocalizedString("File"));
-    QAction* save = addItem(menu, WBLocalizedString("Save As..."), "save");
-    save->setShortcut(QKeySequence::SaveAs);
+    mSaveAsItem = addItem(menu, WBLocalizedString("Save As..."), "save");
+    // Desktops that name no key for it get the one most of them use.
+    mSaveAsItem->setShortcut(QKeySequence::keyBindings(QKeySequence::SaveAs)
+                                 .value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     addItem(menu, QString(), nullptr);
     addItem(menu, WBLocalizedString("Close"), "performClose")->setShortcut(QKeySequence::Close);
 }

@@ -34,6 +34,8 @@ public:
 
     // The recorder menu's item at the index; null when there is none.
     QAction* recorderItemAt(int index) const { return WBRecorderMenu::itemAt(*this, index); }
+    // File > Save As..., which the status menu offers as well.
+    QAction* saveAsItem() const { return mSaveAsItem; }
 
 private:
     void buildApplicationMenu();
@@ -42,4 +44,6 @@ private:
     void buildActionsMenu();
     void buildWindowMenu();
     void buildHelpMenu();
+
+    QAction* mSaveAsItem = nullptr;
 };

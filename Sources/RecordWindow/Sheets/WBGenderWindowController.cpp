@@ -6,6 +6,8 @@
 #include "WBUserDefaults.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,12 +15,19 @@
 
 WBGenderWindowController::WBGenderWindowController(WBGenderRecordingControl& recording,
                                                    QWidget* window)
-    : QDialog(window), mRecording(recording)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), mRecording(recording)
 {
     setWindowTitle(WBLocalizedString("Voice"));
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    setMinimumWidth(340);
-    auto* layout = new QVBoxLayout(this);
+    // No title bar of the window manager's: the sheet draws its own edge.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("sheetPanel"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    outer->addWidget(panel);
+    auto* layout = new QVBoxLayout(panel);
     auto* question = new QLabel(WBLocalizedString(
         "Some effects sound best when they know the voice. Is it a male or a female voice?"));
     question->setWordWrap(true);
@@ -36,6 +45,8 @@ WBGenderWindowController::WBGenderWindowController(WBGenderRecordingControl& rec
     buttons->addWidget(female);
     layout->addLayout(buttons);
     connect(group, &QButtonGroup::idClicked, this, &WBGenderWindowController::selectGender);
+    if (window)
+        window->installEventFilter(this);
 
     WBNotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION"), nullptr,
@@ -48,7 +59,31 @@ void WBGenderWindowController::beginSheet()
         mRecording.pauseRecording();
         mPausedRecording = true;
     }
+    p_placeOnWindow();
     open();
+}
+
+bool WBGenderWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The sheet goes where its window goes.
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        p_placeOnWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void WBGenderWindowController::p_placeOnWindow()
+{
+    // Narrower than its window, hanging from the window's top edge, centred.
+    const QWidget* window = parentWidget();
+    const int width = window ? window->width() - 2 * kSheetInset : kWidthAlone;
+    layout()->activate();
+    setFixedSize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                      : sizeHint().height());
+    if (window) {
+        const QRect area = window->geometry();
+        move(area.left() + (area.width() - width) / 2, area.top());
+    }
 }
 
 void WBGenderWindowController::selectGender(int tag)

@@ -5,7 +5,8 @@
 class WBGenderRecordingControl;
 
 // The sheet that asks once whether the voice to transform is a man's or a woman's, pausing
-// the running recording for as long as it asks.
+// the running recording for as long as it asks. It hangs from the top of its window and goes
+// with it, within the window's width, without a title bar of its own.
 class WBGenderWindowController : public QDialog
 {
     Q_OBJECT
@@ -13,6 +14,9 @@ class WBGenderWindowController : public QDialog
 public:
     static constexpr int kMaleVoice = 1;
     static constexpr int kFemaleVoice = 2;
+    // How far the sheet keeps from each side of its window, and its width without a window.
+    static constexpr int kSheetInset = 12;
+    static constexpr int kWidthAlone = 296;
 
     // The controller deletes itself when the sheet ends.
     WBGenderWindowController(WBGenderRecordingControl& recording, QWidget* window);
@@ -29,7 +33,11 @@ public slots:
     // The sheet cannot be dismissed without an answer.
     void reject() override {}
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void p_placeOnWindow();
     void applicationWillTerminate();
     void endSheet();
 

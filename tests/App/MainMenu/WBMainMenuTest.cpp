@@ -1,9 +1,12 @@
 #include "WBMainMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -136,4 +139,44 @@ TEST(WBMainMenu, EveryMenuFitsTheRecorderWindowsCompactBar)
         const QRect place = bar->actionGeometry(item);
         EXPECT_TRUE(place.isValid() && bar->rect().contains(place)) << item->text().toStdString();
     }
+}
+
+TEST(WBMainMenu, TheCompactBarShowsTheDesktopsColoursOverADarkWindow)
+{
+    WBMainMenu menu(effects());
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    window.setPalette(dark);
+    auto* layout = new QVBoxLayout(&window);
+    QMenuBar* bar = menu.createCompactMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    bar->setPalette(QApplication::palette());
+    layout->setMenuBar(bar);
+    window.setFixedWidth(320);
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage picture = bar->grab().toImage();
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    // The whole width, also past the last menu, in the desktop's face colour.
+    for (int x : {1, picture.width() / 2, picture.width() - 2})
+        EXPECT_EQ(picture.pixelColor(x, 1), face) << x;
+    const QRect last = bar->actionGeometry(bar->actions().constLast());
+    EXPECT_EQ(picture.pixelColor((last.right() + picture.width()) / 2, picture.height() / 2), face);
+    // The menus' names in the desktop's text colour on it.
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    bool written = false;
+    const QRect first = bar->actionGeometry(bar->actions().constFirst());
+    for (int x = first.left(); x <= first.right() && !written; ++x)
+        for (int y = first.top(); y <= first.bottom() && !written; ++y)
+            written = picture.pixelColor(x, y) == text;
+    EXPECT_TRUE(written);
+}
+
+TEST(WBMainMenu, SaveAsHasAKeyOnEveryDesktop)
+{
+    WBMainMenu menu(effects());
+    ASSERT_EQ(menu.saveAsItem(), menu.itemWithTitle("Save As..."));
+    EXPECT_FALSE(menu.saveAsItem()->shortcut().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "WBUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -137,5 +138,32 @@ TEST_F(WBGenderSheet, CannotBeDismissedWithoutAnAnswer)
     QTest::keyClick(sheet, Qt::Key_Escape);
     sheet->close();
     EXPECT_TRUE(sheet->isVisible());
+    sheet->selectGender(WBGenderWindowController::kMaleVoice);
+}
+
+TEST_F(WBGenderSheet, HangsFromItsWindowsTopWithinItsWidthAndGoesWithIt)
+{
+    window.setGeometry(200, 150, 320, 332);
+    QPointer<WBGenderWindowController> sheet = begin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    // No title bar and no buttons of the window manager's.
+    EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(sheet->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(sheet->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const auto expectOnWindow = [&](const char* when) {
+        const QRect frame = sheet->frameGeometry();
+        const QRect area = window.geometry();
+        EXPECT_EQ(frame.top(), area.top()) << when;
+        EXPECT_LT(frame.width(), area.width()) << when;
+        EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right()) << when;
+    };
+    expectOnWindow("shown");
+    // The whole question shows in that width.
+    auto* question = sheet->findChild<QLabel*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+
+    window.move(400, 300);
+    expectOnWindow("after the window moved");
     sheet->selectGender(WBGenderWindowController::kMaleVoice);
 }

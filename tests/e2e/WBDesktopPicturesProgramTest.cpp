@@ -1,0 +1,278 @@
+// Pictures of the program's windows as a user meets them under a window manager (openbox) and
+// a tray (trayer), written to artifacts/desktop in the build folder to be looked at: the recorder
+// in the taskbar with its menu bar and in the tray with its menu, the gender sheet, and alerts.
+// Each also checks from the X server what the picture is to show.
+
+#include "WBProgramRun.h"
+#include "WBTestDesktop.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+const QByteArray kClass = "warblet";
+constexpr int kShownHeight = 332;
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class WBDesktopPicturesProgramTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+    }
+
+    // The program in the taskbar (with its menu bar) or in the tray; its recorder window.
+    WBTestDesktop::Window start(bool tray)
+    {
+        if (!desktop.start(tray ? WBTestDesktop::Tray::XEmbed : WBTestDesktop::Tray::None)) {
+            ADD_FAILURE() << desktop.error().toStdString();
+            return 0;
+        }
+        EXPECT_TRUE(writeFile(home.file(".config/Warblet/Info.plist"),
+                              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+                                         "version=\"1.0\"><dict><key>LSUIElement</key><string>") +
+                                  (tray ? "1" : "0") + "</string></dict></plist>\n"));
+        // No waking from sleep: the test environment has no authentication agent. Takes come
+        // from the real-time "mic": the default "sine" source sends its sound in bursts.
+        EXPECT_TRUE(
+            writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                      "<dict><key>wakeFromSleep</key><false/><key>"
+                      "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
+        if (!run.start())
+            return 0;
+        const WBTestDesktop::Window window =
+            WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Warblet$")));
+        // Mapped is not yet painted.
+        if (window)
+            QTest::qWait(800);
+        return window;
+    }
+
+    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
+    // came.
+    QString waitForWindow(const QString& pattern) const
+    {
+        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        return window ? QString::number(window) : QString();
+    }
+
+    // Saves what the screen shows in the area, a little around it.
+    void savePicture(const QString& name, const QRect& area)
+    {
+        const QImage picture = desktop.grab(area.adjusted(-8, -8, 8, 8));
+        ASSERT_FALSE(picture.isNull());
+        const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/artifacts/desktop");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // Shows the alert with the title, pictures it and checks that the window manager framed it
+    // with a title bar; the alert's window id.
+    QString pictureAlert(const QString& title, const QString& name)
+    {
+        const QString id =
+            waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
+        if (id.isEmpty()) {
+            ADD_FAILURE() << "no alert " << title.toStdString() << "; the program "
+                          << (run.process().state() == QProcess::Running ? "runs" : "ended");
+            return id;
+        }
+        const WBTestDesktop::Window alert = WBTestDesktop::windowFromId(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameExtents(alert).top() > 0; }, 3000));
+        QTest::qWait(500);
+        savePicture(name, desktop.frameGeometry(alert));
+        return id;
+    }
+
+    // Opens the preferences from the menu bar: Warblet > Preferences...
+    QString openPreferences(WBTestDesktop::Window recorder)
+    {
+        WBProgramRun::click(QString::number(recorder), 24, 10);
+        QTest::qWait(400);
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
+                 QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        const QString window = waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
+        if (!window.isEmpty())
+            QTest::qWait(500);
+        return window;
+    }
+
+    static void type(const QString& window, const QStringList& keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool(
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} +
+            keys);
+    }
+
+    void quit()
+    {
+        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(run.waitForExit());
+    }
+
+    WBTestHome home;
+    WBTestDesktop desktop;
+    WBProgramRun run;
+};
+
+} // namespace
+
+TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTaskbarWithItsMenuBar)
+{
+    const WBTestDesktop::Window recorder = start(false);
+    ASSERT_NE(recorder, 0u);
+    savePicture(QStringLiteral("recorder-taskbar"), desktop.frameGeometry(recorder));
+    // The bar: one colour from end to end behind the menus' names, light as the desktop's.
+    const QRect content = desktop.clientGeometry(recorder);
+    const QRect bar(content.topLeft(), QSize(content.width(), content.height() - kShownHeight));
+    ASSERT_GT(bar.height(), 0);
+    savePicture(QStringLiteral("menu-bar"), bar);
+    const QImage picture = desktop.grab(bar);
+    const QRgb face = picture.pixel(1, 1);
+    for (int x = 0; x < picture.width(); ++x)
+        EXPECT_EQ(picture.pixel(x, 1), face) << x;
+    EXPECT_EQ(picture.pixel(picture.width() - 2, picture.height() / 2), face);
+    EXPECT_GT(qGray(face), 160);
+    quit();
+}
+
+TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTrayWithTheTraysMenu)
+{
+    const WBTestDesktop::Window recorder = start(true);
+    ASSERT_NE(recorder, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, 5000));
+    const WBTestDesktop::Window icon = desktop.trayIcon(kClass);
+    EXPECT_EQ(desktop.clientGeometry(recorder).height(), kShownHeight);
+    savePicture(QStringLiteral("recorder-tray"), desktop.frameGeometry(recorder));
+    ASSERT_TRUE(WBProgramRun::click(QString::number(icon), 10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.mappedPopups(kClass).isEmpty(); }, 3000));
+    QTest::qWait(300);
+    const QRect menu = desktop.clientGeometry(desktop.mappedPopups(kClass).constFirst());
+    savePicture(QStringLiteral("tray-menu"), menu.united(desktop.clientGeometry(icon)));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    quit();
+}
+
+TEST_F(WBDesktopPicturesProgramTest, TheGenderSheetOnTheRecorder)
+{
+    const WBTestDesktop::Window recorder = start(false);
+    ASSERT_NE(recorder, 0u);
+    // "Gender Swap", the second effect of the first row, asks for the voice.
+    const QRect content = desktop.clientGeometry(recorder);
+    ASSERT_TRUE(WBProgramRun::click(QString::number(recorder), content.width() / 2,
+                                    content.height() - kShownHeight + 110));
+    const WBTestDesktop::Window sheet =
+        WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Voice$")));
+    ASSERT_NE(sheet, 0u);
+    QTest::qWait(500);
+    // Without a frame of the window manager's, within the recorder and at its top.
+    const QRect frame = desktop.frameGeometry(sheet);
+    EXPECT_TRUE(desktop.frameExtents(sheet).isNull());
+    EXPECT_TRUE(desktop.frameGeometry(recorder).contains(frame));
+    EXPECT_EQ(frame.top(), content.top());
+    savePicture(QStringLiteral("gender-sheet"), desktop.frameGeometry(recorder));
+    type(QString::number(sheet), {QStringLiteral("Return")});
+    quit();
+}
+
+TEST_F(WBDesktopPicturesProgramTest, TheRelaunchAlert)
+{
+    const WBTestDesktop::Window recorder = start(false);
+    ASSERT_NE(recorder, 0u);
+    const QString preferences = openPreferences(recorder);
+    ASSERT_FALSE(preferences.isEmpty());
+    // The tray box is the second after the sound.
+    type(preferences, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString alert =
+        pictureAlert(QStringLiteral("Relaunch required"), QStringLiteral("alert-relaunch"));
+    ASSERT_FALSE(alert.isEmpty());
+    // Later.
+    type(alert, {QStringLiteral("Escape")});
+    quit();
+}
+
+TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
+{
+    const WBTestDesktop::Window recorder = start(false);
+    ASSERT_NE(recorder, 0u);
+    const QString preferences = openPreferences(recorder);
+    ASSERT_FALSE(preferences.isEmpty());
+    // The Actions pane, its "+" at the bottom left, and the empty editor confirmed.
+    const WBTestDesktop::Window window = WBTestDesktop::windowFromId(preferences);
+    WBProgramRun::click(preferences, 36 + 70 * 2, 30);
+    ASSERT_NE(desktop.waitForWindow(QStringLiteral("^Actions$"), 3000), 0u);
+    QTest::qWait(500);
+    WBProgramRun::click(preferences, 34, desktop.clientGeometry(window).height() - 27);
+    const QString editor = waitForWindow(QStringLiteral("^Custom Action$"));
+    ASSERT_FALSE(editor.isEmpty());
+    QTest::qWait(400);
+    type(editor, {QStringLiteral("Return")});
+    const QString alert = pictureAlert(QStringLiteral("Cannot Add Action"),
+                                       QStringLiteral("alert-cannot-add-action"));
+    ASSERT_FALSE(alert.isEmpty());
+    type(alert, {QStringLiteral("Return")});
+    quit();
+}
+
+TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
+{
+    const WBTestDesktop::Window recorder = start(false);
+    ASSERT_NE(recorder, 0u);
+    run.call(QStringLiteral("StartOrStopRecording"));
+    QTest::qWait(1200);
+    run.call(QStringLiteral("StartOrStopRecording"));
+    // Remind, the first action, with the sheet's time.
+    ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+alt+1")));
+    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    ASSERT_FALSE(sheet.isEmpty());
+    QTest::qWait(400);
+    type(sheet, {QStringLiteral("Return")});
+    ASSERT_TRUE(desktop.waitUntilGone(WBTestDesktop::windowFromId(sheet)));
+    // The reminder is armed a moment after it is stored; only then does quitting warn.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
+                .contains("Adding timer for reminder");
+        },
+        5000));
+    // Quit from the menu bar's key.
+    ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+q")));
+    const QString alert =
+        pictureAlert(QStringLiteral("You Have Reminders!"), QStringLiteral("alert-reminders"));
+    ASSERT_FALSE(alert.isEmpty());
+    // Quit.
+    type(alert, {QStringLiteral("Return")});
+    EXPECT_TRUE(run.waitForExit());
+}

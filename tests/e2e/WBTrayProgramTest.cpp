@@ -1,0 +1,317 @@
+// The program in the tray, its shipped mode, under a window manager: the main menu's keys work
+// in the focused recorder window, Save As is in reach, and a click on the tray icon opens its
+// menu, in an XEmbed tray (trayer) and through a status-notifier host (Activate).
+
+#include "WBMediaProbe.h"
+#include "WBProgramRun.h"
+#include "WBTestDesktop.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+const QByteArray kClass = "warblet";
+
+// One item of a menu exported over com.canonical.dbusmenu.
+struct MenuItem
+{
+    int id = 0;
+    QVariantMap properties;
+    QList<MenuItem> children;
+};
+
+void readMenuItem(const QDBusArgument& argument, MenuItem* item)
+{
+    argument.beginStructure();
+    argument >> item->id >> item->properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        MenuItem childItem;
+        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
+        item->children << childItem;
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+const MenuItem* findMenuItem(const MenuItem& item, const QString& label)
+{
+    if (item.properties.value(QStringLiteral("label")).toString() == label)
+        return &item;
+    for (const MenuItem& child : item.children)
+        if (const MenuItem* found = findMenuItem(child, label))
+            return found;
+    return nullptr;
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class WBTrayProgramTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+        if (watcher.state() != QProcess::NotRunning) {
+            watcher.kill();
+            watcher.waitForFinished();
+        }
+    }
+
+    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
+    // came.
+    QString waitForWindow(const QString& pattern) const
+    {
+        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        return window ? QString::number(window) : QString();
+    }
+    bool waitForWindowGone(const QString& window) const
+    {
+        return desktop.waitUntilGone(WBTestDesktop::windowFromId(window));
+    }
+
+    // Starts the program in the trayer tray; the recorder window that it shows.
+    QString startInTheTray()
+    {
+        if (!desktop.start(WBTestDesktop::Tray::XEmbed)) {
+            ADD_FAILURE() << desktop.error().toStdString();
+            return QString();
+        }
+        // Takes come from the real-time "mic": the default "sine" source sends its sound in
+        // bursts of two seconds, and a shorter take may get none.
+        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+        QDir().mkpath(QFileInfo(settings).path());
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n") < 0) {
+            ADD_FAILURE() << "the settings cannot be written";
+            return QString();
+        }
+        file.close();
+        if (!run.start())
+            return QString();
+        // In the tray: its icon is embedded there.
+        if (!QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, 8000)) {
+            ADD_FAILURE() << "no icon in the tray";
+            return QString();
+        }
+        const QString window = waitForWindow(QStringLiteral("^Warblet$"));
+        // Mapped is not yet painted and focusable.
+        if (!window.isEmpty())
+            QTest::qWait(500);
+        return window;
+    }
+
+    // A take of about a second through the bus; its path.
+    QString recordTake()
+    {
+        run.call(QStringLiteral("StartOrStopRecording"));
+        QTest::qWait(1200);
+        run.call(QStringLiteral("StartOrStopRecording"));
+        return run.property(QStringLiteral("currentFilepath")).toString();
+    }
+
+    // In the save panel on the screen, types the path and saves there.
+    void saveThroughThePanel(const QString& path)
+    {
+        const QString panel = waitForWindow(QStringLiteral("^Save As$"));
+        ASSERT_FALSE(panel.isEmpty());
+        QTest::qWait(500);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000));
+        EXPECT_TRUE(waitForWindowGone(panel));
+    }
+
+    bool popupShown() const { return !desktop.mappedPopups(kClass).isEmpty(); }
+
+    void quit()
+    {
+        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+
+    WBTestHome home;
+    WBTestDesktop desktop;
+    WBProgramRun run;
+    QProcess watcher;
+};
+
+} // namespace
+
+TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
+{
+    const QString window = startInTheTray();
+    ASSERT_FALSE(window.isEmpty());
+    const QString before = run.property(QStringLiteral("currentFilepath")).toString();
+
+    // Ctrl+R: a take starts and grows on disk.
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+r")));
+    QString take;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            take = run.property(QStringLiteral("currentFilepath")).toString();
+            return take != before && QFileInfo(take).size() > 0;
+        },
+        5000))
+        << take.toStdString();
+    const qint64 first = QFileInfo(take).size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(take).size() > first; }, 5000));
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+r")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000));
+
+    // Ctrl+Alt+1: the first action, Remind, on the take: its sheet.
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+alt+1")));
+    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    ASSERT_FALSE(sheet.isEmpty());
+    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Escape")));
+    EXPECT_TRUE(waitForWindowGone(sheet));
+
+    // Ctrl+Shift+E: the effects area goes, and comes back.
+    const WBTestDesktop::Window recorder = WBTestDesktop::windowFromId(window);
+    const int height = desktop.clientGeometry(recorder).height();
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+e")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.clientGeometry(recorder).height() == height - 226; }, 3000));
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+e")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return desktop.clientGeometry(recorder).height() == height; }, 3000));
+
+    // Ctrl+Shift+S: Save As of the take.
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+s")));
+    const QString saved = home.file("Saved take.mov");
+    ASSERT_NO_FATAL_FAILURE(saveThroughThePanel(saved));
+    EXPECT_EQ(WBReadFile(saved), WBReadFile(take));
+
+    // Ctrl+M: minimized, with no taskbar to bring it back; opening the recorder again does.
+    const QRect frame = desktop.frameGeometry(recorder);
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+m")));
+    EXPECT_TRUE(desktop.waitUntilGone(recorder));
+    ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.isShown(recorder); }, 3000));
+    // Where it was, once the window manager's animation of its coming back has run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameGeometry(recorder) == frame; }, 3000));
+    EXPECT_EQ(desktop.frameGeometry(recorder), frame);
+    quit();
+}
+
+TEST_F(WBTrayProgramTest, AClickOnTheTrayIconOpensItsMenuWhichOffersSaveAs)
+{
+    ASSERT_FALSE(startInTheTray().isEmpty());
+    const QString take = recordTake();
+    ASSERT_TRUE(take.endsWith(QStringLiteral(".mov"))) << take.toStdString();
+    const WBTestDesktop::Window icon = desktop.trayIcon(kClass);
+    ASSERT_NE(icon, 0u);
+    EXPECT_FALSE(popupShown());
+
+    // The left button, as a user clicks a tray icon.
+    ASSERT_TRUE(WBProgramRun::click(QString::number(icon), 10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, 3000));
+    // Save As sits below the Recorder and Actions menus: the sixth item.
+    QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
+    for (int i = 0; i < 6; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    xdotool(keys);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, 3000));
+    const QString saved = home.file("From the tray.mov");
+    ASSERT_NO_FATAL_FAILURE(saveThroughThePanel(saved));
+    EXPECT_EQ(WBReadFile(saved), WBReadFile(take));
+    quit();
+}
+
+TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
+{
+    ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
+    // A panel's status-notifier host on the session bus.
+    watcher.start(QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/WBFakeStatusNotifierWatcher"));
+    ASSERT_TRUE(watcher.waitForStarted(5000));
+    QByteArray announced;
+    const auto announcedHas = [&](const char* text) {
+        announced += watcher.readAllStandardOutput();
+        return announced.contains(text);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announcedHas("ready\n"); }, 5000));
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announcedHas("registered "); }, 10000));
+    const QString item =
+        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
+    EXPECT_FALSE(popupShown());
+
+    // What the host sends for a click with the left button.
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+        QStringLiteral("Activate"));
+    activate.setArguments({200, 10});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(activate);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, 3000));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, 3000));
+
+    // The menu the host shows for the other button offers Save As with its key.
+    QDBusMessage menuPath = QDBusMessage::createMethodCall(
+        item, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    menuPath.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
+    const QString menu = QDBusConnection::sessionBus()
+                             .call(menuPath)
+                             .arguments()
+                             .value(0)
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
+    ASSERT_FALSE(menu.isEmpty());
+    // As the host opens it; without a recorder window there is no take to save.
+    QDBusMessage opening = QDBusMessage::createMethodCall(
+        item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShow"));
+    opening.setArguments({0});
+    QDBusConnection::sessionBus().call(opening);
+    QDBusMessage layout = QDBusMessage::createMethodCall(
+        item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+    layout.setArguments({0, -1, QStringList()});
+    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
+    ASSERT_EQ(layoutReply.arguments().size(), 2) << layoutReply.errorMessage().toStdString();
+    MenuItem root;
+    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
+    const MenuItem* saveAs = findMenuItem(root, QStringLiteral("Save As..."));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_FALSE(saveAs->properties.value(QStringLiteral("shortcut")).isNull());
+    EXPECT_EQ(saveAs->properties.value(QStringLiteral("enabled"), true), false);
+    quit();
+}
