@@ -1,5 +1,6 @@
 // Start-up: time from exec to the main window mapped on the X server, for warblet and for a
-// minimal Qt Widgets program, and warblet's resident memory once idle. Warblet is measured on
+// minimal Qt Widgets program, and the resident memory of both once idle (warblet shown and
+// hidden with "-S"). Warblet is measured on
 // its first launch (a new home folder each time: settings, library and sound-server cookie are
 // made) and on later launches (one home folder that an earlier launch made). Run it inside
 // scripts/test-env (it needs the X server, the sound server and the session bus).
@@ -69,8 +70,10 @@ bool isMapped(xcb_connection_t* connection, xcb_window_t root, const QByteArray&
     return found;
 }
 
-// Starts the program with that home folder and polls the X server for its window.
-Launch launch(const QString& program, const QString& title, const QString& home, bool measureMemory)
+// Starts the program with that home folder and polls the X server for its window (none
+// with an empty title: then only the memory is measured).
+Launch launch(const QString& program, const QString& title, const QString& home, bool measureMemory,
+              const QStringList& arguments = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -82,13 +85,14 @@ Launch launch(const QString& program, const QString& title, const QString& home,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProgram(program);
+    process.setArguments(arguments);
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     QElapsedTimer clock;
     clock.start();
     process.start();
     Launch result;
-    while (clock.elapsed() < 20000) {
+    while (!title.isEmpty() && clock.elapsed() < 20000) {
         if (isMapped(connection, root, title.toUtf8())) {
             result.mappedMs = double(clock.nsecsElapsed()) / 1e6;
             break;
@@ -97,7 +101,7 @@ Launch launch(const QString& program, const QString& title, const QString& home,
     }
     xcb_disconnect(connection);
     if (measureMemory) {
-        QThread::msleep(3000);
+        QThread::msleep(6000);
         result.residentKb = residentKilobytes(process.processId());
     }
     process.terminate();
@@ -124,7 +128,7 @@ void print(const char* name, const Series& series)
     const double w = median(series.warblet);
     const double m = median(series.minimal);
     std::printf("%s to window mapped (median of %zu): warblet %.1f ms, minimal Qt program "
-                "%.1f ms, ratio %.2f (target at most 2)\n",
+                "%.1f ms, ratio %.2f (target at most 1.5)\n",
                 name, series.warblet.size(), w, m, m > 0 ? w / m : -1.0);
 }
 
@@ -148,7 +152,10 @@ int main(int argc, char** argv)
     Series first;
     Series later;
     QTemporaryDir settled;
-    long resident = launch(warblet, title, settled.path(), true).residentKb;
+    const long shown = launch(warblet, title, settled.path(), true).residentKb;
+    const long hidden =
+        launch(warblet, QString(), settled.path(), true, {QStringLiteral("-S")}).residentKb;
+    const long floor = launch(minimal, minimalTitle, settled.path(), true).residentKb;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir fresh;
         first.minimal.push_back(launch(minimal, minimalTitle, fresh.path(), false).mappedMs);
@@ -158,7 +165,8 @@ int main(int argc, char** argv)
     }
     print("first launch", first);
     print("later launch", later);
-    std::printf("warblet resident memory while idle: %.1f MB (target under 80 MB)\n",
-                resident / 1024.0);
-    return complete(first) && complete(later) && resident > 0 ? 0 : 1;
+    std::printf("resident memory while idle: warblet shown %.1f MB (target under 50 MB), hidden "
+                "%.1f MB (target under 45 MB), minimal Qt program %.1f MB\n",
+                shown / 1024.0, hidden / 1024.0, floor / 1024.0);
+    return complete(first) && complete(later) && shown > 0 && hidden > 0 ? 0 : 1;
 }

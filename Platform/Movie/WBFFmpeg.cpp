@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -48,11 +47,6 @@ bool WBFFmpeg::load(QString* error)
     if (!gLoaded && error)
         *error = gError;
     return gLoaded;
-}
-
-void WBFFmpeg::preloadInBackground()
-{
-    std::thread([] { load(); }).detach();
 }
 
 QString WBFFmpeg::errorText(int code)

@@ -1,7 +1,8 @@
 #pragma once
 
 // FFmpeg, loaded on first use: its libraries and their dependencies take about a tenth of a
-// second to load, which the program would otherwise pay at every start.
+// second to load and some 15 MB of memory, which the program would otherwise pay at every
+// start. A take loads it on the encoder thread, a movie opened for playback on its opener's.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -73,8 +74,6 @@ struct WBFFmpeg
 
     // Loads the libraries once (any thread); false with the reason when they cannot be loaded.
     static bool load(QString* error = nullptr);
-    // Loads them on a thread of its own, so that the first recording or playback finds them.
-    static void preloadInBackground();
     // FFmpeg's text for an error code; only after a successful load.
     static QString errorText(int code);
     // The table; only after a successful load.

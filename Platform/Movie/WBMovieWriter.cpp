@@ -12,6 +12,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,83 +44,95 @@ int syncFolderOf(const QByteArray& path)
 
 std::unique_ptr<WBMovieWriter> WBMovieWriter::create(const QString& path, QString* error)
 {
-    if (!WBFFmpeg::load(error))
-        return nullptr;
     std::unique_ptr<WBMovieWriter> writer(new WBMovieWriter);
     writer->mPath = QFile::encodeName(path);
-    auto fail = [&](int code) {
-        *error = WBFFmpeg::errorText(code);
-        return nullptr;
-    };
-
-    int result =
-        avformat_alloc_output_context2(&writer->mFormat, nullptr, "mov", writer->mPath.constData());
-    if (result < 0 || !writer->mFormat)
-        return fail(result < 0 ? result : AVERROR(EINVAL));
-    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-    if (!codec)
-        return fail(AVERROR_ENCODER_NOT_FOUND);
-    writer->mCodec = avcodec_alloc_context3(codec);
-    writer->mCodec->sample_rate = kSampleRate;
-    writer->mCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    writer->mCodec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
-    writer->mCodec->bit_rate = kBitRate;
-    writer->mCodec->profile = FF_PROFILE_AAC_LOW;
-    writer->mCodec->time_base = AVRational{1, kSampleRate};
-    if (writer->mFormat->oformat->flags & AVFMT_GLOBALHEADER)
-        writer->mCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((result = avcodec_open2(writer->mCodec, codec, nullptr)) < 0)
-        return fail(result);
-
-    writer->mStream = avformat_new_stream(writer->mFormat, nullptr);
-    if (!writer->mStream)
-        return fail(AVERROR(ENOMEM));
-    writer->mStream->time_base = AVRational{1, kSampleRate};
-    if ((result = avcodec_parameters_from_context(writer->mStream->codecpar, writer->mCodec)) < 0)
-        return fail(result);
-
     writer->mFile =
         ::open(writer->mPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (writer->mFile < 0)
-        return fail(AVERROR(errno));
+    if (writer->mFile < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    writer->mOpen = true;
+    return writer;
+}
+
+int WBMovieWriter::startMovie()
+{
+    mStarted = true;
+    if (!WBFFmpeg::load(&mLoadError))
+        return kLibrariesMissing;
+    mLoaded = true;
+    int result = avformat_alloc_output_context2(&mFormat, nullptr, "mov", mPath.constData());
+    if (result < 0 || !mFormat)
+        return result < 0 ? result : AVERROR(EINVAL);
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec)
+        return AVERROR_ENCODER_NOT_FOUND;
+    mCodec = avcodec_alloc_context3(codec);
+    if (!mCodec)
+        return AVERROR(ENOMEM);
+    mCodec->sample_rate = kSampleRate;
+    mCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    mCodec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+    mCodec->bit_rate = kBitRate;
+    mCodec->profile = FF_PROFILE_AAC_LOW;
+    mCodec->time_base = AVRational{1, kSampleRate};
+    if (mFormat->oformat->flags & AVFMT_GLOBALHEADER)
+        mCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((result = avcodec_open2(mCodec, codec, nullptr)) < 0)
+        return result;
+
+    mStream = avformat_new_stream(mFormat, nullptr);
+    if (!mStream)
+        return AVERROR(ENOMEM);
+    mStream->time_base = AVRational{1, kSampleRate};
+    if ((result = avcodec_parameters_from_context(mStream->codecpar, mCodec)) < 0)
+        return result;
+
     auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferSize));
     if (buffer)
-        writer->mFormat->pb = avio_alloc_context(buffer, kOutputBufferSize, 1, writer.get(),
-                                                 nullptr, &writeOutput, &seekOutput);
-    if (!writer->mFormat->pb) {
+        mFormat->pb = avio_alloc_context(buffer, kOutputBufferSize, 1, this, nullptr, &writeOutput,
+                                         &seekOutput);
+    if (!mFormat->pb) {
         av_freep(&buffer);
-        return fail(AVERROR(ENOMEM));
+        return AVERROR(ENOMEM);
     }
     AVDictionary* options = nullptr;
     // Fragments cut by duration: an audio-only stream never cuts one on key frames.
     av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
     av_dict_set(&options, "frag_duration", "1000000", 0);
     av_dict_set(&options, "flush_packets", "1", 0);
-    result = avformat_write_header(writer->mFormat, &options);
+    result = avformat_write_header(mFormat, &options);
     av_dict_free(&options);
     if (result < 0)
-        return fail(result);
-    avio_flush(writer->mFormat->pb);
-    if (writer->mFormat->pb->error < 0)
-        return fail(writer->mFormat->pb->error);
+        return result;
+    avio_flush(mFormat->pb);
+    if (mFormat->pb->error < 0)
+        return mFormat->pb->error;
 
-    writer->mFrame = av_frame_alloc();
-    writer->mPacket = av_packet_alloc();
-    writer->mFrame->nb_samples = writer->mCodec->frame_size;
-    writer->mFrame->format = AV_SAMPLE_FMT_FLTP;
-    writer->mFrame->sample_rate = kSampleRate;
-    av_channel_layout_copy(&writer->mFrame->ch_layout, &writer->mCodec->ch_layout);
-    if ((result = av_frame_get_buffer(writer->mFrame, 0)) < 0)
-        return fail(result);
-    writer->mPending.assign(std::size_t(writer->mCodec->frame_size), 0.0f);
-    writer->mOpen = true;
-    return writer;
+    mFrame = av_frame_alloc();
+    mPacket = av_packet_alloc();
+    if (!mFrame || !mPacket)
+        return AVERROR(ENOMEM);
+    mFrame->nb_samples = mCodec->frame_size;
+    mFrame->format = AV_SAMPLE_FMT_FLTP;
+    mFrame->sample_rate = kSampleRate;
+    av_channel_layout_copy(&mFrame->ch_layout, &mCodec->ch_layout);
+    if ((result = av_frame_get_buffer(mFrame, 0)) < 0)
+        return result;
+    mPending.assign(std::size_t(mCodec->frame_size), 0.0f);
+    mMovieReady = true;
+    return 0;
 }
 
 WBMovieWriter::~WBMovieWriter()
 {
     if (mOpen)
         finish();
+    if (mFile >= 0)
+        ::close(mFile);
+    if (!mLoaded)
+        return;
     av_packet_free(&mPacket);
     av_frame_free(&mFrame);
     avcodec_free_context(&mCodec);
@@ -127,8 +140,6 @@ WBMovieWriter::~WBMovieWriter()
         closeOutput();
         avformat_free_context(mFormat);
     }
-    if (mFile >= 0)
-        ::close(mFile);
 }
 
 void WBMovieWriter::closeOutput()
@@ -172,6 +183,14 @@ int64_t WBMovieWriter::seekOutput(void* opaque, int64_t offset, int whence)
 
 int WBMovieWriter::write(const float* samples, std::size_t count)
 {
+    if (count == 0)
+        return 0;
+    if (!mStarted) {
+        if (int error = startMovie())
+            return error;
+    }
+    if (!mMovieReady)
+        return AVERROR(EINVAL);
     const std::size_t frameSize = mPending.size();
     while (count > 0) {
         const std::size_t take = std::min(count, frameSize - mPendingCount);
@@ -238,33 +257,51 @@ int WBMovieWriter::drainPackets()
     }
 }
 
+bool WBMovieWriter::isOwnFileAtPath() const
+{
+    struct stat own
+    {
+    };
+    struct stat named
+    {
+    };
+    return fstat(mFile, &own) == 0 && S_ISREG(own.st_mode) &&
+           lstat(mPath.constData(), &named) == 0 && named.st_dev == own.st_dev &&
+           named.st_ino == own.st_ino;
+}
+
 int WBMovieWriter::finish()
 {
     if (!mOpen)
         return 0;
     mOpen = false;
-    const bool empty = mNextPts == 0 && mPendingCount == 0;
+    // Without a sample no movie was started: there is nothing to complete.
+    const bool empty = !mMovieReady;
     int error = 0;
-    if (mPendingCount > 0)
-        error = encodeFrame(false);
-    if (!error && !empty)
-        error = encodeFrame(true);
-    // The trailer of a fragmented movie answers the size of the last fragment.
-    const int trailer = av_write_trailer(mFormat);
-    if (!error && trailer < 0)
-        error = trailer;
-    if (!error && mFormat->pb->error < 0)
-        error = mFormat->pb->error;
-    closeOutput();
+    if (mMovieReady) {
+        if (mPendingCount > 0)
+            error = encodeFrame(false);
+        if (!error)
+            error = encodeFrame(true);
+        // The trailer of a fragmented movie answers the size of the last fragment.
+        const int trailer = av_write_trailer(mFormat);
+        if (!error && trailer < 0)
+            error = trailer;
+        if (!error && mFormat->pb->error < 0)
+            error = mFormat->pb->error;
+        closeOutput();
+    }
     // The take must survive a power loss once the recording has stopped.
     if (!empty && !error)
         error = syncDescriptor(mFile, false);
+    // A movie without a sample plays in no player: nothing is left behind. Only the file this
+    // writer made goes: never a device or whatever has taken its name since.
+    const bool remove = empty && isOwnFileAtPath();
     const int closed = ::close(mFile);
     mFile = -1;
     if (!error && closed != 0)
         error = AVERROR(errno);
-    // A movie without a sample plays in no player: nothing is left behind.
-    if (empty)
+    if (remove)
         ::unlink(mPath.constData());
     const int folder = syncFolderOf(mPath);
     return error ? error : folder;
@@ -272,6 +309,13 @@ int WBMovieWriter::finish()
 
 const char* WBMovieWriter::errorText(int error) const
 {
+    if (error == kLibrariesMissing) {
+        std::snprintf(mErrorText, sizeof mErrorText, "%s", mLoadError.toLocal8Bit().constData());
+        return mErrorText;
+    }
+    // Before FFmpeg is loaded the only errors are the system's.
+    if (!mLoaded)
+        return std::strerror(-error);
     av_strerror(error, mErrorText, sizeof mErrorText);
     return mErrorText;
 }

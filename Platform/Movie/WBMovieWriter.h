@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <climits>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,8 +22,9 @@ struct AVStream;
 // track. The movie is fragmented every second; each fragment reaches the file at once and is
 // synced to disk by the write that completed it, so a file left by a crash or a power loss
 // plays up to its last fragment. A movie that got no sample is no movie: finishing removes it.
-// create() runs on the owner's thread; write() and finish() then on one thread at a time (the
-// encoder thread).
+// create() runs on the owner's thread and only makes the file; FFmpeg is loaded and the movie
+// header written by the first write(), so that the encoder thread, not the owner, pays for
+// loading the libraries. write() and finish() run on one thread at a time (the encoder thread).
 class WBMovieWriter : public WBSampleConsumer
 {
 public:
@@ -30,8 +33,7 @@ public:
 
     ~WBMovieWriter() override;
 
-    // Creates the file (empty first) and writes the movie header; null with the reason in
-    // error when that fails.
+    // Creates the file, empty; null with the reason in error when it cannot be made.
     static std::unique_ptr<WBMovieWriter> create(const QString& path, QString* error);
 
     int write(const float* samples, std::size_t count) override;
@@ -42,12 +44,19 @@ public:
     int syncCount() const { return mSyncs.load(); }
 
 private:
+    // The error write() answers when FFmpeg cannot be loaded.
+    static constexpr int kLibrariesMissing = INT_MIN;
+
     WBMovieWriter() = default;
+    // Loads FFmpeg, sets the encoder up and writes the movie header; 0 or an error code.
+    int startMovie();
     int encodeFrame(bool flush);
     int drainPackets();
     // Syncs what reached the file since the last sync, and the first time the folder that
     // holds it; 0 or an error code.
     int syncWritten();
+    // The path still names the regular file this writer made.
+    bool isOwnFileAtPath() const;
     void closeOutput();
 
     // The movie's output, to our own descriptor so that it can be synced.
@@ -62,7 +71,11 @@ private:
     std::vector<float> mPending;
     std::size_t mPendingCount = 0;
     long long mNextPts = 0;
-    bool mOpen = false; // from a complete creation until finished
+    bool mOpen = false;       // from creation until finished
+    bool mStarted = false;    // the movie's start was tried (first samples)
+    bool mLoaded = false;     // FFmpeg is loaded
+    bool mMovieReady = false; // the header is written and the encoder open
+    QString mLoadError;
     QByteArray mPath;
     int mFile = -1;
     bool mUnsynced = false;     // bytes reached the file since the last sync

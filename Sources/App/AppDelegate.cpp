@@ -12,7 +12,6 @@
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
 #include "WBErrorPresenter.h"
-#include "WBFFmpeg.h"
 #include "WBFolder.h"
 #include "WBGeneralPreferencesController.h"
 #include "WBHelpBook.h"
@@ -58,7 +57,9 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,6 +67,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -136,7 +138,6 @@ bool AppDelegate::init()
         WBAlertPresenter::runModal(alert);
         return false;
     }
-    p_setUpHotKey();
     if (engine->recordingDevicesCount() == 0) {
         WBAlert alert;
         alert.title = WBLocalizedString("No Recording Devices");
@@ -152,7 +153,6 @@ bool AppDelegate::init()
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     mDeleteFolderCandidates.clear();
     p_buildMainMenu();
-    p_makeRemindersController();
     mActionsController = new WBActiveActionsController(managedObjectContext(),
                                                        WBUserDefaults::standardUserDefaults(), this,
                                                        WBActionServices{mLibrary, this}, this);
@@ -164,33 +164,67 @@ bool AppDelegate::init()
 
 void AppDelegate::awakeFromNib()
 {
+    // Reminders due from here on fire, however late the arming comes.
+    mLaunchTime = QDateTime::currentDateTimeUtc();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    WBRecordWindowController* recorder = recordWindowController();
+    if (!WBShowRecordWindowAtLaunch) {
+        QTimer::singleShot(0, this, &AppDelegate::p_completeLaunch);
+        return;
+    }
+    openRecorderWindowFor(recorder);
+    // Bringing the application to the front means bringing its window: once it is shown.
+    activateIfNeeded();
+    // The rest of the launch waits for the window's first frame, or a second at most for a
+    // window that is not exposed.
+    if (QWindow* frame = recorder->window()->windowHandle())
+        frame->installEventFilter(this);
+    QTimer::singleShot(1000, this, &AppDelegate::p_completeLaunch);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && !mLaunchComplete) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &AppDelegate::p_completeLaunch);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::p_completeLaunch()
+{
+    // Before init there is nothing to complete, and after a quit nothing to start.
+    if (mLaunchComplete || !mActionsController || mQuitRequests.hasTerminated())
+        return;
+    mLaunchComplete = true;
+    p_setUpHotKey();
+    p_makeRemindersController();
     if (mIsMenuApp) {
         p_buildStatusMenu();
         mMenuIcon = new WBStatusItem(oStatusMenu, this);
     }
     mActionsController->awakeFromNib();
-    mRemindersController->awakeFromNib();
-}
-
-void AppDelegate::applicationDidFinishLaunching()
-{
+    mRemindersController->awakeFromNib(mLaunchTime);
     p_buildHelpMenu();
     WBCrashReporterCheckForCrash();
-    WBRecordWindowController* recorder = recordWindowController();
-    if (WBShowRecordWindowAtLaunch)
-        openRecorderWindowFor(recorder);
-    // Bringing the application to the front means bringing its window: once it is shown.
-    activateIfNeeded();
     mSettingsWarning->start();
-    mActionsController->applicationDidFinishLaunching();
     // The library's system folder is made once the window is up.
-    QTimer::singleShot(0, this, [this] { newRecordingsFolder(); });
-    // The movie libraries load on first use; have them ready before the first take.
-    QTimer::singleShot(1000, this, [] { WBFFmpeg::preloadInBackground(); });
+    newRecordingsFolder();
+    mActionsController->applicationDidFinishLaunching();
+    emit launchCompleted();
+    // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
+    // bus, the signals and the tray) is decided now, and later ones as they come.
+    mLaunchEnded = true;
+    if (p_decideQuitRequests())
+        endMainLoop();
 }
 
 void AppDelegate::openRecorderWindow()
 {
+    p_completeLaunch();
     openRecorderWindowFor(recordWindowController());
 }
 
@@ -276,6 +310,7 @@ QWidget* AppDelegate::p_mainWindow()
 
 void AppDelegate::openRemindersWindow()
 {
+    p_completeLaunch();
     if (!mRemindersWindowController) {
         mRemindersWindowController = new WBRemindersWindow(*mRemindersController);
         mRemindersWindowController->setAttribute(Qt::WA_DeleteOnClose);
@@ -292,6 +327,7 @@ WBRemindersWindow* AppDelegate::remindersWindowController() const
 
 void AppDelegate::openNotesWindow()
 {
+    p_completeLaunch();
     if (!mNotesWindowController) {
         WBNotesWindowController::Collaborators collaborators{
             *mLibrary,
@@ -331,6 +367,7 @@ void AppDelegate::sendFeedback()
 
 void AppDelegate::performHotKeyAction()
 {
+    p_completeLaunch();
     openRecorderWindow();
     if (WBUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("hotkeyStartRecord")))
         recordWindowController()->startStopRecording(this);
@@ -352,7 +389,8 @@ void AppDelegate::p_requestQuit(const WBQuitRequests::Request& request)
 bool AppDelegate::shouldEndLaunch(bool lastStep)
 {
     p_decideQuitRequests();
-    if (lastStep)
+    // Without init there are no later steps (p_completeLaunch) to end the launch.
+    if (lastStep && !mActionsController)
         mLaunchEnded = true;
     return mQuitRequests.hasTerminated();
 }
@@ -471,16 +509,19 @@ bool AppDelegate::hasRecording() const
 
 void AppDelegate::startStopRecording()
 {
+    p_completeLaunch();
     recordWindowController()->startStopRecording(this);
 }
 
 void AppDelegate::playOrPause()
 {
+    p_completeLaunch();
     recordWindowController()->playOrPause(this);
 }
 
 void AppDelegate::handleGetURL(const QString& url)
 {
+    p_completeLaunch();
     const QString recipient = WBSupportURL::recipientForURL(url);
     if (!recipient.isEmpty())
         p_sendSupportEmailTo(recipient);
@@ -574,6 +615,7 @@ void AppDelegate::p_buildHelpMenu()
 
 void AppDelegate::p_performMenuItem(const QString& selector)
 {
+    p_completeLaunch();
     if (selector == QLatin1String("openRecorderWindow"))
         openRecorderWindow();
     else if (selector == QLatin1String("openRemindersWindow"))
@@ -660,6 +702,7 @@ void AppDelegate::p_setUpHotKey()
 
 void AppDelegate::openPreferencesWindow()
 {
+    p_completeLaunch();
     if (!mPreferencesController)
         p_makePreferencesController();
     mPreferencesController->openPreferencesWindow();

@@ -7,6 +7,7 @@
 #include "WBScriptingTarget.h"
 #include "WBStoreTypes.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,10 +58,15 @@ public:
     ~AppDelegate() override;
 
     // Launch, in this order. init answers false when the application must end at once (no
-    // audio channel, no recording device): the reason has been shown.
+    // audio channel, no recording device): the reason has been shown. What the recorder
+    // window does not show (the hot key, the reminders, the tray icon, the actions menus, the
+    // second crash check) comes after its first frame, or at once with "-S"; anything that
+    // needs it earlier (a D-Bus call, a menu item, the hot key) completes the launch first; a quit
+    // before then asks nothing of the reminders, which are not armed yet.
     bool init();
     void awakeFromNib();
     void applicationDidFinishLaunching();
+    bool isLaunchComplete() const { return mLaunchComplete; }
     // A quit asked for while the launch runs (the event loop of a launch alert serves the bus,
     // the termination signals and the tray) waits for that step of the launch to end, and is
     // decided here. True when the program is to end at this point, before the main loop: what
@@ -160,9 +166,14 @@ public:
 
 signals:
     void currentFilepathChanged(const QString& path);
+    void launchCompleted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openRecorderWindowFor(WBRecordWindowController* recorder);
+    void p_completeLaunch();
     void p_buildMainMenu();
     void p_buildStatusMenu();
     void p_buildHelpMenu();
@@ -198,6 +209,8 @@ private:
     bool mSkipReminderExistsMsg = false;
     WBQuitRequests mQuitRequests;
     bool mLaunchEnded = false;
+    bool mLaunchComplete = false;
+    QDateTime mLaunchTime;
     WBLibrary* mLibrary;
     WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;

@@ -72,7 +72,7 @@ WBRemindersController::~WBRemindersController()
     delete mFiredRemindersWindowController.data();
 }
 
-void WBRemindersController::awakeFromNib()
+void WBRemindersController::awakeFromNib(const QDateTime& launchTime)
 {
     if (mAwake)
         return;
@@ -89,7 +89,7 @@ void WBRemindersController::awakeFromNib()
                 &WBRemindersController::didWakeUpFromSleep);
         mSleepMonitor->start();
     }
-    p_registerScheduledReminders();
+    p_registerScheduledReminders(launchTime.isValid() ? launchTime : mClock());
 }
 
 WBManagedObjectContext* WBRemindersController::managedObjectContext() const
@@ -105,7 +105,7 @@ QList<QPair<WBReminder*, QDateTime>> WBRemindersController::scheduledReminders()
     return list;
 }
 
-void WBRemindersController::p_registerScheduledReminders()
+void WBRemindersController::p_registerScheduledReminders(const QDateTime& since)
 {
     WBManagedObjectContext* context = managedObjectContext();
     if (!context)
@@ -121,8 +121,8 @@ void WBRemindersController::p_registerScheduledReminders()
         0};
     WBStoreError error;
     const QList<WBStoreObject*> reminders = context->executeFetchRequest(request, &error);
-    // Now and the zone once for all of them.
-    const QDateTime now = mClock().toUTC();
+    // The moment and the zone once for all of them.
+    const QDateTime now = since.toUTC();
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (WBStoreObject* object : reminders) {
         auto* reminder = dynamic_cast<WBReminder*>(object);

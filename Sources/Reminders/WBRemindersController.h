@@ -60,8 +60,9 @@ public:
     ~WBRemindersController() override;
 
     // Follows the store and the sleep notices, then arms every stored reminder that is not
-    // deleted, not a fired one-shot reminder, and whose next occurrence lies strictly ahead.
-    void awakeFromNib();
+    // deleted, not a fired one-shot reminder, and whose next occurrence lies strictly after
+    // the launch (now when none is given): one that came due since the launch fires at once.
+    void awakeFromNib(const QDateTime& launchTime = QDateTime());
 
     // A new reminder at date (only its clock time counts when recurDays selects weekdays) with
     // its own copy of the file at path in the application-support folder. Refused silently for
@@ -114,7 +115,7 @@ private:
         quint64 serial;
     };
 
-    void p_registerScheduledReminders();
+    void p_registerScheduledReminders(const QDateTime& since);
     void p_scheduleReminder(WBReminder* reminder, const QDateTime& date);
     void p_unscheduleReminder(WBReminder* reminder);
     void p_addTimerWithReminder(WBReminder* reminder, const QDateTime& date);

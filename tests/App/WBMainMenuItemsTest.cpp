@@ -148,6 +148,8 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
     ASSERT_FALSE(delegate.isMenuApp()) << "the test environment has no tray";
     WBRecordWindowController* recorder = delegate.recordWindowController();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
+    // The menus are complete once the launch is, after the window's first frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isLaunchComplete(); }));
     recorder->setSavePanel([this](QWidget*, const QString& name) {
         return home.file(QStringLiteral("Desktop/saved ") + name);
     });

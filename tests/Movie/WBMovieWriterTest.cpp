@@ -139,3 +139,38 @@ TEST(WBMovieWriter, FullDiskIsReportedAsAnError)
         result = writer->finish();
     EXPECT_LT(result, 0);
 }
+
+TEST(WBMovieWriter, ATakeWithoutASampleRemovesOnlyTheFileItMade)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr) << error.toStdString();
+    // Another program puts its own file under the take's name meanwhile.
+    ASSERT_TRUE(QFile::rename(path, dir.filePath("moved.mov")));
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not the take");
+    other.close();
+    ASSERT_EQ(writer->finish(), 0);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(WBMovieWriter, TheFileIsMadeAtOnceAndTheMovieStartsWithTheFirstSamples)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    const std::vector<float> samples = sine(440, 22050);
+    ASSERT_EQ(writer->write(samples.data(), samples.size()), 0);
+    EXPECT_GT(QFileInfo(path).size(), 0) << "the header is written with the first samples";
+    ASSERT_EQ(writer->finish(), 0);
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.1);
+}

@@ -47,10 +47,12 @@ std::unique_ptr<WBMovieWriter> WBWriteUnfinishedTake(const QString& path, double
 
 bool WBWriteTakeWithoutSamples(const QString& path)
 {
-    // A finished movie without a sample is removed: the copy is taken while it is written.
+    // A finished movie without a sample is removed: the copy is taken while it is written,
+    // after its first sample, which writes the header but fills no fragment yet.
     QTemporaryDir dir;
     const QString written = dir.filePath(QStringLiteral("header.mov"));
-    const std::unique_ptr<WBMovieWriter> writer = write(written, 0, 1000);
+    const std::unique_ptr<WBMovieWriter> writer =
+        write(written, 1.0 / WBMovieWriter::kSampleRate, 1000);
     QFile::remove(path);
     return writer && QFile::copy(written, path);
 }

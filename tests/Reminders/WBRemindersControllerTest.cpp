@@ -65,6 +65,23 @@ TEST_F(WBRemindersControllerTest, LaunchArmsOnlyWhatLiesAheadAndIsNotDoneWith)
     EXPECT_EQ(wakeEvents.calls.size(), 2);
 }
 
+TEST_F(WBRemindersControllerTest, AReminderDueWhileTheLaunchWentOnIsArmedAndFires)
+{
+    // The program started at the launch time; the arming comes after the window's first
+    // frame, by which time the first reminder has come due.
+    const QDateTime launchTime = now;
+    insertReminder(launchTime.addMSecs(300), 0);
+    insertReminder(launchTime.addMSecs(-300), 0); // missed before the launch
+    ASSERT_TRUE(library->save());
+    launch();
+    now = launchTime.addSecs(1);
+    controller->awakeFromNib(launchTime);
+    ASSERT_EQ(armedDates(), QList<QDateTime>{launchTime.addMSecs(300)});
+    ASSERT_TRUE(timers.fireAt(launchTime.addMSecs(300)));
+    EXPECT_EQ(firedRows(), 1);
+    EXPECT_TRUE(controller->scheduledReminders().isEmpty());
+}
+
 // Firing
 
 TEST_F(WBRemindersControllerTest, ARecurringFiringShowsOneRowSetsFiredDateAndReArmsOnce)

@@ -88,6 +88,35 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
     quit();
 }
 
+TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
+{
+    recordFromTheMic();
+    // The name is owned before the window maps and before the rest of the launch is done.
+    ASSERT_TRUE(run.start());
+    const QDBusMessage started = run.call(QStringLiteral("StartOrStopRecording"));
+    ASSERT_EQ(started.type(), QDBusMessage::ReplyMessage) << started.errorMessage().toStdString();
+    QString take;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            take = run.property(QStringLiteral("currentFilepath")).toString();
+            return take.endsWith(QStringLiteral(".mov"));
+        },
+        5000));
+    QTest::qWait(1500);
+    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    const WBMediaProbe probe = WBMediaProbe::probe(take);
+    ASSERT_TRUE(probe.opened) << take.toStdString();
+    EXPECT_GT(probe.durationSeconds, 1.0);
+    // The launch went on to its end meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBCountRows(home.file("Music/Warblet/Warblet Library.dat"),
+                               "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
+        },
+        5000));
+    quit();
+}
+
 TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
 {
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
