@@ -108,7 +108,9 @@ bool closeWindow(const QString& window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // The server drops the requests it has not read yet of a client that hangs up: a round
+    // trip first, so that the event is sent before the connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return true;
 }
@@ -476,14 +478,7 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
 
     // With the recorder closed, the hot key opens it and starts a recording...
     ASSERT_TRUE(closeWindow(recorder));
-    const auto recorderGone = [] { return !WBProgramRun::hasMappedWindow("^Warblet$"); };
-    if (!QTest::qWaitFor(recorderGone, 3000)) {
-        // Seen once in a loaded run: the close was not taken. Say what was on screen, ask again.
-        std::fprintf(stderr, "the recorder stayed after its close; windows on screen: %s\n",
-                     qPrintable(xdo({"search", "--onlyvisible", "--name", "."}).simplified()));
-        ASSERT_TRUE(closeWindow(recorder));
-        ASSERT_TRUE(QTest::qWaitFor(recorderGone, 3000));
-    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); }, 3000));
     xdo({"key", "ctrl+alt+r"});
     EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
