@@ -140,12 +140,17 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
 
 TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
 {
-    // A stand-in mail program first on PATH records its arguments and takes its time.
+    // A stand-in mail program first on PATH records its arguments and, as a mail client does,
+    // stays until it is closed: here, when the test is done.
     QDir().mkpath(home.file("bin"));
     const QString recorder = home.file("bin/xdg-email");
     QFile script(recorder);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/xdg-email.args\"\nsleep 3\n");
+    script.write("#!/bin/sh\n"
+                 "echo $$ > \"$HOME/xdg-email.pid\"\n"
+                 "printf '%s\\n' \"$@\" > \"$HOME/xdg-email.part\"\n"
+                 "mv \"$HOME/xdg-email.part\" \"$HOME/xdg-email.args\"\n"
+                 "while [ ! -e \"$HOME/xdg-email.close\" ]; do sleep 0.05; done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
@@ -180,4 +185,12 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
               QByteArray("--attach\n") + take.toUtf8() + "\n");
     EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
     quit();
+
+    // The mail program, closed, leaves nothing running.
+    const QString mail =
+        QStringLiteral("/proc/") + WBReadFile(home.file("xdg-email.pid")).trimmed();
+    ASSERT_TRUE(QFile(home.file("xdg-email.close")).open(QIODevice::WriteOnly));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(mail) || WBReadFile(mail + "/stat").contains(") Z "); },
+        5000));
 }
