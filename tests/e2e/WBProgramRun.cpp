@@ -45,7 +45,19 @@ bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
         return false;
     return QTest::qWaitFor([&] { return mProcess.state() != QProcess::Running || nameIsOwned(); },
                            timeoutMs) &&
-           mProcess.state() == QProcess::Running;
+           mProcess.state() == QProcess::Running && waitUntilLaunched(timeoutMs);
+}
+
+bool WBProgramRun::waitUntilLaunched(int timeoutMs)
+{
+    if (!QTest::qWaitFor([] { return nameIsOwned(); }, timeoutMs))
+        return false;
+    // The name comes before the launch; its objects answer from the event loop, after it.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({kInterface, QStringLiteral("currentFilepath")});
+    return QDBusConnection::sessionBus().call(get, QDBus::Block, timeoutMs).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 int WBProgramRun::runToEnd(const QStringList& arguments, int timeoutMs)
@@ -84,6 +96,18 @@ QVariant WBProgramRun::property(const QString& name)
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
+int WBProgramRun::captureStreams() const
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return -1;
+    return int(
+        QString::fromUtf8(pactl.readAllStandardOutput())
+            .count(QStringLiteral("application.process.id = \"%1\"").arg(mProcess.processId())));
+}
+
 bool WBProgramRun::hasMappedWindow(const QString& title)
 {
     QProcess search;
@@ -107,6 +131,23 @@ QString WBProgramRun::windowId(const QString& titlePattern)
         .trimmed();
 }
 
+QString WBProgramRun::waitForWindow(const QString& titlePattern, int timeoutMs)
+{
+    QString window;
+    const bool mapped = QTest::qWaitFor(
+        [&] {
+            window = windowId(titlePattern);
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return mapped ? window : QString();
+}
+
+bool WBProgramRun::waitUntilGone(const QString& titlePattern, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return windowId(titlePattern).isEmpty(); }, timeoutMs);
+}
+
 bool WBProgramRun::click(const QString& window, int x, int y)
 {
     QProcess click;
@@ -116,14 +157,38 @@ bool WBProgramRun::click(const QString& window, int x, int y)
     return click.waitForFinished(5000) && click.exitCode() == 0;
 }
 
+namespace {
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+// Key events go to the window that has the focus when the server takes them: the focus is
+// given, and waited for, right before.
+bool focus(const QString& window)
+{
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+} // namespace
+
 bool WBProgramRun::key(const QString& window, const QString& keys)
 {
-    QProcess focus;
-    focus.start(QStringLiteral("xdotool"),
-                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    if (!focus.waitForFinished(5000) || focus.exitCode() != 0)
-        return false;
-    QProcess press;
-    press.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-    return press.waitForFinished(5000) && press.exitCode() == 0;
+    return key(window, QStringList{keys});
+}
+
+bool WBProgramRun::key(const QString& window, const QStringList& keys)
+{
+    return focus(window) && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                QStringLiteral("40")} +
+                                    keys);
+}
+
+bool WBProgramRun::type(const QString& window, const QString& text)
+{
+    return focus(window) &&
+           xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }

@@ -14,7 +14,8 @@ public:
     WBProgramRun();
     ~WBProgramRun();
 
-    // Starts the program and waits until it owns its bus name.
+    // Starts the program and waits until it owns its bus name and answers there, which it does
+    // once it has finished launching (or shows an alert of its launch).
     bool start(const QStringList& arguments = {}, int timeoutMs = 15000);
     // Runs the program to its end (a second launch) and gives its exit code.
     static int runToEnd(const QStringList& arguments, int timeoutMs = 15000);
@@ -24,19 +25,33 @@ public:
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
     QVariant property(const QString& name);
+    // The program's record streams on the test sound server; -1 when the server cannot be asked.
+    int captureStreams() const;
 
     // Whether a window whose title holds the text is mapped on the X server.
     static bool hasMappedWindow(const QString& title);
 
     // The first mapped window whose title matches the pattern; empty when there is none.
     static QString windowId(const QString& titlePattern);
+    // The first mapped window whose title matches, waited for; empty when none came.
+    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 8000);
+    // Waits until no mapped window's title matches the pattern.
+    static bool waitUntilGone(const QString& titlePattern, int timeoutMs = 5000);
     // Clicks the left button at a point of the window.
     static bool click(const QString& window, int x, int y);
-    // Gives the window the keyboard focus and types the key combination ("ctrl+alt+2").
+    // Gives the window the keyboard focus and types the key combination ("ctrl+alt+2"), or
+    // several, one after the other. What a window does with a key it has in order: a key whose
+    // effect cannot be seen needs no wait before the next one.
     static bool key(const QString& window, const QString& keys);
+    static bool key(const QString& window, const QStringList& keys);
+    // Gives the window the keyboard focus and types the text.
+    static bool type(const QString& window, const QString& text);
 
     static QString program();
     static bool nameIsOwned();
+    // Waits until the instance that owns the bus name answers there from its event loop, which
+    // runs once it has finished launching (or shows an alert of its launch).
+    static bool waitUntilLaunched(int timeoutMs = 15000);
 
 private:
     QProcess mProcess;

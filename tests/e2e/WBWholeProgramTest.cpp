@@ -3,6 +3,7 @@
 #include "WBLibraryRows.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -34,16 +35,9 @@ protected:
     }
 
     // The X id of the recorder window once it is mapped; empty when it does not come.
-    QString recorderWindow()
+    static QString recorderWindow()
     {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-                return !window.isEmpty();
-            },
-            5000);
-        return mapped ? window : QString();
+        return WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     }
 
     void quit()
@@ -80,8 +74,8 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
 
 TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
 {
+    // Launched (it answers on the bus) without its window.
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    QTest::qWait(1500);
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")));
     EXPECT_EQ(WBProgramRun::runToEnd({}), 0);
     EXPECT_TRUE(QTest::qWaitFor(
@@ -96,11 +90,9 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
     const QString before = run.property(QStringLiteral("currentFilepath")).toString();
     EXPECT_TRUE(before.endsWith(QStringLiteral("alarm-clock-elapsed.oga"))) << before.toStdString();
 
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(2500);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-
-    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    const QString take = WBRecordTake(run, 1.0);
+    ASSERT_FALSE(take.isEmpty());
+    EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
     EXPECT_TRUE(take.startsWith(QDir::tempPath() + QStringLiteral("/WL-"))) << take.toStdString();
     EXPECT_TRUE(take.endsWith(QStringLiteral(".mov")));
     EXPECT_EQ(run.property(QStringLiteral("currentFileURL")).toString(),
@@ -117,9 +109,8 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
     ASSERT_TRUE(run.start());
     const QString window = recorderWindow();
     ASSERT_FALSE(window.isEmpty());
-    // Mapped is not yet laid out and painted: give the window a moment before the click.
-    QTest::qWait(1000);
-    // The record button: the first control of the band below the menu bar.
+    // The record button: the first control of the band below the menu bar. A window is laid
+    // out before it is mapped, and it takes the click after its mapping.
     ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -128,9 +119,9 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
                 .endsWith(QStringLiteral(".mov"));
         },
         5000));
-    QTest::qWait(2000);
-    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
     const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    ASSERT_TRUE(WBWaitForSound(take, 1.0));
+    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000))
         << take.toStdString();
@@ -158,29 +149,29 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     ASSERT_TRUE(run.start());
     const QString window = recorderWindow();
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(1500);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
-    ASSERT_TRUE(take.endsWith(QStringLiteral(".mov")));
+    const QString take = WBRecordTake(run, 0.5);
+    ASSERT_FALSE(take.isEmpty());
 
     // The Actions menu's keys follow the seeded order: Remind, Save as Note, Save to Desktop,
-    // Send Mail, Send to Music Library.
+    // Send Mail, Send to Music Library. The window takes them one after the other.
     const QString notes = home.file("Music/Warblet");
     const QString desktop = home.file("Desktop");
-    for (const char* key : {"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}) {
-        ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(key)));
-        QTest::qWait(400);
-    }
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(home.file("xdg-email.args")); }, 5000));
-    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
-    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording 2.mov")));
-    EXPECT_EQ(
-        WBCountRows(notes + QStringLiteral("/Warblet Library.dat"), "SELECT COUNT(*) FROM Note"),
-        2);
+    ASSERT_TRUE(WBProgramRun::key(
+        window, QStringList{"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}));
+    const auto exists = [](const QString& path) {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000);
+    };
+    EXPECT_TRUE(exists(home.file("xdg-email.args")));
+    EXPECT_TRUE(exists(notes + QStringLiteral("/Recording.mov")));
+    EXPECT_TRUE(exists(notes + QStringLiteral("/Recording 2.mov")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBCountRows(notes + QStringLiteral("/Warblet Library.dat"),
+                               "SELECT COUNT(*) FROM Note") == 2;
+        },
+        5000));
+    EXPECT_TRUE(exists(desktop + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(WBReadFile(desktop + QStringLiteral("/Recording.mov")), WBReadFile(take));
-    EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(WBReadFile(home.file("xdg-email.args")),
               QByteArray("--attach\n") + take.toUtf8() + "\n");
     EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
