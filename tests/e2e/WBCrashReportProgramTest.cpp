@@ -12,10 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QPixmap>
+#include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,12 +57,13 @@ QSize windowSize(const QString& window)
     return size;
 }
 
-// Keeps a picture of the window in the build folder's screenshots.
+// Keeps a picture of the window, once it is drawn, in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
 {
     const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
-    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong()));
+    const QImage picture = WBProgramRun::waitForPicture(window);
+    EXPECT_TRUE(WBProgramRun::isDrawn(picture)) << name.toStdString();
     EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name)) << name.toStdString();
 }
 
@@ -105,14 +104,7 @@ protected:
     // The X id of the first mapped window whose title matches, once it is there.
     static QString waitForWindow(const QString& titlePattern, int timeoutMs = 10000)
     {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(titlePattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return mapped ? window : QString();
+        return WBProgramRun::waitForWindow(titlePattern, timeoutMs);
     }
 
     static void quit(WBProgramRun& run)
@@ -135,9 +127,8 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
         [&] { return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate"); },
         5000));
     const qint64 crashedPid = crashed.process().processId();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return WBReadFile(logFile()).contains("INFO -- Starting"); }, 5000));
-    QTest::qWait(200);
+    // Launched, so its log has the line of its start.
+    ASSERT_TRUE(WBReadFile(logFile()).contains("INFO -- Starting"));
     ASSERT_EQ(::kill(pid_t(crashedPid), SIGSEGV), 0);
     ASSERT_TRUE(crashed.waitForExit());
     EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
@@ -152,7 +143,6 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     ASSERT_TRUE(reporting.start({QStringLiteral("-S")}));
     const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500);
     saveScreenshot(window, QStringLiteral("crash-report.png"));
     // Return without an address: the program asks for one and sends nothing.
     ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Return")}));
@@ -195,15 +185,15 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
                                                   "] INFO -- Starting");
         },
         5000));
-    QTest::qWait(500);
-    EXPECT_EQ(server.requests().size(), 1);
+    // Posted once: the crash is posted on the program's main thread, which ends with the quit.
     quit(reporting);
+    EXPECT_EQ(server.requests().size(), 1);
 
-    // Third launch: the same crash is not offered again.
+    // Third launch: the same crash is not offered again (the launch looks for crashes before
+    // the program answers on the bus).
     WBProgramRun later;
     ASSERT_TRUE(later.start());
     EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
-    QTest::qWait(1000);
     EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
     quit(later);
@@ -222,9 +212,8 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     home.setVariable("EMAIL", QStringLiteral("ann@example.com"));
     WBProgramRun run;
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    // A URL naming another mailbox is ignored.
+    // A URL naming another mailbox is ignored: answered without the form.
     run.call(QStringLiteral("OpenURL"), {QStringLiteral("warblet-support://someone@example.com")});
-    QTest::qWait(800);
     EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty());
 
     const QDBusMessage reply = run.call(QStringLiteral("OpenURL"),
@@ -232,11 +221,9 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     const QString form = waitForWindow(QStringLiteral("^Email Support$"));
     ASSERT_FALSE(form.isEmpty());
-    QTest::qWait(500);
     // The reply-to field has the user's address; Tab moves on to the message.
     ASSERT_TRUE(typeInto(form, QString(), {QStringLiteral("Tab")}));
     ASSERT_TRUE(typeInto(form, QStringLiteral("The recorder stays silent.")));
-    QTest::qWait(300);
     saveScreenshot(form, QStringLiteral("support-request.png"));
     const QSize size = windowSize(form);
     ASSERT_TRUE(size.isValid());

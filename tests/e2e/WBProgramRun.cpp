@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -146,6 +148,33 @@ QString WBProgramRun::waitForWindow(const QString& titlePattern, int timeoutMs)
 bool WBProgramRun::waitUntilGone(const QString& titlePattern, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return windowId(titlePattern).isEmpty(); }, timeoutMs);
+}
+
+QImage WBProgramRun::picture(const QString& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
+}
+
+bool WBProgramRun::isDrawn(const QImage& picture)
+{
+    qint64 black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += (picture.pixel(x, y) & 0xffffff) == 0;
+    return !picture.isNull() && black * 50 < qint64(picture.width()) * picture.height();
+}
+
+QImage WBProgramRun::waitForPicture(const QString& window,
+                                    const std::function<bool(const QImage&)>& shows, int timeoutMs)
+{
+    QImage taken;
+    (void)QTest::qWaitFor(
+        [&] {
+            taken = picture(window);
+            return isDrawn(taken) && (!shows || shows(taken));
+        },
+        timeoutMs);
+    return taken;
 }
 
 bool WBProgramRun::click(const QString& window, int x, int y)

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QDBusMessage>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 // One run of the warblet program in the test environment, reached over the session bus.
 class WBProgramRun
@@ -37,6 +40,16 @@ public:
     static QString waitForWindow(const QString& titlePattern, int timeoutMs = 8000);
     // Waits until no mapped window's title matches the pattern.
     static bool waitUntilGone(const QString& titlePattern, int timeoutMs = 5000);
+    // The window's picture, as the X server has it.
+    static QImage picture(const QString& window);
+    // Whether a window's picture shows it drawn: what is not drawn yet is black, of which a
+    // drawn window has only a little (its text).
+    static bool isDrawn(const QImage& picture);
+    // Waits until the window is drawn and its picture shows what the test looks for; that
+    // picture, or the last one taken when it did not come.
+    static QImage waitForPicture(const QString& window,
+                                 const std::function<bool(const QImage&)>& shows = {},
+                                 int timeoutMs = 5000);
     // Clicks the left button at a point of the window.
     static bool click(const QString& window, int x, int y);
     // Gives the window the keyboard focus and types the key combination ("ctrl+alt+2"), or
