@@ -179,14 +179,19 @@ protected:
                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                         QStringLiteral("80"), QStringLiteral("1")});
     }
+    // Keys and text go to the window, which is given the keyboard first; a menu that is open
+    // has the keys without (xdotool directly), as a focus change would close it.
+    bool keys(const QString& window, const QStringList& keys)
+    {
+        return WBProgramRun::key(window, keys);
+    }
     bool keys(const QString& window, const QString& keys)
     {
         return WBProgramRun::key(window, keys);
     }
-    bool type(const QString& text)
+    bool type(const QString& window, const QString& text)
     {
-        return xdotool(
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+        return WBProgramRun::type(window, text);
     }
     // The window's place on the screen.
     static QPoint origin(const QString& window)
@@ -339,9 +344,9 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
             return editing(picture, place::noteName(0));
         };
         ASSERT_TRUE(renaming(grab(window, QString(), renaming)));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-        ASSERT_TRUE(type(QStringLiteral("Longer take")));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(type(window, QStringLiteral("Longer take")));
+        ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString renamed = notes + QStringLiteral("/Longer take.mov");
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, 3000));
         EXPECT_FALSE(QFileInfo::exists(newer));
@@ -352,14 +357,13 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
 
         // The search narrows the list to the newer note, and widens it again.
         ASSERT_TRUE(click(window, place::search));
-        ASSERT_TRUE(type(QStringLiteral("2")));
+        ASSERT_TRUE(type(window, QStringLiteral("2")));
         const QImage searched =
             grab(window, QStringLiteral("notes-program-search.png"),
                  [](const QImage& picture) { return inked(picture, place::noteName(1)) == 0; });
         EXPECT_GT(inked(searched, place::noteName(0)), 20);
         EXPECT_EQ(inked(searched, place::noteName(1)), 0);
-        ASSERT_TRUE(xdotool(
-            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        ASSERT_TRUE(keys(window, QStringList{"ctrl+a", "BackSpace"}));
         const auto bothListed = [](const QImage& picture) {
             return inked(picture, place::noteName(1)) > 20;
         };
@@ -412,9 +416,9 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
             return editing(picture, place::folderName(1));
         };
         ASSERT_TRUE(naming(grab(window, QString(), naming)));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-        ASSERT_TRUE(type(QStringLiteral("Ideas")));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(type(window, QStringLiteral("Ideas")));
+        ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString ideas = notes + QStringLiteral("/Ideas");
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, 3000));
         EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/New Folder")));

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 const QString kService = QStringLiteral("org.warblet.Warblet");
 const QString kPath = QStringLiteral("/org/warblet/Warblet");
@@ -43,11 +45,20 @@ bool WBProgramRun::nameIsOwned()
 bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
 {
     mProcess.start(program(), arguments);
-    if (!mProcess.waitForStarted())
+    if (!mProcess.waitForStarted()) {
+        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(program()),
+                     qPrintable(mProcess.errorString()));
         return false;
-    return QTest::qWaitFor([&] { return mProcess.state() != QProcess::Running || nameIsOwned(); },
-                           timeoutMs) &&
-           mProcess.state() == QProcess::Running && waitUntilLaunched(timeoutMs);
+    }
+    const bool owned = QTest::qWaitFor(
+        [&] { return mProcess.state() != QProcess::Running || nameIsOwned(); }, timeoutMs);
+    if (mProcess.state() != QProcess::Running) {
+        std::fprintf(stderr, "%s ended as it started, %s %d\n", qPrintable(program()),
+                     mProcess.exitStatus() == QProcess::NormalExit ? "with status" : "by signal",
+                     mProcess.exitCode());
+        return false;
+    }
+    return owned && waitUntilLaunched(timeoutMs);
 }
 
 bool WBProgramRun::waitUntilLaunched(int timeoutMs)
