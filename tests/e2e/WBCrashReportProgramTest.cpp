@@ -102,7 +102,8 @@ protected:
     }
 
     // The X id of the first mapped window whose title matches, once it is there.
-    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 10000)
+    static QString waitForWindow(const QString& titlePattern,
+                                 int timeoutMs = WBProgramRun::kReactionMs)
     {
         return WBProgramRun::waitForWindow(titlePattern, timeoutMs);
     }
@@ -125,7 +126,7 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     ASSERT_TRUE(crashed.start({QStringLiteral("-S")}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate"); },
-        5000));
+        WBProgramRun::kReactionMs));
     const qint64 crashedPid = crashed.process().processId();
     // Launched, so its log has the line of its start.
     ASSERT_TRUE(WBReadFile(logFile()).contains("INFO -- Starting"));
@@ -146,17 +147,17 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     saveScreenshot(window, QStringLiteral("crash-report.png"));
     // Return without an address: the program asks for one and sends nothing.
     ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Return")}));
-    const QString required = waitForWindow(QStringLiteral("^Email address required$"), 5000);
+    const QString required = waitForWindow(QStringLiteral("^Email address required$"));
     ASSERT_FALSE(required.isEmpty());
     ASSERT_TRUE(typeInto(required, QString(), {QStringLiteral("Return")}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return WBProgramRun::windowId(QStringLiteral("^Email address required$")).isEmpty();
         },
-        5000));
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(server.requests().isEmpty());
     ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
-    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
     const WBTestHTTPServer::Request& request = server.requests().first();
     EXPECT_EQ(request.path, QByteArray("/email/crash_report"));
     EXPECT_EQ(request.headers.value("user-agent"), QByteArray("WBCrashReporter"));
@@ -178,13 +179,14 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     EXPECT_FALSE(report.contains("warblet[" + QByteArray::number(reportingPid) + "]"));
     // The window closes and the launch goes on; the new log is this run's.
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return WBReadFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
                                                   "] INFO -- Starting");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     // Posted once: the crash is posted on the program's main thread, which ends with the quit.
     quit(reporting);
     EXPECT_EQ(server.requests().size(), 1);
@@ -205,7 +207,8 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
         // A first run writes the settings file the server's address goes into.
         WBProgramRun first;
         ASSERT_TRUE(first.start({QStringLiteral("-S")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(settingsFile()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(settingsFile()); },
+                                    WBProgramRun::kReactionMs));
         quit(first);
     }
     useLocalServer();
@@ -229,18 +232,19 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     ASSERT_TRUE(size.isValid());
     // Send sits in the bottom right corner.
     ASSERT_TRUE(WBProgramRun::click(form, size.width() - 50, size.height() - 25));
-    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
     const QByteArray body = server.requests().first().body;
     EXPECT_EQ(server.requests().first().path, QByteArray("/email/support_request"));
     EXPECT_TRUE(body.contains("name=\"recipient\"\r\n\r\nsupport@warblet.org\r\n"));
     EXPECT_TRUE(body.contains("ann@example.com"));
     EXPECT_TRUE(body.contains("name=\"message\"\r\n\r\nThe recorder stays silent.\r\n"))
         << body.constData();
-    const QString sent = waitForWindow(QStringLiteral("^Message Sent$"), 10000);
+    const QString sent = waitForWindow(QStringLiteral("^Message Sent$"));
     ASSERT_FALSE(sent.isEmpty());
     saveScreenshot(sent, QStringLiteral("support-request-sent.png"));
     ASSERT_TRUE(typeInto(sent, QString(), {QStringLiteral("Return")}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     quit(run);
 }

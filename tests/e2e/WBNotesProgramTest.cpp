@@ -154,7 +154,7 @@ protected:
                 const Heard heard = listen(recording.heard());
                 return heard.seconds > 0 && heard.quietSeconds >= 0.5;
             },
-            15000))
+            WBProgramRun::kReactionMs))
             << "nothing was played to its end";
         return recording.finish();
     }
@@ -163,7 +163,8 @@ protected:
     {
         WBSinkRecording recording;
         action();
-        (void)QTest::qWaitFor([&] { return listen(recording.heard()).quietSeconds >= 1.5; }, 15000);
+        (void)QTest::qWaitFor([&] { return listen(recording.heard()).quietSeconds >= 1.5; },
+                              WBProgramRun::kReactionMs);
         return recording.finish();
     }
     bool click(const QString& window, const QPoint& at, int button = 1)
@@ -317,10 +318,12 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // Two takes, 1.5 s and 3 s, each saved as a note (the Actions menu's second item).
         recordTake(run, 1.5);
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(older); }, WBProgramRun::kReactionMs));
         recordTake(run, 3.0);
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, WBProgramRun::kReactionMs));
 
         // The notes window: both notes in New Recordings, the newer one first, the badge 2.
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+2")));
@@ -348,11 +351,13 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         ASSERT_TRUE(type(window, QStringLiteral("Longer take")));
         ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString renamed = notes + QStringLiteral("/Longer take.mov");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(newer));
         // Undo renames it back, on disk.
         ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(renamed));
 
         // The search narrows the list to the newer note, and widens it again.
@@ -407,7 +412,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         ASSERT_TRUE(
             xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); },
+                                    WBProgramRun::kReactionMs));
         EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(older).toString()});
 
         // A new folder, named at once.
@@ -420,7 +426,8 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         ASSERT_TRUE(type(window, QStringLiteral("Ideas")));
         ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString ideas = notes + QStringLiteral("/Ideas");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/New Folder")));
         grab(window, QStringLiteral("notes-program-folder.png"),
              [](const QImage& picture) { return !editing(picture, place::folderName(1)); });
@@ -429,10 +436,12 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         ASSERT_TRUE(click(window, place::folderRow(0)));
         ASSERT_TRUE(drag(window, place::noteRow(1), place::folderRow(1)));
         const QString moved = ideas + QStringLiteral("/Recording.mov");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(older));
         ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(older); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(moved));
 
         // The newer note deleted from its menu (the third item), then the folder from its own.

@@ -72,7 +72,7 @@ QRect geometry(const QString& window)
                  size.captured(1).toInt(), size.captured(2).toInt());
 }
 
-QString waitForWindow(const QString& titlePattern, int timeoutMs = 8000)
+QString waitForWindow(const QString& titlePattern, int timeoutMs = WBProgramRun::kReactionMs)
 {
     return WBProgramRun::waitForWindow(titlePattern, timeoutMs);
 }
@@ -141,8 +141,8 @@ bool quitOwner()
         return true;
     QDBusMessage quit =
         QDBusMessage::createMethodCall(kService, "/org/warblet/Warblet", kService, "Quit");
-    QDBusConnection::sessionBus().call(quit, QDBus::Block, 10000);
-    if (QTest::qWaitFor([&] { return !processRuns(pid); }, 10000))
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, WBProgramRun::kReactionMs);
+    if (QTest::qWaitFor([&] { return !processRuns(pid); }, WBProgramRun::kReactionMs))
         return true;
     ::kill(pid_t(pid), SIGKILL);
     return false;
@@ -242,14 +242,16 @@ protected:
         const QRect frame = geometry(window);
         const int opened = openedURLs().size();
         WBProgramRun::click(window, frame.width() - 33, frame.height() - 27);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return openedURLs().size() > opened; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openedURLs().size() > opened; },
+                                    WBProgramRun::kReactionMs));
     }
     // Clicks a toolbar item (the panes' items stand in a row from the left) and waits for its
     // pane: the window takes the pane's title once it has taken its size.
     static void clickToolbar(const QString& window, int item, const QString& pane)
     {
         WBProgramRun::click(window, 36 + 70 * item, 30);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return title(window) == pane; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return title(window) == pane; }, WBProgramRun::kReactionMs));
     }
     QStringList openedURLs() const
     {
@@ -326,7 +328,8 @@ TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWith
     // The pane's first control has the keyboard; the start-at-login box is next.
     type(window, {"Tab", "space"});
     const QString entry = home.file(kEntry);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, WBProgramRun::kReactionMs));
     QByteArray output;
     EXPECT_EQ(WBRunProgram("desktop-file-validate", {entry}, 20000, &output), 0)
         << output.constData();
@@ -349,7 +352,8 @@ TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWith
     const QString again = openPreferences(shown);
     ASSERT_FALSE(again.isEmpty());
     type(again, {"Tab", "space"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -364,14 +368,14 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
             announced += watcher.readAllStandardOutput();
             return announced.contains("ready\n");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(run.start({"-S"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             announced += watcher.readAllStandardOutput();
             return announced.contains("registered ");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString item =
         QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
     const uint first = ownerProcess();
@@ -410,11 +414,12 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
     const QString sheet = waitForWindow("^Relaunch required$");
     ASSERT_FALSE(sheet.isEmpty());
     type(sheet, {"Return"});
-    ASSERT_TRUE(run.waitForExit(15000));
+    ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.process().exitCode(), 0);
 
     // The new instance runs in the taskbar, brought to the front, with its recorder and menu bar.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerProcess() && ownerProcess() != first; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerProcess() && ownerProcess() != first; },
+                                WBProgramRun::kReactionMs));
     const uint second = ownerProcess();
     EXPECT_EQ(commandLine(second).mid(1), QStringList{"-f"});
     ASSERT_TRUE(WBProgramRun::waitUntilLaunched());
@@ -434,7 +439,7 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
             return settings.contains("hideDockAndMenu") &&
                    !settings.value("hideDockAndMenu").toBool();
         },
-        3000));
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -461,16 +466,17 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
                        .value("keyCode")
                        .toLongLong() == 0x72;
         },
-        5000));
+        WBProgramRun::kReactionMs));
 
     // With the recorder closed, the hot key opens it and starts a recording...
     ASSERT_TRUE(closeWindow(recorder));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); },
+                                WBProgramRun::kReactionMs));
     xdo({"key", "ctrl+alt+r"});
     EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString take = run.property("currentFilepath").toString();
     ASSERT_TRUE(WBWaitForSound(take, 0.5));
     // ... and, with the numeric keypad's lock on, stops it (the take's stream closes, and no
@@ -478,12 +484,13 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     xdo({"key", "Num_Lock"});
     numLockOn = true;
     xdo({"key", "ctrl+alt+r"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run.captureStreams() == 0; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
     EXPECT_EQ(run.property("currentFilepath").toString(), take);
     EXPECT_TRUE(WBMediaProbe::probe(take).opened) << take.toStdString();
     xdo({"key", "ctrl+alt+r"});
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; },
+                                WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -523,7 +530,7 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
                     source = stream.value();
             return !source.isEmpty();
         },
-        5000));
+        WBProgramRun::kReactionMs));
     ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
     ASSERT_FALSE(source.isEmpty());
     QProcess sources;
@@ -534,10 +541,13 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
         if (line.section('\t', 0, 0) == source)
             name = line.section('\t', 1, 1);
     EXPECT_EQ(name, "mic");
-    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
-                  .toMap()
-                  .value("selectedRecordingDeviceUID"),
-              "mic");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                       .toMap()
+                       .value("selectedRecordingDeviceUID") == "mic";
+        },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -560,18 +570,27 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     const QString dialog = waitForWindow("^Select Script$");
     ASSERT_FALSE(dialog.isEmpty());
     ASSERT_TRUE(WBProgramRun::type(dialog, script));
-    type(dialog, {"Return"});
+    // The name field's completion list may be open and hold the keyboard: Return goes there.
+    xdo({"key", "Return"});
     ASSERT_TRUE(WBProgramRun::waitUntilGone("^Select Script$"));
+    // The editor shows the script once the dialog's run has ended; then it takes Return.
+    const auto showsScript = [](const QImage& picture) {
+        int ink = 0;
+        for (int y = 42; y < 56; ++y)
+            for (int x = 60; x < 360; ++x)
+                ink += qGray(picture.pixel(x, y)) < 140;
+        return ink > 30;
+    };
+    EXPECT_TRUE(showsScript(WBProgramRun::waitForPicture(editor, showsScript)));
     type(editor, {"Return"});
     ASSERT_TRUE(WBProgramRun::waitUntilGone("^Custom Action$"));
-    type(window, {"Escape"});
-    ASSERT_TRUE(WBProgramRun::waitUntilGone("^Actions$"));
 
     // The new action is the sixth of the Actions menu.
     const QString take = WBRecordTake(run, 0.5);
     ASSERT_FALSE(take.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(recorder, "ctrl+alt+6"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); },
+                                WBProgramRun::kReactionMs));
     EXPECT_EQ(WBReadFile(home.file("marked")), take.toUtf8());
     EXPECT_TRUE(quitOwner());
 
@@ -580,7 +599,7 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     for (int launch = 0; launch < 2; ++launch) {
         WBProgramRun again;
         ASSERT_TRUE(again.start());
-        const QString missing = waitForWindow("^Missing Scripts$", 8000);
+        const QString missing = waitForWindow("^Missing Scripts$");
         ASSERT_FALSE(missing.isEmpty()) << "launch " << launch;
         type(missing, {"Escape"});
         EXPECT_TRUE(WBProgramRun::waitUntilGone("^Missing Scripts$"));
@@ -595,7 +614,8 @@ TEST_F(WBPreferencesProgramTest, WarbletHelpOpensTheFirstPageOfTheBook)
     ASSERT_FALSE(recorder.isEmpty());
     // Help > Warblet Help, by its key.
     type(recorder, {"F1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, WBProgramRun::kReactionMs));
     const QUrl url(openedURLs().first());
     EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
     EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "index.html");

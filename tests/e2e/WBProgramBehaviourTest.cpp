@@ -68,20 +68,24 @@ TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
     ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
     const QString window = waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run.captureStreams() == 1; }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs))
         << "the window's level meter previews the input";
 
     // Closed through File > Close: the preview ends with the window.
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+w")));
     EXPECT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Warblet$")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run.captureStreams() == 0; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
 
     // A take opens its own stream and closes it at its end; a stop does not restart the
     // preview.
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run.captureStreams() == 1; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run.captureStreams() == 0; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
     quit();
 }
 
@@ -100,7 +104,8 @@ TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
         clock.start();
         const QDBusMessage reply = run.call(QStringLiteral("StartOrStopRecording"));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_LT(clock.elapsed(), 1000) << "call " << i;
+        // Answered at once, not held until someone answers the message.
+        EXPECT_LT(clock.elapsed(), WBProgramRun::kReactionMs / 3) << "call " << i;
         // The next calls come while the first one's message is up.
         if (i == 0) {
             box = waitForWindow(QStringLiteral("Problem Creating Directory"));
@@ -127,7 +132,7 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
             return WBCountRows(notesStore,
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
-        5000));
+        WBProgramRun::kReactionMs));
     const QByteArray mainBytes = WBReadFile(mainStore);
     const QByteArray notesBytes = WBReadFile(notesStore);
 

@@ -95,7 +95,7 @@ QDBusMessage WBProgramRun::call(const QString& method, const QVariantList& argum
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kReactionMs);
 }
 
 QVariant WBProgramRun::property(const QString& name)
@@ -103,7 +103,8 @@ QVariant WBProgramRun::property(const QString& name)
     QDBusMessage message = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message.setArguments({kInterface, name});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(message, QDBus::Block, kReactionMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     return reply.arguments().first().value<QDBusVariant>().variant();
@@ -188,32 +189,68 @@ QImage WBProgramRun::waitForPicture(const QString& window,
     return taken;
 }
 
-bool WBProgramRun::click(const QString& window, int x, int y)
-{
-    QProcess click;
-    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                            window, QString::number(x), QString::number(y),
-                                            QStringLiteral("click"), QStringLiteral("1")});
-    return click.waitForFinished(5000) && click.exitCode() == 0;
-}
-
 namespace {
+
+// What the tool prints; empty when it failed.
+QString output(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(WBProgramRun::kReactionMs) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 bool xdotool(const QStringList& arguments)
 {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(WBProgramRun::kReactionMs) && xdotool.exitCode() == 0;
+}
+
+// Whether a menu or another pop-up of the display is mapped (a window the window manager does
+// not place, other than a tooltip). While it is, it holds the keyboard and the pointer,
+// whichever window has the focus; a program lets go of them only once it has sent what it did
+// before (on a busy machine, say, after it has synced a file).
+bool popupIsOpen()
+{
+    for (const QString& window : output(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--classname"), QStringLiteral(".")})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+                 .contains(QStringLiteral("Override Redirect State: yes")))
+            continue;
+        if (!output(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                 .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            return true;
+    }
+    return false;
+}
+
+// Input for a window goes there once no pop-up holds the keyboard and the pointer.
+bool waitUntilNoPopup()
+{
+    return QTest::qWaitFor([] { return !popupIsOpen(); }, WBProgramRun::kReactionMs);
 }
 
 // Key events go to the window that has the focus when the server takes them: the focus is
 // given, and waited for, right before.
 bool focus(const QString& window)
 {
-    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return waitUntilNoPopup() &&
+           xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 }
 
 } // namespace
+
+bool WBProgramRun::click(const QString& window, int x, int y)
+{
+    return waitUntilNoPopup() && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                          window, QString::number(x), QString::number(y),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+}
 
 bool WBProgramRun::key(const QString& window, const QString& keys)
 {

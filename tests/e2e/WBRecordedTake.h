@@ -11,7 +11,8 @@
 
 // Waits until the take being recorded holds that many seconds of sound. The recorder writes
 // its movie in fragments of a second, each readable at once.
-inline bool WBWaitForSound(const QString& take, double seconds, int timeoutMs = 15000)
+inline bool WBWaitForSound(const QString& take, double seconds,
+                           int timeoutMs = WBProgramRun::kReactionMs)
 {
     qint64 probedSize = -1;
     return QTest::qWaitFor(

@@ -114,7 +114,7 @@ protected:
         if (HasFailure())
             std::printf("Warblet.xml:\n%s\n", WBReadFile(xml).constData());
     }
-    static QString waitForWindow(const QString& pattern, int timeoutMs = 8000)
+    static QString waitForWindow(const QString& pattern, int timeoutMs = WBProgramRun::kReactionMs)
     {
         return WBProgramRun::waitForWindow(pattern, timeoutMs);
     }
@@ -167,7 +167,8 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
         const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
         ASSERT_FALSE(sheet.isEmpty());
         ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == i + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == i + 1; },
+                                    WBProgramRun::kReactionMs));
     }
     const auto made = storedReminders(xml);
     for (const auto& reminder : made) {
@@ -188,7 +189,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_TRUE(rescheduleAll(xml, QDateTime::currentDateTime().addSecs(6)));
     WBSinkRecording sink;
     ASSERT_TRUE(run.start());
-    const QString fired = waitForWindow(QStringLiteral("^Reminder$"), 15000);
+    const QString fired = waitForWindow(QStringLiteral("^Reminder$"));
     ASSERT_FALSE(fired.isEmpty());
     // The sink comes to hold the take: its strongest frequency takes a good share of some
     // stretch of what it plays.
@@ -207,7 +208,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
                 best = std::max(best, toneShare(heard, searched, 4096, frequency));
             return best > 0.3;
         },
-        10000);
+        WBProgramRun::kReactionMs);
     EXPECT_TRUE(played) << "the take's " << frequency << " Hz did not reach the sink: " << best;
     sink.finish();
 
@@ -219,7 +220,8 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
                {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_TRUE(keys.waitForFinished(5000));
     QDateTime snoozed;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 3; },
+                                WBProgramRun::kReactionMs));
     for (const auto& reminder : storedReminders(xml))
         if (reminder.value(QStringLiteral("deleted")) != QStringLiteral("true") &&
             reminder.value(QStringLiteral("deleted")) != QStringLiteral("1") &&
@@ -235,7 +237,8 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     // Dismiss the other row: the window closes.
     ASSERT_TRUE(WBProgramRun::click(fired, 308, 26));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     int deleted = 0;
     for (const auto& reminder : storedReminders(xml))
         deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
@@ -257,7 +260,8 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     ASSERT_TRUE(logind.isRegistered());
     home.setVariable("DBUS_SYSTEM_BUS_ADDRESS", qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
     ASSERT_TRUE(run.start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs))
         << logind.events.join('\n').toStdString();
     const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
@@ -266,28 +270,33 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedReminders(xml).size() == 1; },
+                                WBProgramRun::kReactionMs));
     quit();
     // The lock goes with the program.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, WBProgramRun::kReactionMs));
 
     silenceTheAlertSound();
     const QDateTime due = QDateTime::currentDateTime().addSecs(8);
     ASSERT_TRUE(rescheduleAll(xml, due));
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs));
     // Before sleep the lock is let go of; the program then sleeps past the due date.
     emit logind.PrepareForSleep(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, WBProgramRun::kReactionMs));
     const qint64 pid = run.process().processId();
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QDateTime::currentDateTime() > due.addSecs(3); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentDateTime() > due.addSecs(3); },
+                                WBProgramRun::kReactionMs));
     ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
     emit logind.PrepareForSleep(false);
-    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$"), 5000).isEmpty());
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
     // Awake again, the lock is held again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs));
     quit();
     const auto stored = storedReminders(xml);
     ASSERT_EQ(stored.size(), 1);

@@ -21,7 +21,8 @@ public:
                          QStringLiteral("--latency-msec=20")});
         mRecorder.waitForStarted();
         // The monitor always has sound, silence included: it records once data comes.
-        (void)QTest::qWaitFor([this] { return mRecorder.bytesAvailable() > 0; }, 5000);
+        (void)QTest::qWaitFor([this] { return mRecorder.bytesAvailable() > 0; },
+                              WBProgramRun::kReactionMs);
     }
     ~WBSinkRecording() { finish(); }
     // What the sink has played so far; the recording goes on.

@@ -64,7 +64,8 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     const double lostAfter = double(clock.elapsed()) / 1000.0;
 
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); }, 5000));
+        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(log().contains("Problem Recording: Connection terminated"));
     const WBMediaProbe kept = WBMediaProbe::probe(take);
     ASSERT_TRUE(kept.opened) << take.toStdString();
@@ -78,7 +79,8 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     ASSERT_FALSE(alert.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return !WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); }, 5000));
+        [] { return !WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); },
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(server.pactl({"set-default-source", "mic"}));
 
@@ -103,7 +105,7 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
                streams.contains("application.name = \"Warblet\"");
     };
     ASSERT_TRUE(call("PlayOrPause"));
-    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(playing, WBProgramRun::kReactionMs));
 
     // The server goes while the take plays: playing stops (and the program says so), and once
     // a server is back the next play opens a stream on it (a take still taken for playing
@@ -112,7 +114,7 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Problem Playing$")).isEmpty());
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(call("PlayOrPause"));
-    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(playing, WBProgramRun::kReactionMs));
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")));
     ASSERT_TRUE(call("Quit"));
     EXPECT_TRUE(run.waitForExit());
@@ -130,7 +132,7 @@ TEST_F(WBSoundServerLossTest, WithoutASoundServerTheProgramSaysSoAndEnds)
             alert = WBProgramRun::windowId(QStringLiteral("^Could Not Create Audio Channel$"));
             return !alert.isEmpty();
         },
-        10000));
+        WBProgramRun::kReactionMs));
     // The alert waits for its answer.
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));

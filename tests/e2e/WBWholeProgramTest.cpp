@@ -55,8 +55,9 @@ protected:
 TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
 {
     ASSERT_TRUE(run.start());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
+                        WBProgramRun::kReactionMs));
     EXPECT_TRUE(WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
                     .contains("INFO -- Starting"));
     EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
@@ -68,7 +69,7 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
             return WBCountRows(library,
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
-        5000));
+        WBProgramRun::kReactionMs));
     quit();
 }
 
@@ -78,8 +79,9 @@ TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")));
     EXPECT_EQ(WBProgramRun::runToEnd({}), 0);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
+                        WBProgramRun::kReactionMs));
     EXPECT_EQ(run.process().state(), QProcess::Running);
     quit();
 }
@@ -118,12 +120,12 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
                 .toString()
                 .endsWith(QStringLiteral(".mov"));
         },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString take = run.property(QStringLiteral("currentFilepath")).toString();
     ASSERT_TRUE(WBWaitForSound(take, 1.0));
     ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; },
+                                WBProgramRun::kReactionMs))
         << take.toStdString();
     EXPECT_EQ(WBMediaProbe::probe(take).codecName, QStringLiteral("aac"));
     quit();
@@ -159,7 +161,7 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     ASSERT_TRUE(WBProgramRun::key(
         window, QStringList{"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}));
     const auto exists = [](const QString& path) {
-        return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000);
+        return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, WBProgramRun::kReactionMs);
     };
     EXPECT_TRUE(exists(home.file("xdg-email.args")));
     EXPECT_TRUE(exists(notes + QStringLiteral("/Recording.mov")));
@@ -169,7 +171,7 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
             return WBCountRows(notes + QStringLiteral("/Warblet Library.dat"),
                                "SELECT COUNT(*) FROM Note") == 2;
         },
-        5000));
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(exists(desktop + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(WBReadFile(desktop + QStringLiteral("/Recording.mov")), WBReadFile(take));
     EXPECT_EQ(WBReadFile(home.file("xdg-email.args")),
