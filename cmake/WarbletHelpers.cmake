@@ -14,17 +14,20 @@ function(wb_add_library name)
 endfunction()
 
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
-#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN] [CORE]):
+#             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN] [CORE] [PRIVATE_DESKTOP]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the
-# program gets a main that makes a QApplication, or with CORE a QCoreApplication. Cases that hold a RESOURCE_LOCK run one at a
-# time: "desktop-session" is for every test that owns a name on the shared session bus or puts
-# windows on the shared X display.
+# program gets a main that makes a QApplication, or with CORE a QCoreApplication.
+# With PRIVATE_DESKTOP each case runs on a desktop of its own (scripts/test-desktop: its own X
+# display, session bus, sound server and home), so that cases which own a bus name or put
+# windows on the display run side by side. Cases that hold a RESOURCE_LOCK run one at a time:
+# "desktop-session" is for a test that owns a name on the shared session bus or puts windows on
+# the shared X display without a desktop of its own.
 # With WB_TEST_AREAS set, only the tests of those folders of tests/ are built and run; the
 # others stay targets (for what their folder says of them) that nothing builds. Target wb-tests
 # builds every test program that runs (and what they need), and nothing else.
 add_custom_target(wb-tests)
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN;CORE" "TIMEOUT"
+    cmake_parse_arguments(ARG "OWN_MAIN;CORE;PRIVATE_DESKTOP" "TIMEOUT"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
     set(runs TRUE)
     if(WB_TEST_AREAS)
@@ -67,6 +70,11 @@ function(wb_add_test name)
     endif()
     if(ARG_DEPENDS)
         add_dependencies(${name} ${ARG_DEPENDS})
+    endif()
+    if(ARG_PRIVATE_DESKTOP)
+        # CTest starts each case (and the listing of the cases) through the emulator.
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/test-desktop)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60

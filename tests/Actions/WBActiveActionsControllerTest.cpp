@@ -8,6 +8,7 @@
 #include "WBNote.h"
 #include "WBPropertyList.h"
 #include "WBStoreTypes.h"
+#include "WBTimersDue.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -85,7 +86,8 @@ protected:
             names.append(QStringLiteral("%1=%2").arg(action->displayName()).arg(action->sort()));
         return names;
     }
-    static void waitForRebuild() { QTest::qWait(250); }
+    // The menus' deferred rebuild (0.1 s) has run.
+    static void waitForRebuild() { EXPECT_TRUE(WBWaitForTimersDue(100)); }
 
     QString list;
     QMenu mainActions;

@@ -156,7 +156,7 @@ TEST_F(WBMissingActionsWindowTest, AfterLaunchTheControllerShowsTheCustomActions
         window->reject();
     });
     controller.applicationDidFinishLaunching();
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed.isEmpty(); }, 5000));
     EXPECT_EQ(listed, (QStringList{"Archive", "Upload"}));
     EXPECT_FALSE(fine->path().isEmpty());
     EXPECT_EQ(storedNames(), (QStringList{"Archive", "Fine", "Upload", "mail"}));

@@ -104,7 +104,9 @@ TEST_F(WBMoviePlayback, FrequencyLevelsOfThePlayingTonePeakInItsBand)
     ASSERT_EQ(movie->setFrequencyMeteringBandCount(12), 12);
     WBFrequencyAnalyzer bands(22050, 12);
     movie->play();
-    QTest::qWait(400);
+    // The levels are of what has been heard: a good part of a second of it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return WBMovieAdditions::currentTimeInSeconds(*movie) > 0.3; }, 5000));
     std::vector<float> levels;
     ASSERT_TRUE(movie->frequencyLevels(&levels));
     movie->stop();
@@ -120,7 +122,9 @@ TEST_F(WBMoviePlayback, VolumeScalesWhatIsPlayed)
     ASSERT_EQ(movie->setFrequencyMeteringBandCount(12), 12);
     movie->setVolume(0.25f);
     movie->play();
-    QTest::qWait(400);
+    // The levels are of what has been heard: a good part of a second of it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return WBMovieAdditions::currentTimeInSeconds(*movie) > 0.3; }, 5000));
     std::vector<float> levels;
     ASSERT_TRUE(movie->frequencyLevels(&levels));
     movie->stop();
@@ -211,7 +215,8 @@ TEST_F(WBMovieOnOwnServer, LostServerStopsTheMovieWhichSaysWhyAndPlaysAgainOnceI
 {
     QSignalSpy failed(movie.get(), &WBMovie::playbackFailed);
     movie->play();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return WBMovieAdditions::currentTimeInSeconds(*movie) > 0.3; }, 5000));
     ASSERT_TRUE(server.stop());
     ASSERT_TRUE(failed.wait(3000));
     EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
@@ -224,7 +229,7 @@ TEST_F(WBMovieOnOwnServer, LostServerStopsTheMovieWhichSaysWhyAndPlaysAgainOnceI
     ASSERT_TRUE(server.start());
     movie->play();
     EXPECT_EQ(movie->rate(), 1.0f);
-    QTest::qWait(700);
-    EXPECT_GT(WBMovieAdditions::currentTimeInSeconds(*movie), stoppedAt + 0.3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return WBMovieAdditions::currentTimeInSeconds(*movie) > stoppedAt + 0.3; }, 5000));
     EXPECT_EQ(failed.count(), 1);
 }

@@ -458,7 +458,8 @@ TEST_F(WBMoviePlayerTest, ALostSoundServerIsShownAndTheStopAnnounced)
     player->play();
     ASSERT_TRUE(player->isPlaying());
     ASSERT_TRUE(backend.failPlayback(WBFakeAudioBackend::kErrorConnectionLost));
-    QTest::qWait(100);
+    // Playing stops, and the failure is shown after it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player->isPlaying() && !alerts.empty(); }));
     EXPECT_FALSE(player->isPlaying());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("The note cannot be played."));

@@ -110,7 +110,8 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
     EXPECT_EQ(controller->searchField()->placeholderText(), QStringLiteral("Search"));
     // At the smallest size every item is still in view.
     controller->window()->resize(controller->window()->minimumSize());
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->window()->size() == controller->window()->minimumSize(); }));
     for (QWidget* item : items)
         EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(controller->searchField()->isVisible());
@@ -276,9 +277,9 @@ TEST_F(WBNotesWindowTest, TheFolderPaneKeepsItsWidthAndTheGripMovesTheDivider)
     const int width = split->sizes().first();
     EXPECT_EQ(controller->folderView()->objectName(),
               QStringLiteral("WLFoldersSplitViewLeftIdentifier"));
-    controller->window()->resize(controller->window()->width() + 200,
-                                 controller->window()->height());
-    QTest::qWait(50);
+    const int wider = controller->window()->width() + 200;
+    controller->window()->resize(wider, controller->window()->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->window()->width() == wider; }));
     EXPECT_EQ(split->sizes().first(), width);
     auto* grip = controller->window()->findChild<QWidget*>(QStringLiteral("dividerDragView"));
     ASSERT_NE(grip, nullptr);
@@ -297,10 +298,11 @@ TEST_F(WBNotesWindowTest, TheFrameIsKeptUnderItsName)
     WBWindowFrameAutosave::storeFrame(*defaults, QStringLiteral("notesWindow"), stored,
                                       QRect(0, 0, 1280, 1024));
     open();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->window()->frameGeometry().size() == stored.size(); }));
     EXPECT_EQ(controller->window()->frameGeometry().size(), stored.size());
     controller->window()->resize(800, 450);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->window()->size() == QSize(800, 450); }));
     const std::optional<QRect> kept =
         WBWindowFrameAutosave::storedFrame(*defaults, QStringLiteral("notesWindow"));
     ASSERT_TRUE(kept.has_value());

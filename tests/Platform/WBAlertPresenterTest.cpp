@@ -52,8 +52,7 @@ TEST(WBAlertPresenter, ReplacementAnswersSheetsAfterTheCallReturns)
     WBAlertPresenter::beginSheet({QStringLiteral("Sheet"), QString(), {}, false, nullptr},
                                  [&](int chosen) { answer = chosen; });
     EXPECT_EQ(answer, -2);
-    QTest::qWait(20);
-    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer == 0; }));
     EXPECT_EQ(titles, QStringList{QStringLiteral("Sheet")});
     WBAlertPresenter::setPresenter({});
 }
@@ -71,27 +70,24 @@ TEST(WBAlertPresenter, TheSameAlertIsNotShownAgainOnTopOfItself)
             count += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
         return count;
     };
-    QTest::qWait(50);
+    // The repeats are answered as dismissed at once, so one box shows once they are.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2 && boxes() == 1; }));
     EXPECT_EQ(boxes(), 1);
     EXPECT_EQ(answers, (QList<int>{-1, -1})) << "the repeats are answered as dismissed";
     // Another alert still shows beside it.
     WBAlertPresenter::beginSheet({QStringLiteral("Other"), QString(), {}, false, nullptr});
-    QTest::qWait(50);
-    EXPECT_EQ(boxes(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 2; }));
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
             box->buttons().first()->click();
-    QTest::qWait(50);
-    EXPECT_EQ(boxes(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 0; }));
     // Once answered, it shows again.
     WBAlertPresenter::beginSheet(alert, [&](int chosen) { answers << chosen; });
-    QTest::qWait(50);
-    EXPECT_EQ(boxes(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }));
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
             box->buttons().first()->click();
-    QTest::qWait(50);
-    EXPECT_EQ(answers.size(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() == 4; }));
 }
 
 struct TitledAlert

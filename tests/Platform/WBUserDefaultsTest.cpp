@@ -192,6 +192,7 @@ TEST_F(WBUserDefaultsTest, ReloadDropsUnwrittenChanges)
     defaults.reload();
     EXPECT_FALSE(defaults.hasUnwrittenChanges());
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gender")), 2);
-    QTest::qWait(WBUserDefaults::kWriteDelayMs * 2);
-    EXPECT_EQ(WBUserDefaults(path()).integerForKey(QStringLiteral("gender")), 2);
+    // Written after the write delay.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return WBUserDefaults(path()).integerForKey(QStringLiteral("gender")) == 2; }, 5000));
 }

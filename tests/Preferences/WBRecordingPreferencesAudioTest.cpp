@@ -102,8 +102,14 @@ TEST_F(WBRecordingPreferencesAudioTest, TheSourceChosenIsTheOneTheNextTakeRecord
     emit popUp->activated(mic);
     ASSERT_EQ(engine->recordDeviceUID(), "mic");
     ASSERT_TRUE(engine->startNewRecordingToFilePath(home.file("takes/take.mov")));
-    QTest::qWait(300);
-    const QStringList recordedFrom = recordStreamSources();
+    // The take's stream comes up on the server.
+    QStringList recordedFrom;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            recordedFrom = recordStreamSources();
+            return !recordedFrom.isEmpty();
+        },
+        5000));
     EXPECT_TRUE(recordedFrom.contains("mic")) << recordedFrom.join(", ").toStdString();
     EXPECT_FALSE(recordedFrom.contains("sine")) << recordedFrom.join(", ").toStdString();
     engine->stopRecording();

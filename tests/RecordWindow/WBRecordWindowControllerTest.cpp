@@ -331,7 +331,6 @@ TEST_F(WBRecordWindow, PlaybackRunsTheTimerAndEndsIntoReady)
     // The fake server plays what is pulled from it.
     for (int i = 0; i < 20; ++i)
         backend.pull(1024);
-    QTest::qWait(150);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPlaybackTimerRunning(); }, 2000));
     EXPECT_TRUE(controller->effectsMatrix()->isEnabled());
     EXPECT_EQ(controller->playButton()->imageName(), "play_n");

@@ -14,6 +14,7 @@
 #include "WBRemindersController.h"
 #include "WBTestHome.h"
 #include "WBTestLibrary.h"
+#include "WBTimersDue.h"
 #include "WBUserDefaults.h"
 #include "WBWakePowerEvents.h"
 
@@ -147,7 +148,7 @@ protected:
         return reminder;
     }
     // The store's deferred reactions (0.1 s) have run.
-    static void waitForReactions() { QTest::qWait(250); }
+    static void waitForReactions() { EXPECT_TRUE(WBWaitForTimersDue(100)); }
 
     QList<QDateTime> armedDates() const
     {

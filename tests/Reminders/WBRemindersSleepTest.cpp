@@ -116,7 +116,6 @@ TEST(WBRemindersSleepNotices, WithoutABusTheMonitorLogsOnceAndTheControllerGoesO
     EXPECT_NE(controller.addReminderWithDateFromPathWithRecurDays(
                   QDateTime::currentDateTime().addDays(1), take, 10),
               nullptr);
-    QTest::qWait(250);
-    EXPECT_EQ(controller.scheduledReminders().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.scheduledReminders().size() == 1; }));
     QDBusConnection::disconnectFromBus(QStringLiteral("none"));
 }

@@ -12,10 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QPixmap>
+#include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,12 +70,13 @@ QSize windowSize(const QString& window)
     return size;
 }
 
-// Keeps a picture of the window in the build folder's screenshots.
+// Keeps a picture of the window, once it is drawn, in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
 {
     const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
-    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong()));
+    const QImage picture = WBProgramRun::waitForPicture(window);
+    EXPECT_TRUE(WBProgramRun::isDrawn(picture)) << name.toStdString();
     EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name)) << name.toStdString();
 }
 
@@ -116,16 +115,10 @@ protected:
     }
 
     // The X id of the first mapped window whose title matches, once it is there.
-    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 10000)
+    static QString waitForWindow(const QString& titlePattern,
+                                 int timeoutMs = WBProgramRun::kReactionMs)
     {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(titlePattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return mapped ? window : QString();
+        return WBProgramRun::waitForWindow(titlePattern, timeoutMs);
     }
 
     // Settings as a run that last reported long ago leaves them, pointing at the local server.
@@ -172,11 +165,10 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     ASSERT_TRUE(crashed.start({QStringLiteral("-S")}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate"); },
-        5000));
+        WBProgramRun::kReactionMs));
     const qint64 crashedPid = crashed.process().processId();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return WBReadFile(logFile()).contains("INFO -- Starting"); }, 5000));
-    QTest::qWait(200);
+    // Launched, so its log has the line of its start.
+    ASSERT_TRUE(WBReadFile(logFile()).contains("INFO -- Starting"));
     ASSERT_EQ(::kill(pid_t(crashedPid), SIGSEGV), 0);
     ASSERT_TRUE(crashed.waitForExit());
     EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
@@ -191,21 +183,20 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     ASSERT_TRUE(reporting.start({QStringLiteral("-S")}));
     const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500);
     saveScreenshot(window, QStringLiteral("crash-report.png"));
     // Return without an address: the program asks for one and sends nothing.
     ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Return")}));
-    const QString required = waitForWindow(QStringLiteral("^Email address required$"), 5000);
+    const QString required = waitForWindow(QStringLiteral("^Email address required$"));
     ASSERT_FALSE(required.isEmpty());
     ASSERT_TRUE(typeInto(required, QString(), {QStringLiteral("Return")}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return WBProgramRun::windowId(QStringLiteral("^Email address required$")).isEmpty();
         },
-        5000));
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(server.requests().isEmpty());
     ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
-    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
     const WBTestHTTPServer::Request& request = server.requests().first();
     EXPECT_EQ(request.path, QByteArray("/email/crash_report"));
     EXPECT_EQ(request.headers.value("user-agent"), QByteArray("WBCrashReporter"));
@@ -227,22 +218,23 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     EXPECT_FALSE(report.contains("warblet[" + QByteArray::number(reportingPid) + "]"));
     // The window closes and the launch goes on; the new log is this run's.
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return WBReadFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
                                                   "] INFO -- Starting");
         },
-        5000));
-    QTest::qWait(500);
-    EXPECT_EQ(server.requests().size(), 1);
+        WBProgramRun::kReactionMs));
+    // Posted once: the crash is posted on the program's main thread, which ends with the quit.
     quit(reporting);
+    EXPECT_EQ(server.requests().size(), 1);
 
-    // Third launch: the same crash is not offered again.
+    // Third launch: the same crash is not offered again (the launch looks for crashes before
+    // the program answers on the bus).
     WBProgramRun later;
     ASSERT_TRUE(later.start());
     EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
-    QTest::qWait(1000);
     EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
     quit(later);
@@ -254,16 +246,16 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
         // A first run writes the settings file the server's address goes into.
         WBProgramRun first;
         ASSERT_TRUE(first.start({QStringLiteral("-S")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(settingsFile()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(settingsFile()); },
+                                    WBProgramRun::kReactionMs));
         quit(first);
     }
     useLocalServer();
     home.setVariable("EMAIL", QStringLiteral("ann@example.com"));
     WBProgramRun run;
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    // A URL naming another mailbox is ignored.
+    // A URL naming another mailbox is ignored: answered without the form.
     run.call(QStringLiteral("OpenURL"), {QStringLiteral("warblet-support://someone@example.com")});
-    QTest::qWait(800);
     EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty());
 
     const QDBusMessage reply = run.call(QStringLiteral("OpenURL"),
@@ -271,29 +263,28 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     const QString form = waitForWindow(QStringLiteral("^Email Support$"));
     ASSERT_FALSE(form.isEmpty());
-    QTest::qWait(500);
     // The reply-to field has the user's address; Tab moves on to the message.
     ASSERT_TRUE(typeInto(form, QString(), {QStringLiteral("Tab")}));
     ASSERT_TRUE(typeInto(form, QStringLiteral("The recorder stays silent.")));
-    QTest::qWait(300);
     saveScreenshot(form, QStringLiteral("support-request.png"));
     const QSize size = windowSize(form);
     ASSERT_TRUE(size.isValid());
     // Send sits in the bottom right corner.
     ASSERT_TRUE(WBProgramRun::click(form, size.width() - 50, size.height() - 25));
-    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
     const QByteArray body = server.requests().first().body;
     EXPECT_EQ(server.requests().first().path, QByteArray("/email/support_request"));
     EXPECT_TRUE(body.contains("name=\"recipient\"\r\n\r\nsupport@warblet.org\r\n"));
     EXPECT_TRUE(body.contains("ann@example.com"));
     EXPECT_TRUE(body.contains("name=\"message\"\r\n\r\nThe recorder stays silent.\r\n"))
         << body.constData();
-    const QString sent = waitForWindow(QStringLiteral("^Message Sent$"), 10000);
+    const QString sent = waitForWindow(QStringLiteral("^Message Sent$"));
     ASSERT_FALSE(sent.isEmpty());
     saveScreenshot(sent, QStringLiteral("support-request-sent.png"));
     ASSERT_TRUE(typeInto(sent, QString(), {QStringLiteral("Return")}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     quit(run);
 }
 

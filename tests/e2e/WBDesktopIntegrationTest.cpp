@@ -62,7 +62,8 @@ QVariant itemProperty(const QString& service, const QString& name)
         service, QStringLiteral("/StatusNotifierItem"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.kde.StatusNotifierItem") << name;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(get, QDBus::Block, WBProgramRun::kReactionMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
@@ -167,7 +168,7 @@ protected:
                 watcherOutput += watcher.readAllStandardOutput();
                 return watcherOutput.contains("ready\n") || watcher.state() != QProcess::Running;
             },
-            5000));
+            WBProgramRun::kReactionMs));
         ASSERT_TRUE(watcherOutput.contains("ready\n")) << watcherOutput.toStdString();
     }
 
@@ -179,7 +180,7 @@ protected:
                 watcherOutput += watcher.readAllStandardOutput();
                 return watcherOutput.contains("registered ");
             },
-            20000);
+            WBProgramRun::kReactionMs);
         if (!registered)
             return QString();
         const int at = watcherOutput.indexOf("registered ");
@@ -230,7 +231,7 @@ TEST_F(WBDesktopIntegrationTest, TheTrayEntryAndTheWindowsShowTheProgramsIcons)
             window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
             return !window.isEmpty();
         },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString icons = xprop(window, QStringLiteral("_NET_WM_ICON"));
     for (int size : {16, 32, 48, 128})
         EXPECT_TRUE(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size))) << size;
@@ -324,7 +325,8 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
     launcher.start(QStringLiteral("gio"), {QStringLiteral("open"), url});
     ASSERT_TRUE(launcher.waitForFinished(20000));
     EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAll().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, WBProgramRun::kReactionMs));
 
     QDBusMessage owner = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -349,5 +351,6 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
         EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), mark);
 
     ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processHasEnded(launchedPid); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return processHasEnded(launchedPid); }, WBProgramRun::kReactionMs));
 }

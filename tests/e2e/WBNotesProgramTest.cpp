@@ -5,6 +5,7 @@
 
 #include "WBLibraryRows.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBSinkRecording.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -17,9 +18,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -39,28 +39,33 @@ bool xdotool(const QStringList& arguments)
     return process.waitForFinished(5000) && process.exitCode() == 0;
 }
 
-// The loudness of what was played: the RMS of its loudest 200 ms, and how long it sounded.
+// The loudness of what was played: the RMS of its loudest 200 ms, how long it sounded, and
+// how long it has been quiet since it last sounded (since its start when it never did).
 struct Heard
 {
     double rms = 0;
     double seconds = 0;
+    double quietSeconds = 0;
 };
 
 Heard listen(const std::vector<float>& samples)
 {
     constexpr std::size_t kWindow = 4410;
+    constexpr double kWindowSeconds = double(kWindow) / 22050.0;
     Heard heard;
-    std::size_t loud = 0;
     for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
         double sum = 0;
         for (std::size_t i = at; i < at + kWindow; ++i)
             sum += double(samples[i]) * double(samples[i]);
         const double rms = std::sqrt(sum / kWindow);
         heard.rms = std::max(heard.rms, rms);
-        if (rms > 0.01)
-            ++loud;
+        if (rms > 0.01) {
+            heard.seconds += kWindowSeconds;
+            heard.quietSeconds = 0;
+        } else {
+            heard.quietSeconds += kWindowSeconds;
+        }
     }
-    heard.seconds = double(loud * kWindow) / 22050.0;
     return heard;
 }
 
@@ -112,16 +117,9 @@ protected:
                 WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
-    QString waitForWindow(const QString& title)
+    static QString waitForWindow(const QString& title)
     {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(title);
-                return !window.isEmpty();
-            },
-            8000);
-        return mapped ? window : QString();
+        return WBProgramRun::waitForWindow(title);
     }
     void quit(WBProgramRun& run)
     {
@@ -131,23 +129,42 @@ protected:
         EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.process().exitCode(), 0);
     }
-    // The window's picture, as the X server has it.
-    QImage grab(const QString& window, const QString& name = QString())
+    // The window's picture once it is drawn and shows what the test waits for (the last one
+    // taken when that does not come), kept under the name when it has one.
+    QImage grab(const QString& window, const QString& name,
+                const std::function<bool(const QImage&)>& shows)
     {
-        QTest::qWait(300);
-        const QImage picture =
-            QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage();
+        const QImage picture = WBProgramRun::waitForPicture(window, shows);
         if (!name.isEmpty())
             picture.save(artifacts + QLatin1Char('/') + name);
         return picture;
     }
-    // Records the sink while the action runs and for the seconds after it.
-    std::vector<float> recordSink(const std::function<void()>& action, int milliseconds)
+    // Records the sink from before the action until the program has played what it plays:
+    // until sound has come and been followed by half a second of quiet. Meanwhile runs the
+    // other step over and over.
+    std::vector<float> recordSink(const std::function<void()>& action,
+                                  const std::function<void()>& meanwhile = {})
     {
         WBSinkRecording recording;
-        QTest::qWait(300);
         action();
-        QTest::qWait(milliseconds);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (meanwhile)
+                    meanwhile();
+                const Heard heard = listen(recording.heard());
+                return heard.seconds > 0 && heard.quietSeconds >= 0.5;
+            },
+            WBProgramRun::kReactionMs))
+            << "nothing was played to its end";
+        return recording.finish();
+    }
+    // Records the sink from before the action for as long as sound would take to come.
+    std::vector<float> recordSilence(const std::function<void()>& action)
+    {
+        WBSinkRecording recording;
+        action();
+        (void)QTest::qWaitFor([&] { return listen(recording.heard()).quietSeconds >= 1.5; },
+                              WBProgramRun::kReactionMs);
         return recording.finish();
     }
     bool click(const QString& window, const QPoint& at, int button = 1)
@@ -163,14 +180,19 @@ protected:
                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                         QStringLiteral("80"), QStringLiteral("1")});
     }
+    // Keys and text go to the window, which is given the keyboard first; a menu that is open
+    // has the keys without (xdotool directly), as a focus change would close it.
+    bool keys(const QString& window, const QStringList& keys)
+    {
+        return WBProgramRun::key(window, keys);
+    }
     bool keys(const QString& window, const QString& keys)
     {
         return WBProgramRun::key(window, keys);
     }
-    bool type(const QString& text)
+    bool type(const QString& window, const QString& text)
     {
-        return xdotool(
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+        return WBProgramRun::type(window, text);
     }
     // The window's place on the screen.
     static QPoint origin(const QString& window)
@@ -189,7 +211,8 @@ protected:
         return at;
     }
     // Drags with the left button from one point of the window to another, in steps of the
-    // pointer across the screen (as a hand moves it, not warped).
+    // pointer across the screen (as a hand moves it, not warped). The program takes the steps
+    // in order: the drag starts on one of them and follows the rest to the drop.
     bool drag(const QString& window, const QPoint& from, const QPoint& to)
     {
         const QPoint base = origin(window);
@@ -200,12 +223,9 @@ protected:
         };
         if (!moveTo(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
             return false;
-        for (int step = 1; step <= 24; ++step) {
-            QTest::qWait(80);
+        for (int step = 1; step <= 24; ++step)
             if (!moveTo(from + (to - from) * step / 24))
                 return false;
-        }
-        QTest::qWait(300);
         return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
     // Dark pixels in a part of a picture: text, bars and lines drawn there.
@@ -219,14 +239,30 @@ protected:
                     ++count;
         return count;
     }
-    void recordTake(WBProgramRun& run, int milliseconds)
+    // Pixels of a part of a picture in the selection's blue.
+    static int highlighted(const QImage& picture, const QRect& part)
     {
-        ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(),
-                  QDBusMessage::ReplyMessage);
-        QTest::qWait(milliseconds);
-        ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(),
-                  QDBusMessage::ReplyMessage);
-        QTest::qWait(300);
+        int count = 0;
+        const QRect inside = part & picture.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qBlue(pixel) > qRed(pixel) + 80)
+                    ++count;
+            }
+        return count;
+    }
+    // Whether a row's name is being edited: its text is selected, on the blue, in a white
+    // field; a row that is only selected is blue from side to side.
+    static bool editing(const QImage& picture, const QRect& name)
+    {
+        const int third = name.width() / 3;
+        return highlighted(picture, name.adjusted(0, 0, -2 * third, 0)) > 20 &&
+               highlighted(picture, name.adjusted(2 * third, 0, 0, 0)) == 0;
+    }
+    void recordTake(WBProgramRun& run, double seconds)
+    {
+        ASSERT_FALSE(WBRecordTake(run, seconds).isEmpty());
     }
 
     WBTestSoundServer server;
@@ -246,6 +282,10 @@ const QPoint addFolder(15, 448);
 QPoint folderRow(int row)
 {
     return QPoint(60, 76 + 18 * row);
+}
+QRect folderName(int row)
+{
+    return QRect(20, 69 + 18 * row, 150, 14);
 }
 QPoint noteRow(int row)
 {
@@ -276,49 +316,63 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_FALSE(recorder.isEmpty());
         // Two takes, 1.5 s and 3 s, each saved as a note (the Actions menu's second item).
-        recordTake(run, 1500);
+        recordTake(run, 1.5);
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 5000));
-        QTest::qWait(1200);
-        recordTake(run, 3000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(older); }, WBProgramRun::kReactionMs));
+        recordTake(run, 3.0);
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+alt+2")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, WBProgramRun::kReactionMs));
 
         // The notes window: both notes in New Recordings, the newer one first, the badge 2.
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+2")));
         const QString window = waitForWindow(QStringLiteral("^Notes$"));
         ASSERT_FALSE(window.isEmpty());
-        QTest::qWait(700);
-        const QImage opened = grab(window, QStringLiteral("notes-program-opened.png"));
+        const QImage opened =
+            grab(window, QStringLiteral("notes-program-opened.png"), [](const QImage& picture) {
+                return inked(picture, place::noteName(0)) > 20 &&
+                       inked(picture, place::noteName(1)) > 20;
+            });
         EXPECT_GT(inked(opened, place::noteName(0)), 20);
         EXPECT_GT(inked(opened, place::noteName(1)), 20);
         EXPECT_EQ(inked(opened, place::noteName(2)), 0);
 
-        // A click on the selected newest note renames it after the double-click interval.
+        // A click on the selected newest note renames it after the double-click interval: the
+        // two clicks come further apart than that, so that they are not a double click.
         ASSERT_TRUE(click(window, place::noteRow(0)));
-        QTest::qWait(800);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
         ASSERT_TRUE(click(window, place::noteRow(0)));
-        QTest::qWait(900);
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-        ASSERT_TRUE(type(QStringLiteral("Longer take")));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const auto renaming = [](const QImage& picture) {
+            return editing(picture, place::noteName(0));
+        };
+        ASSERT_TRUE(renaming(grab(window, QString(), renaming)));
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(type(window, QStringLiteral("Longer take")));
+        ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString renamed = notes + QStringLiteral("/Longer take.mov");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(renamed); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(newer));
         // Undo renames it back, on disk.
         ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(newer); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(renamed));
 
         // The search narrows the list to the newer note, and widens it again.
         ASSERT_TRUE(click(window, place::search));
-        ASSERT_TRUE(type(QStringLiteral("2")));
-        const QImage searched = grab(window, QStringLiteral("notes-program-search.png"));
+        ASSERT_TRUE(type(window, QStringLiteral("2")));
+        const QImage searched =
+            grab(window, QStringLiteral("notes-program-search.png"),
+                 [](const QImage& picture) { return inked(picture, place::noteName(1)) == 0; });
         EXPECT_GT(inked(searched, place::noteName(0)), 20);
         EXPECT_EQ(inked(searched, place::noteName(1)), 0);
-        ASSERT_TRUE(xdotool(
-            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
-        EXPECT_GT(inked(grab(window), place::noteName(1)), 20);
+        ASSERT_TRUE(keys(window, QStringList{"ctrl+a", "BackSpace"}));
+        const auto bothListed = [](const QImage& picture) {
+            return inked(picture, place::noteName(1)) > 20;
+        };
+        EXPECT_TRUE(bothListed(grab(window, QString(), bothListed)));
 
         // Playing the newer note (a double click) at full volume: the tone on the sink for its
         // three seconds, and its band lit in the spectrum.
@@ -326,19 +380,21 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // shows one lit row (7 points) in every bar; 1 kHz is in the seventh of the bands.
         int toneBand = 0;
         int otherBands = 0;
-        const Heard full = listen(recordSink(
-            [&] {
-                ASSERT_TRUE(doubleClick(window, place::noteRow(0)));
-                QTest::qWait(900);
-                for (int i = 0; i < 3; ++i) {
-                    const QImage playing =
-                        grab(window, QStringLiteral("notes-program-playing.png"));
-                    toneBand = std::max(toneBand, inked(playing, place::bar(6), 120));
-                    for (int band : {0, 1, 2, 10, 11})
-                        otherBands = std::max(otherBands, inked(playing, place::bar(band), 120));
-                }
-            },
-            1400));
+        QImage playing;
+        const Heard full =
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); },
+                              [&] {
+                                  const QImage picture = WBProgramRun::picture(window);
+                                  const int tone = inked(picture, place::bar(6), 120);
+                                  if (tone > toneBand) {
+                                      toneBand = tone;
+                                      playing = picture;
+                                  }
+                                  for (int band : {0, 1, 2, 10, 11})
+                                      otherBands = std::max(otherBands,
+                                                            inked(picture, place::bar(band), 120));
+                              }));
+        playing.save(artifacts + QStringLiteral("/notes-program-playing.png"));
         EXPECT_GT(full.rms, 0.2);
         EXPECT_NEAR(full.seconds, 3.0, 0.5);
         // The tone, 6 dB below full scale, fills most of its bar: at least half of it lit.
@@ -348,53 +404,64 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // The volume slider at its middle: played at a quarter of the level.
         ASSERT_TRUE(click(window, place::volumeHalf));
         const Heard half =
-            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 3600));
+            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }));
         EXPECT_NEAR(half.rms / full.rms, 0.25, 0.04) << half.rms << " " << full.rms;
 
-        // Reveal in File Manager from the note menu (its fourth item): the file is shown.
+        // Reveal in File Manager from the note menu (its fourth item): the file is shown. A menu
+        // opens as the press comes, before the keys that follow it.
         ASSERT_TRUE(click(window, place::noteRow(1), 3));
-        QTest::qWait(400);
         ASSERT_TRUE(
             xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); },
+                                    WBProgramRun::kReactionMs));
         EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(older).toString()});
 
         // A new folder, named at once.
         ASSERT_TRUE(click(window, place::addFolder));
-        QTest::qWait(500);
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
-        ASSERT_TRUE(type(QStringLiteral("Ideas")));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        const auto naming = [](const QImage& picture) {
+            return editing(picture, place::folderName(1));
+        };
+        ASSERT_TRUE(naming(grab(window, QString(), naming)));
+        ASSERT_TRUE(keys(window, QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(type(window, QStringLiteral("Ideas")));
+        ASSERT_TRUE(keys(window, QStringLiteral("Return")));
         const QString ideas = notes + QStringLiteral("/Ideas");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo(ideas).isDir(); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/New Folder")));
-        grab(window, QStringLiteral("notes-program-folder.png"));
+        grab(window, QStringLiteral("notes-program-folder.png"),
+             [](const QImage& picture) { return !editing(picture, place::folderName(1)); });
 
         // The older note dragged onto it moves there; Undo "Move Note" brings it back.
         ASSERT_TRUE(click(window, place::folderRow(0)));
-        QTest::qWait(300);
         ASSERT_TRUE(drag(window, place::noteRow(1), place::folderRow(1)));
         const QString moved = ideas + QStringLiteral("/Recording.mov");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(moved); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(older));
         ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(older); }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(older); }, WBProgramRun::kReactionMs));
         EXPECT_FALSE(QFileInfo::exists(moved));
 
         // The newer note deleted from its menu (the third item), then the folder from its own.
         ASSERT_TRUE(click(window, place::noteRow(0), 3));
-        QTest::qWait(400);
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                              QStringLiteral("Down"), QStringLiteral("Return")}));
-        QTest::qWait(500);
-        EXPECT_EQ(inked(grab(window), place::noteName(1)), 0);
+        const auto oneNote = [](const QImage& picture) {
+            return inked(picture, place::noteName(1)) == 0;
+        };
+        EXPECT_TRUE(oneNote(grab(window, QString(), oneNote)));
         ASSERT_TRUE(click(window, place::folderRow(1), 3));
-        QTest::qWait(400);
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                              QStringLiteral("Return")}));
-        QTest::qWait(500);
-        grab(window, QStringLiteral("notes-program-deleted.png"));
+        const auto oneFolder = [](const QImage& picture) {
+            return inked(picture, place::folderName(1)) == 0 &&
+                   highlighted(picture, place::folderName(1)) == 0;
+        };
+        EXPECT_TRUE(
+            oneFolder(grab(window, QStringLiteral("notes-program-deleted.png"), oneFolder)));
         // Nothing is thrown away before the quit.
         EXPECT_TRUE(QFileInfo::exists(newer));
         EXPECT_TRUE(QFileInfo(ideas).isDir());
@@ -428,14 +495,16 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         ASSERT_TRUE(keys(recorder, QStringLiteral("ctrl+2")));
         const QString window = waitForWindow(QStringLiteral("^Notes$"));
         ASSERT_FALSE(window.isEmpty());
-        QTest::qWait(700);
-        const QImage relaunched = grab(window, QStringLiteral("notes-program-missing.png"));
+        const QImage relaunched =
+            grab(window, QStringLiteral("notes-program-missing.png"), [](const QImage& picture) {
+                return inked(picture, place::noteName(0), 235) > 20;
+            });
         EXPECT_GT(inked(relaunched, place::noteName(0), 235), 20);
         EXPECT_EQ(inked(relaunched, place::noteName(1), 235), 0);
         // Missing: drawn in the disabled colour, not black.
         EXPECT_EQ(inked(relaunched, place::noteName(0), 100), 0);
         const Heard nothing =
-            listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }, 1500));
+            listen(recordSilence([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }));
         EXPECT_LT(nothing.rms, 0.01);
         quit(run);
     }

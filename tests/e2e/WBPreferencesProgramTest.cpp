@@ -7,6 +7,7 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -71,17 +72,9 @@ QRect geometry(const QString& window)
                  size.captured(1).toInt(), size.captured(2).toInt());
 }
 
-// Waits for a mapped window whose title matches; its id, empty when none came.
-QString waitForWindow(const QString& titlePattern, int timeoutMs = 5000)
+QString waitForWindow(const QString& titlePattern, int timeoutMs = WBProgramRun::kReactionMs)
 {
-    QString window;
-    const bool mapped = QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(titlePattern);
-            return !window.isEmpty();
-        },
-        timeoutMs);
-    return mapped ? window : QString();
+    return WBProgramRun::waitForWindow(titlePattern, timeoutMs);
 }
 
 // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
@@ -108,7 +101,9 @@ bool closeWindow(const QString& window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // The server drops the requests it has not read yet of a client that hangs up: a round
+    // trip first, so that the event is sent before the connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return true;
 }
@@ -146,8 +141,8 @@ bool quitOwner()
         return true;
     QDBusMessage quit =
         QDBusMessage::createMethodCall(kService, "/org/warblet/Warblet", kService, "Quit");
-    QDBusConnection::sessionBus().call(quit, QDBus::Block, 10000);
-    if (QTest::qWaitFor([&] { return !processRuns(pid); }, 10000))
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, WBProgramRun::kReactionMs);
+    if (QTest::qWaitFor([&] { return !processRuns(pid); }, WBProgramRun::kReactionMs))
         return true;
     ::kill(pid_t(pid), SIGKILL);
     return false;
@@ -216,13 +211,13 @@ protected:
 
     QString recorderWindow() { return waitForWindow(QStringLiteral("^Warblet$")); }
 
-    // Opens the preferences from the recorder's menu bar: Warblet > Preferences...
+    // Opens the preferences from the recorder's menu bar: Warblet > Preferences... The menu
+    // opens as the menu bar takes the press, before the keys that follow it come.
     QString openPreferences(const QString& recorder)
     {
         if (!WBProgramRun::click(recorder, 24, 10))
             return QString();
-        QTest::qWait(400);
-        xdo({"key", "Down", "Down", "Return"});
+        xdo({"key", "--delay", "40", "Down", "Down", "Return"});
         return waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
     }
     // Starts the program with its recorder and opens the preferences from there.
@@ -240,31 +235,32 @@ protected:
         ASSERT_TRUE(run.start());
         *recorder = recorderWindow();
         ASSERT_FALSE(recorder->isEmpty());
-        // Mapped is not yet laid out and painted.
-        QTest::qWait(800);
         *window = openPreferences(*recorder);
         ASSERT_FALSE(window->isEmpty());
     }
     // Gives the window the keyboard and types the keys, one after the other.
     static void type(const QString& window, const QStringList& keys)
     {
-        xdo({"windowfocus", "--sync", window});
-        xdo(QStringList{"key", "--delay", "80"} + keys);
-        QTest::qWait(300);
+        EXPECT_TRUE(WBProgramRun::key(window, keys));
     }
     static QString title(const QString& window) { return xdo({"getwindowname", window}).trimmed(); }
-    // Clicks the pane's help button, at the bottom right of the window.
-    static void clickHelp(const QString& window)
+    // Clicks the pane's help button, at the bottom right of the window, and waits until the
+    // browser has been given its page.
+    void clickHelp(const QString& window)
     {
         const QRect frame = geometry(window);
+        const int opened = openedURLs().size();
         WBProgramRun::click(window, frame.width() - 33, frame.height() - 27);
-        QTest::qWait(500);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openedURLs().size() > opened; },
+                                    WBProgramRun::kReactionMs));
     }
-    // Clicks a toolbar item: the panes' items stand in a row from the left.
-    static void clickToolbar(const QString& window, int item)
+    // Clicks a toolbar item (the panes' items stand in a row from the left) and waits for its
+    // pane: the window takes the pane's title once it has taken its size.
+    static void clickToolbar(const QString& window, int item, const QString& pane)
     {
         WBProgramRun::click(window, 36 + 70 * item, 30);
-        QTest::qWait(600);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return title(window) == pane; }, WBProgramRun::kReactionMs));
     }
     QStringList openedURLs() const
     {
@@ -286,19 +282,16 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     EXPECT_EQ(title(window), "General");
-    QTest::qWait(300);
     const QRect general = geometry(window);
     clickHelp(window);
 
-    clickToolbar(window, 1);
-    EXPECT_EQ(title(window), "Recording");
+    clickToolbar(window, 1, "Recording");
     const QRect recording = geometry(window);
     EXPECT_EQ(recording.topLeft(), general.topLeft());
     EXPECT_NE(recording.size(), general.size());
     clickHelp(window);
 
-    clickToolbar(window, 2);
-    EXPECT_EQ(title(window), "Actions");
+    clickToolbar(window, 2, "Actions");
     EXPECT_EQ(geometry(window).topLeft(), general.topLeft());
     clickHelp(window);
 
@@ -315,8 +308,7 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
 
     // Escape closes the window; the next opening shows the pane shown last.
     type(window, {"Escape"});
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return WBProgramRun::windowId("^Actions$").isEmpty(); }, 3000));
+    EXPECT_TRUE(WBProgramRun::waitUntilGone("^Actions$"));
     window = openPreferences(recorder);
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(title(window), "Actions");
@@ -337,16 +329,16 @@ TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWith
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(bin + "/warblet");
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, 15000));
+    ASSERT_TRUE(WBProgramRun::waitUntilLaunched());
     const QString recorder = recorderWindow();
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
     const QString window = openPreferences(recorder);
     ASSERT_FALSE(window.isEmpty());
     // The pane's first control has the keyboard; the start-at-login box is next.
     type(window, {"Tab", "space"});
     const QString entry = home.file(kEntry);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, WBProgramRun::kReactionMs));
     QByteArray output;
     EXPECT_EQ(WBRunProgram("desktop-file-validate", {entry}, 20000, &output), 0)
         << output.constData();
@@ -355,23 +347,22 @@ TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWith
 
     // The desktop starts the entry at login: the launcher starts that copy without its window.
     EXPECT_EQ(WBRunProgram("gio", {"launch", entry}, 20000, &output), 0) << output.constData();
-    ASSERT_TRUE(QTest::qWaitFor([] { return WBProgramRun::nameIsOwned(); }, 15000));
+    ASSERT_TRUE(WBProgramRun::waitUntilLaunched());
     const uint started = ownerProcess();
     EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(started)).symLinkTarget(),
               bin + "/warblet");
     EXPECT_EQ(commandLine(started).mid(1), QStringList{"-S"});
-    QTest::qWait(1000);
     EXPECT_FALSE(WBProgramRun::hasMappedWindow("^Warblet$"));
 
     // Switched off in the pane of that instance, the entry goes.
     ASSERT_EQ(WBProgramRun::runToEnd({}), 0); // shows its recorder
     const QString shown = recorderWindow();
     ASSERT_FALSE(shown.isEmpty());
-    QTest::qWait(800);
     const QString again = openPreferences(shown);
     ASSERT_FALSE(again.isEmpty());
     type(again, {"Tab", "space"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -386,14 +377,14 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
             announced += watcher.readAllStandardOutput();
             return announced.contains("ready\n");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(run.start({"-S"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             announced += watcher.readAllStandardOutput();
             return announced.contains("registered ");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString item =
         QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
     const uint first = ownerProcess();
@@ -426,22 +417,23 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
     QDBusConnection::sessionBus().call(click);
     const QString window = waitForWindow("^General$");
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(300);
 
     // The tray box is the second after the sound: off, then "Relaunch".
     type(window, {"Tab", "Tab", "space"});
     const QString sheet = waitForWindow("^Relaunch required$");
     ASSERT_FALSE(sheet.isEmpty());
     type(sheet, {"Return"});
-    ASSERT_TRUE(run.waitForExit(15000));
+    ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.process().exitCode(), 0);
 
     // The new instance runs in the taskbar, brought to the front, with its recorder and menu bar.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerProcess() && ownerProcess() != first; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerProcess() && ownerProcess() != first; },
+                                WBProgramRun::kReactionMs));
     const uint second = ownerProcess();
     EXPECT_EQ(commandLine(second).mid(1), QStringList{"-f"});
+    ASSERT_TRUE(WBProgramRun::waitUntilLaunched());
     EXPECT_FALSE(recorderWindow().isEmpty());
-    QTest::qWait(1000);
+    // Launched and shown without a tray entry.
     announced += watcher.readAllStandardOutput();
     EXPECT_EQ(announced.count("registered "), 1) << announced.constData();
     EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/Info.plist"))
@@ -456,7 +448,7 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
             return settings.contains("hideDockAndMenu") &&
                    !settings.value("hideDockAndMenu").toBool();
         },
-        3000));
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -468,49 +460,47 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     ASSERT_EQ(WBProgramRun::runToEnd({}), 0);
     const QString recorder = recorderWindow();
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
     const QString window = openPreferences(recorder);
     ASSERT_FALSE(window.isEmpty());
     // Down to the shortcut control, click it, and type the shortcut.
     type(window, {"Tab", "Tab", "Tab", "Tab", "space"});
     type(window, {"ctrl+alt+r"});
     type(window, {"Escape"});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return WBProgramRun::windowId("^General$").isEmpty(); }, 3000));
-    const QVariantMap saved =
-        WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
-            .toMap()
-            .value("recordShortcut")
-            .toMap();
-    EXPECT_EQ(saved.value("keyCode").toLongLong(), 0x72);
+    ASSERT_TRUE(WBProgramRun::waitUntilGone("^General$"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                       .toMap()
+                       .value("recordShortcut")
+                       .toMap()
+                       .value("keyCode")
+                       .toLongLong() == 0x72;
+        },
+        WBProgramRun::kReactionMs));
 
     // With the recorder closed, the hot key opens it and starts a recording...
     ASSERT_TRUE(closeWindow(recorder));
-    const auto recorderGone = [] { return !WBProgramRun::hasMappedWindow("^Warblet$"); };
-    if (!QTest::qWaitFor(recorderGone, 3000)) {
-        // Seen once in a loaded run: the close was not taken. Say what was on screen, ask again.
-        std::fprintf(stderr, "the recorder stayed after its close; windows on screen: %s\n",
-                     qPrintable(xdo({"search", "--onlyvisible", "--name", "."}).simplified()));
-        ASSERT_TRUE(closeWindow(recorder));
-        ASSERT_TRUE(QTest::qWaitFor(recorderGone, 3000));
-    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); },
+                                WBProgramRun::kReactionMs));
     xdo({"key", "ctrl+alt+r"});
     EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
-        5000));
+        WBProgramRun::kReactionMs));
     const QString take = run.property("currentFilepath").toString();
-    QTest::qWait(1500);
-    // ... and, with the numeric keypad's lock on, stops it: the next press begins a new take.
+    ASSERT_TRUE(WBWaitForSound(take, 0.5));
+    // ... and, with the numeric keypad's lock on, stops it (the take's stream closes, and no
+    // preview opens after a take): the next press begins a new take.
     xdo({"key", "Num_Lock"});
     numLockOn = true;
     xdo({"key", "ctrl+alt+r"});
-    QTest::qWait(800);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
     EXPECT_EQ(run.property("currentFilepath").toString(), take);
     EXPECT_TRUE(WBMediaProbe::probe(take).opened) << take.toStdString();
     xdo({"key", "ctrl+alt+r"});
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; },
+                                WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -519,25 +509,40 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
     QString recorder;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
-    clickToolbar(window, 1);
+    clickToolbar(window, 1, "Recording");
     ASSERT_EQ(title(window), "Recording");
     // The input pop-up has the keyboard: the test microphone by its description.
-    type(window, {"T"});
-    type(window, {"Escape"});
-    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(800);
-    // The server's record stream of this program reads from the chosen source.
-    QProcess pactl;
-    pactl.start("pactl", {"list", "source-outputs"});
-    pactl.waitForFinished(5000);
-    const QString outputs = QString::fromUtf8(pactl.readAllStandardOutput());
+    type(window, {"T", "Escape"});
+    ASSERT_TRUE(WBProgramRun::waitUntilGone("^Recording$"));
+    // The server's record stream of this program's take (a stream that was not there before
+    // it) reads from the chosen source.
+    const QString pid = QString::number(run.process().processId());
+    const auto streams = [&] {
+        QProcess pactl;
+        pactl.start("pactl", {"list", "source-outputs"});
+        pactl.waitForFinished(5000);
+        QMap<QString, QString> sources;
+        for (const QString& block :
+             QString::fromUtf8(pactl.readAllStandardOutput()).split("Source Output #"))
+            if (block.contains("application.process.id = \"" + pid + "\""))
+                sources.insert(block.section('\n', 0, 0).trimmed(),
+                               QRegularExpression("Source: (\\d+)").match(block).captured(1));
+        return sources;
+    };
+    const QMap<QString, QString> before = streams();
     ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
     QString source;
-    const QString pid = QString::number(run.process().processId());
-    for (const QString& block : outputs.split("Source Output #"))
-        if (block.contains("application.process.id = \"" + pid + "\""))
-            source = QRegularExpression("Source: (\\d+)").match(block).captured(1);
-    ASSERT_FALSE(source.isEmpty()) << outputs.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QMap<QString, QString> now = streams();
+            for (auto stream = now.begin(); stream != now.end(); ++stream)
+                if (!before.contains(stream.key()))
+                    source = stream.value();
+            return !source.isEmpty();
+        },
+        WBProgramRun::kReactionMs));
+    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
+    ASSERT_FALSE(source.isEmpty());
     QProcess sources;
     sources.start("pactl", {"list", "short", "sources"});
     sources.waitForFinished(5000);
@@ -546,10 +551,13 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
         if (line.section('\t', 0, 0) == source)
             name = line.section('\t', 1, 1);
     EXPECT_EQ(name, "mic");
-    EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
-                  .toMap()
-                  .value("selectedRecordingDeviceUID"),
-              "mic");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
+                       .toMap()
+                       .value("selectedRecordingDeviceUID") == "mic";
+        },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
 }
 
@@ -561,35 +569,39 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     QString recorder;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
-    clickToolbar(window, 2);
+    clickToolbar(window, 2, "Actions");
     ASSERT_EQ(title(window), "Actions");
     // "+" at the bottom left opens the editor on its name field.
     const QRect frame = geometry(window);
     ASSERT_TRUE(WBProgramRun::click(window, 34, frame.height() - 27));
     const QString editor = waitForWindow("^Custom Action$");
     ASSERT_FALSE(editor.isEmpty());
-    QTest::qWait(300);
-    xdo({"type", "--delay", "30", "Mark"});
+    ASSERT_TRUE(WBProgramRun::type(editor, "Mark"));
     type(editor, {"Tab", "space"});
     const QString dialog = waitForWindow("^Select Script$");
     ASSERT_FALSE(dialog.isEmpty());
-    QTest::qWait(500);
-    xdo({"type", "--delay", "20", script});
-    type(dialog, {"Return"});
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return WBProgramRun::windowId("^Select Script$").isEmpty(); }, 3000));
+    ASSERT_TRUE(WBProgramRun::type(dialog, script));
+    // The name field's completion list may be open and hold the keyboard: Return goes there.
+    xdo({"key", "Return"});
+    ASSERT_TRUE(WBProgramRun::waitUntilGone("^Select Script$"));
+    // The editor shows the script once the dialog's run has ended; then it takes Return.
+    const auto showsScript = [](const QImage& picture) {
+        int ink = 0;
+        for (int y = 42; y < 56; ++y)
+            for (int x = 60; x < 360; ++x)
+                ink += qGray(picture.pixel(x, y)) < 140;
+        return ink > 30;
+    };
+    EXPECT_TRUE(showsScript(WBProgramRun::waitForPicture(editor, showsScript)));
     type(editor, {"Return"});
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return WBProgramRun::windowId("^Custom Action$").isEmpty(); }, 3000));
-    type(window, {"Escape"});
+    ASSERT_TRUE(WBProgramRun::waitUntilGone("^Custom Action$"));
 
     // The new action is the sixth of the Actions menu.
-    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(1200);
-    ASSERT_EQ(run.call("StartOrStopRecording").type(), QDBusMessage::ReplyMessage);
-    const QString take = run.property("currentFilepath").toString();
+    const QString take = WBRecordTake(run, 0.5);
+    ASSERT_FALSE(take.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(recorder, "ctrl+alt+6"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); },
+                                WBProgramRun::kReactionMs));
     EXPECT_EQ(WBReadFile(home.file("marked")), take.toUtf8());
     EXPECT_TRUE(quitOwner());
 
@@ -598,11 +610,10 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     for (int launch = 0; launch < 2; ++launch) {
         WBProgramRun again;
         ASSERT_TRUE(again.start());
-        const QString missing = waitForWindow("^Missing Scripts$", 8000);
+        const QString missing = waitForWindow("^Missing Scripts$");
         ASSERT_FALSE(missing.isEmpty()) << "launch " << launch;
         type(missing, {"Escape"});
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] { return WBProgramRun::windowId("^Missing Scripts$").isEmpty(); }, 3000));
+        EXPECT_TRUE(WBProgramRun::waitUntilGone("^Missing Scripts$"));
         EXPECT_TRUE(quitOwner());
     }
 }
@@ -612,10 +623,10 @@ TEST_F(WBPreferencesProgramTest, WarbletHelpOpensTheFirstPageOfTheBook)
     ASSERT_TRUE(run.start());
     const QString recorder = recorderWindow();
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
     // Help > Warblet Help, by its key.
     type(recorder, {"F1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !openedURLs().isEmpty(); }, WBProgramRun::kReactionMs));
     const QUrl url(openedURLs().first());
     EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
     EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "index.html");

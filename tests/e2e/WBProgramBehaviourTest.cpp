@@ -1,7 +1,9 @@
 // The whole program as a user meets it: one instance with or without a session bus, actions
 // only on a take, the menus of the Dock mode, a script that records while it runs.
 
+#include "WBLibraryRows.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -40,59 +42,50 @@ protected:
         EXPECT_EQ(run.process().exitCode(), 0);
     }
 
-    // The first mapped window whose title matches, waited for.
-    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 8000)
+    static QString waitForWindow(const QString& titlePattern)
     {
-        QString window;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(titlePattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return found ? window : QString();
+        return WBProgramRun::waitForWindow(titlePattern);
+    }
+    // The number of mapped windows whose title matches.
+    static int mappedWindows(const QString& titlePattern)
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), titlePattern});
+        if (!search.waitForFinished(5000))
+            return -1;
+        return int(search.readAllStandardOutput().count('\n'));
     }
 };
 
-// The capture streams the program has open on the test sound server.
-int captureStreamsOf(qint64 pid)
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("list"), QStringLiteral("source-outputs")});
-    if (!pactl.waitForFinished(5000))
-        return -1;
-    return int(QString::fromUtf8(pactl.readAllStandardOutput())
-                   .count(QStringLiteral("application.process.id = \"%1\"").arg(pid)));
-}
-
 TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
 {
+    // Launched (it answers on the bus), hidden.
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    const qint64 pid = run.process().processId();
-    QTest::qWait(1500);
-    EXPECT_EQ(captureStreamsOf(pid), 0) << "started hidden, in the tray";
+    EXPECT_EQ(run.captureStreams(), 0) << "started hidden, in the tray";
 
     ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
     const QString window = waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs))
         << "the window's level meter previews the input";
 
     // Closed through File > Close: the preview ends with the window.
-    QTest::qWait(500);
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Warblet$")));
     EXPECT_TRUE(
-        QTest::qWaitFor([] { return WBProgramRun::windowId("^Warblet$").isEmpty(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
 
     // A take opens its own stream and closes it at its end; a stop does not restart the
     // preview.
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 1; }, 3000));
-    QTest::qWait(500);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return captureStreamsOf(pid) == 0; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
     quit();
 }
 
@@ -105,22 +98,22 @@ TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
     home.setVariable("TMPDIR", home.file("blocker/tmp"));
     ASSERT_TRUE(run.start());
     ASSERT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+    QString box;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer clock;
         clock.start();
         const QDBusMessage reply = run.call(QStringLiteral("StartOrStopRecording"));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_LT(clock.elapsed(), 1000) << "call " << i;
-        QTest::qWait(200);
+        // Answered at once, not held until someone answers the message.
+        EXPECT_LT(clock.elapsed(), WBProgramRun::kReactionMs / 3) << "call " << i;
+        // The next calls come while the first one's message is up.
+        if (i == 0) {
+            box = waitForWindow(QStringLiteral("Problem Creating Directory"));
+            ASSERT_FALSE(box.isEmpty());
+        }
     }
-    const QString box = waitForWindow(QStringLiteral("Problem Creating Directory"));
-    ASSERT_FALSE(box.isEmpty());
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), QStringLiteral("Problem Creating Directory")});
-    ASSERT_TRUE(search.waitForFinished(5000));
-    EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    // Each call has had its answer, so a second message would be mapped by now.
+    EXPECT_EQ(mappedWindows(QStringLiteral("Problem Creating Directory")), 1);
     const QString path = run.property(QStringLiteral("currentFilepath")).toString();
     EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
     EXPECT_FALSE(path.endsWith(QStringLiteral(".mov"))) << "nothing was recorded";
@@ -133,8 +126,13 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     const QString mainStore = home.file(".local/share/Warblet/Warblet.xml");
     const QString notesStore = home.file("Music/Warblet/Warblet Library.dat");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(notesStore); }, 5000));
-    QTest::qWait(500);
+    // Launched: the stores are open and the system folder is in.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBCountRows(notesStore,
+                               "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
+        },
+        WBProgramRun::kReactionMs));
     const QByteArray mainBytes = WBReadFile(mainStore);
     const QByteArray notesBytes = WBReadFile(notesStore);
 
@@ -173,16 +171,9 @@ TEST_F(WBProgramBehaviourTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAlone)
     const QString box = waitForWindow(QStringLiteral("Settings Cannot Be Read"));
     ASSERT_FALSE(box.isEmpty());
     // The recorder's changes (its frame, the mode) would write the file: still one message.
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(800);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(500);
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), QStringLiteral("Settings Cannot Be")});
-    ASSERT_TRUE(search.waitForFinished(5000));
-    EXPECT_EQ(search.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    ASSERT_FALSE(WBRecordTake(run, 0.5).isEmpty());
+    // Each call has had its answer, so a second message would be mapped by now.
+    EXPECT_EQ(mappedWindows(QStringLiteral("Settings Cannot Be")), 1);
     EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
     quit();
     EXPECT_EQ(WBReadFile(settings), garbage);

@@ -4,7 +4,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 const QString kService = QStringLiteral("org.warblet.Warblet");
@@ -40,12 +44,38 @@ bool WBProgramRun::nameIsOwned()
 
 bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
 {
+    return startUntilNamed(arguments, timeoutMs) && waitUntilLaunched(timeoutMs);
+}
+
+bool WBProgramRun::startUntilNamed(const QStringList& arguments, int timeoutMs)
+{
     mProcess.start(program(), arguments);
-    if (!mProcess.waitForStarted())
+    if (!mProcess.waitForStarted()) {
+        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(program()),
+                     qPrintable(mProcess.errorString()));
         return false;
-    return QTest::qWaitFor([&] { return mProcess.state() != QProcess::Running || nameIsOwned(); },
-                           timeoutMs) &&
-           mProcess.state() == QProcess::Running;
+    }
+    const bool owned = QTest::qWaitFor(
+        [&] { return mProcess.state() != QProcess::Running || nameIsOwned(); }, timeoutMs);
+    if (mProcess.state() != QProcess::Running) {
+        std::fprintf(stderr, "%s ended as it started, %s %d\n", qPrintable(program()),
+                     mProcess.exitStatus() == QProcess::NormalExit ? "with status" : "by signal",
+                     mProcess.exitCode());
+        return false;
+    }
+    return owned;
+}
+
+bool WBProgramRun::waitUntilLaunched(int timeoutMs)
+{
+    if (!QTest::qWaitFor([] { return nameIsOwned(); }, timeoutMs))
+        return false;
+    // The name comes before the launch; its objects answer from the event loop, after it.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({kInterface, QStringLiteral("currentFilepath")});
+    return QDBusConnection::sessionBus().call(get, QDBus::Block, timeoutMs).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 int WBProgramRun::runToEnd(const QStringList& arguments, int timeoutMs)
@@ -70,7 +100,7 @@ QDBusMessage WBProgramRun::call(const QString& method, const QVariantList& argum
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kReactionMs);
 }
 
 QVariant WBProgramRun::property(const QString& name)
@@ -78,10 +108,23 @@ QVariant WBProgramRun::property(const QString& name)
     QDBusMessage message = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message.setArguments({kInterface, name});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(message, QDBus::Block, kReactionMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+int WBProgramRun::captureStreams() const
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return -1;
+    return int(
+        QString::fromUtf8(pactl.readAllStandardOutput())
+            .count(QStringLiteral("application.process.id = \"%1\"").arg(mProcess.processId())));
 }
 
 bool WBProgramRun::hasMappedWindow(const QString& title)
@@ -107,23 +150,127 @@ QString WBProgramRun::windowId(const QString& titlePattern)
         .trimmed();
 }
 
+QString WBProgramRun::waitForWindow(const QString& titlePattern, int timeoutMs)
+{
+    QString window;
+    const bool mapped = QTest::qWaitFor(
+        [&] {
+            window = windowId(titlePattern);
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return mapped ? window : QString();
+}
+
+bool WBProgramRun::waitUntilGone(const QString& titlePattern, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return windowId(titlePattern).isEmpty(); }, timeoutMs);
+}
+
+QImage WBProgramRun::picture(const QString& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(WId(window.toULongLong())).toImage();
+}
+
+bool WBProgramRun::isDrawn(const QImage& picture)
+{
+    qint64 black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += (picture.pixel(x, y) & 0xffffff) == 0;
+    return !picture.isNull() && black * 50 < qint64(picture.width()) * picture.height();
+}
+
+QImage WBProgramRun::waitForPicture(const QString& window,
+                                    const std::function<bool(const QImage&)>& shows, int timeoutMs)
+{
+    QImage taken;
+    (void)QTest::qWaitFor(
+        [&] {
+            taken = picture(window);
+            return isDrawn(taken) && (!shows || shows(taken));
+        },
+        timeoutMs);
+    return taken;
+}
+
+namespace {
+
+// What the tool prints; empty when it failed.
+QString output(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(WBProgramRun::kReactionMs) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(WBProgramRun::kReactionMs) && xdotool.exitCode() == 0;
+}
+
+// Whether a menu or another pop-up of the display is mapped (a window the window manager does
+// not place, other than a tooltip). While it is, it holds the keyboard and the pointer,
+// whichever window has the focus; a program lets go of them only once it has sent what it did
+// before (on a busy machine, say, after it has synced a file).
+bool popupIsOpen()
+{
+    for (const QString& window : output(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--classname"), QStringLiteral(".")})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+                 .contains(QStringLiteral("Override Redirect State: yes")))
+            continue;
+        if (!output(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                 .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            return true;
+    }
+    return false;
+}
+
+// Input for a window goes there once no pop-up holds the keyboard and the pointer.
+bool waitUntilNoPopup()
+{
+    return QTest::qWaitFor([] { return !popupIsOpen(); }, WBProgramRun::kReactionMs);
+}
+
+// Key events go to the window that has the focus when the server takes them: the focus is
+// given, and waited for, right before.
+bool focus(const QString& window)
+{
+    return waitUntilNoPopup() &&
+           xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+} // namespace
+
 bool WBProgramRun::click(const QString& window, int x, int y)
 {
-    QProcess click;
-    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                            window, QString::number(x), QString::number(y),
-                                            QStringLiteral("click"), QStringLiteral("1")});
-    return click.waitForFinished(5000) && click.exitCode() == 0;
+    return waitUntilNoPopup() && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                          window, QString::number(x), QString::number(y),
+                                          QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool WBProgramRun::key(const QString& window, const QString& keys)
 {
-    QProcess focus;
-    focus.start(QStringLiteral("xdotool"),
-                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    if (!focus.waitForFinished(5000) || focus.exitCode() != 0)
-        return false;
-    QProcess press;
-    press.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-    return press.waitForFinished(5000) && press.exitCode() == 0;
+    return key(window, QStringList{keys});
+}
+
+bool WBProgramRun::key(const QString& window, const QStringList& keys)
+{
+    return focus(window) && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                QStringLiteral("40")} +
+                                    keys);
+}
+
+bool WBProgramRun::type(const QString& window, const QString& text)
+{
+    return focus(window) &&
+           xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }

@@ -2,41 +2,76 @@
 
 #include <QByteArray>
 #include <QDBusMessage>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // One run of the warblet program in the test environment, reached over the session bus.
 class WBProgramRun
 {
 public:
+    // The longest a test waits for the program to do what it was asked: it saves and syncs its
+    // files on its main thread, which the disk of a busy machine can stretch to seconds.
+    static constexpr int kReactionMs = 30000;
+
     WBProgramRun();
     ~WBProgramRun();
 
-    // Starts the program and waits until it owns its bus name.
-    bool start(const QStringList& arguments = {}, int timeoutMs = 15000);
+    // Starts the program and waits until it owns its bus name and answers there, which it does
+    // once it has finished launching (or shows an alert of its launch).
+    bool start(const QStringList& arguments = {}, int timeoutMs = kReactionMs);
+    // Starts the program and waits only until it owns its bus name, which comes before the
+    // rest of its launch.
+    bool startUntilNamed(const QStringList& arguments = {}, int timeoutMs = kReactionMs);
     // Runs the program to its end (a second launch) and gives its exit code.
-    static int runToEnd(const QStringList& arguments, int timeoutMs = 15000);
+    static int runToEnd(const QStringList& arguments, int timeoutMs = kReactionMs);
 
     QProcess& process() { return mProcess; }
-    bool waitForExit(int timeoutMs = 10000);
+    bool waitForExit(int timeoutMs = kReactionMs);
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
     QVariant property(const QString& name);
+    // The program's record streams on the test sound server; -1 when the server cannot be asked.
+    int captureStreams() const;
 
     // Whether a window whose title holds the text is mapped on the X server.
     static bool hasMappedWindow(const QString& title);
 
     // The first mapped window whose title matches the pattern; empty when there is none.
     static QString windowId(const QString& titlePattern);
-    // Clicks the left button at a point of the window.
+    // The first mapped window whose title matches, waited for; empty when none came.
+    static QString waitForWindow(const QString& titlePattern, int timeoutMs = kReactionMs);
+    // Waits until no mapped window's title matches the pattern.
+    static bool waitUntilGone(const QString& titlePattern, int timeoutMs = kReactionMs);
+    // The window's picture, as the X server has it.
+    static QImage picture(const QString& window);
+    // Whether a window's picture shows it drawn: what is not drawn yet is black, of which a
+    // drawn window has only a little (its text).
+    static bool isDrawn(const QImage& picture);
+    // Waits until the window is drawn and its picture shows what the test looks for; that
+    // picture, or the last one taken when it did not come.
+    static QImage waitForPicture(const QString& window,
+                                 const std::function<bool(const QImage&)>& shows = {},
+                                 int timeoutMs = kReactionMs);
+    // Clicks the left button at a point of the window, once no pop-up holds the pointer.
     static bool click(const QString& window, int x, int y);
-    // Gives the window the keyboard focus and types the key combination ("ctrl+alt+2").
+    // Gives the window the keyboard focus (once no pop-up holds the keyboard) and types the key
+    // combination ("ctrl+alt+2"), or several, one after the other. What a window does with a key it
+    // has in order: a key whose effect cannot be seen needs no wait before the next one.
     static bool key(const QString& window, const QString& keys);
+    static bool key(const QString& window, const QStringList& keys);
+    // Gives the window the keyboard focus and types the text.
+    static bool type(const QString& window, const QString& text);
 
     static QString program();
     static bool nameIsOwned();
+    // Waits until the instance that owns the bus name answers there from its event loop, which
+    // runs once it has finished launching (or shows an alert of its launch).
+    static bool waitUntilLaunched(int timeoutMs = kReactionMs);
 
 private:
     QProcess mProcess;

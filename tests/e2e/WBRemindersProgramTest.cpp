@@ -6,6 +6,7 @@
 #include "WBFakeLogind.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBSinkRecording.h"
 #include "WBStoredReminders.h"
 #include "WBTestFiles.h"
@@ -65,16 +66,9 @@ protected:
         if (HasFailure())
             std::printf("Warblet.xml:\n%s\n", WBReadFile(xml).constData());
     }
-    static QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
+    static QString waitForWindow(const QString& pattern, int timeoutMs = WBProgramRun::kReactionMs)
     {
-        QString window;
-        (void)QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(pattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return window;
+        return WBProgramRun::waitForWindow(pattern, timeoutMs);
     }
     void quit()
     {
@@ -83,14 +77,8 @@ protected:
         ASSERT_TRUE(run.waitForExit());
         EXPECT_EQ(run.process().exitCode(), 0);
     }
-    // Records a take over the bus; its path.
-    QString recordTake()
-    {
-        run.call(QStringLiteral("StartOrStopRecording"));
-        QTest::qWait(2500);
-        run.call(QStringLiteral("StartOrStopRecording"));
-        return run.property(QStringLiteral("currentFilepath")).toString();
-    }
+    // Records a take of a second over the bus; its path.
+    QString recordTake() { return WBRecordTake(run, 1.0); }
     QStringList copies() const
     {
         return QDir(support).entryList({QStringLiteral("*.mov")}, QDir::Files);
@@ -123,7 +111,6 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_TRUE(run.start());
     const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(1000);
     const QString take = recordTake();
     ASSERT_TRUE(take.endsWith(QStringLiteral(".mov")));
     const QDateTime before = QDateTime::currentDateTime();
@@ -131,9 +118,9 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
         ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
         const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
         ASSERT_FALSE(sheet.isEmpty());
-        QTest::qWait(300);
         ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == i + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == i + 1; },
+                                    WBProgramRun::kReactionMs));
     }
     const auto made = WBStoredReminders(xml);
     for (const auto& reminder : made) {
@@ -154,12 +141,10 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_TRUE(WBRescheduleAllReminders(xml, QDateTime::currentDateTime().addSecs(6)));
     WBSinkRecording sink;
     ASSERT_TRUE(run.start());
-    const QString fired = waitForWindow(QStringLiteral("^Reminder$"), 15000);
+    const QString fired = waitForWindow(QStringLiteral("^Reminder$"));
     ASSERT_FALSE(fired.isEmpty());
-    QTest::qWait(2000);
-    const std::vector<float> heard = sink.finish();
-    // What the sink heard holds the take: its strongest frequency takes a good share of some
-    // stretch of it (other tests may play to the same sink meanwhile).
+    // The sink comes to hold the take: its strongest frequency takes a good share of some
+    // stretch of what it plays.
     const WBMediaProbe takeProbe = WBMediaProbe::probe(take);
     const auto takeLoud = std::find_if(takeProbe.samples.begin(), takeProbe.samples.end(),
                                        [](float value) { return std::abs(value) > 0.05f; });
@@ -167,20 +152,28 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     const double frequency =
         takeProbe.dominantFrequency(std::size_t(takeLoud - takeProbe.samples.begin()), 4096);
     double best = 0;
-    for (std::size_t from = 0; from + 4096 <= heard.size(); from += 2048)
-        best = std::max(best, toneShare(heard, from, 4096, frequency));
-    EXPECT_GT(best, 0.3) << "the take's " << frequency << " Hz did not reach the sink";
+    std::size_t searched = 0;
+    const bool played = QTest::qWaitFor(
+        [&] {
+            const std::vector<float> heard = sink.heard();
+            for (; searched + 4096 <= heard.size(); searched += 2048)
+                best = std::max(best, toneShare(heard, searched, 4096, frequency));
+            return best > 0.3;
+        },
+        WBProgramRun::kReactionMs);
+    EXPECT_TRUE(played) << "the take's " << frequency << " Hz did not reach the sink: " << best;
+    sink.finish();
 
-    // Snooze the first row by 5 minutes: the Snooze button, then the menu's first item.
-    QTest::qWait(500);
+    // Snooze the first row by 5 minutes: the Snooze button, then the menu's first item (the
+    // menu opens as the button takes the press, before the keys come).
     ASSERT_TRUE(WBProgramRun::click(fired, 265, 26));
-    QTest::qWait(600);
     QProcess keys;
     keys.start(QStringLiteral("xdotool"),
                {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_TRUE(keys.waitForFinished(5000));
     QDateTime snoozed;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 3; },
+                                WBProgramRun::kReactionMs));
     for (const auto& reminder : WBStoredReminders(xml))
         if (reminder.value(QStringLiteral("deleted")) != QStringLiteral("true") &&
             reminder.value(QStringLiteral("deleted")) != QStringLiteral("1") &&
@@ -196,7 +189,8 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     // Dismiss the other row: the window closes.
     ASSERT_TRUE(WBProgramRun::click(fired, 308, 26));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); }, 5000));
+        [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); },
+        WBProgramRun::kReactionMs));
     int deleted = 0;
     for (const auto& reminder : WBStoredReminders(xml))
         deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
@@ -218,39 +212,43 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     ASSERT_TRUE(logind.isRegistered());
     home.setVariable("DBUS_SYSTEM_BUS_ADDRESS", qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
     ASSERT_TRUE(run.start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs))
         << logind.events.join('\n').toStdString();
     const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(1000);
     ASSERT_TRUE(recordTake().endsWith(QStringLiteral(".mov")));
     ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
     const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
-    QTest::qWait(300);
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; },
+                                WBProgramRun::kReactionMs));
     quit();
     // The lock goes with the program.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, WBProgramRun::kReactionMs));
 
     silenceTheAlertSound();
     const QDateTime due = QDateTime::currentDateTime().addSecs(8);
     ASSERT_TRUE(WBRescheduleAllReminders(xml, due));
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs));
     // Before sleep the lock is let go of; the program then sleeps past the due date.
     emit logind.PrepareForSleep(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, WBProgramRun::kReactionMs));
     const qint64 pid = run.process().processId();
     ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QDateTime::currentDateTime() > due.addSecs(3); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentDateTime() > due.addSecs(3); },
+                                WBProgramRun::kReactionMs));
     ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
     emit logind.PrepareForSleep(false);
-    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$"), 5000).isEmpty());
+    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
     // Awake again, the lock is held again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs));
     quit();
     const auto stored = WBStoredReminders(xml);
     ASSERT_EQ(stored.size(), 1);

@@ -3,6 +3,7 @@
 
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestHome.h"
 #include "WBTestSoundServer.h"
 
@@ -51,20 +52,20 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     // The real-time microphone: a take is as long as the time it recorded.
     ASSERT_TRUE(server.pactl({"set-default-source", "mic"}));
     ASSERT_TRUE(run.start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return !WBProgramRun::windowId(QStringLiteral("^Warblet$")).isEmpty(); }, 5000));
+    ASSERT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
 
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(call("StartOrStopRecording"));
     const QString take = run.property(QStringLiteral("currentFilepath")).toString();
     ASSERT_TRUE(take.endsWith(QStringLiteral(".mov"))) << take.toStdString();
-    QTest::qWait(2000);
+    ASSERT_TRUE(WBWaitForSound(take, 2.0));
     ASSERT_TRUE(server.stop());
     const double lostAfter = double(clock.elapsed()) / 1000.0;
 
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); }, 5000));
+        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); },
+        WBProgramRun::kReactionMs));
     EXPECT_TRUE(log().contains("Problem Recording: Connection terminated"));
     const WBMediaProbe kept = WBMediaProbe::probe(take);
     ASSERT_TRUE(kept.opened) << take.toStdString();
@@ -78,19 +79,23 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     ASSERT_FALSE(alert.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return !WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); }, 5000));
+        [] { return !WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); },
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(server.pactl({"set-default-source", "mic"}));
 
-    ASSERT_TRUE(call("StartOrStopRecording"));
-    QTest::qWait(2000);
+    clock.restart();
     ASSERT_TRUE(call("StartOrStopRecording"));
     const QString next = run.property(QStringLiteral("currentFilepath")).toString();
     EXPECT_NE(next, take);
+    ASSERT_TRUE(WBWaitForSound(next, 2.0));
+    ASSERT_TRUE(call("StartOrStopRecording"));
+    const double recorded = double(clock.elapsed()) / 1000.0;
     const WBMediaProbe probe = WBMediaProbe::probe(next);
     ASSERT_TRUE(probe.opened) << next.toStdString();
     WBExpectRecorderFormat(probe);
-    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.4);
+    EXPECT_GT(probe.durationSeconds, 1.9);
+    EXPECT_LT(probe.durationSeconds, recorded + 0.3);
     EXPECT_NEAR(probe.dominantFrequency(4096, 8192), 1000, 10);
 
     // The take plays on the new server.
@@ -100,15 +105,16 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
                streams.contains("application.name = \"Warblet\"");
     };
     ASSERT_TRUE(call("PlayOrPause"));
-    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(playing, WBProgramRun::kReactionMs));
 
-    // The server goes while the take plays: playing stops, and once a server is back the next
-    // play opens a stream on it (a take still taken for playing would pause instead).
+    // The server goes while the take plays: playing stops (and the program says so), and once
+    // a server is back the next play opens a stream on it (a take still taken for playing
+    // would pause instead).
     ASSERT_TRUE(server.stop());
-    QTest::qWait(500);
+    EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Problem Playing$")).isEmpty());
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(call("PlayOrPause"));
-    EXPECT_TRUE(QTest::qWaitFor(playing, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(playing, WBProgramRun::kReactionMs));
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")));
     ASSERT_TRUE(call("Quit"));
     EXPECT_TRUE(run.waitForExit());
@@ -126,7 +132,7 @@ TEST_F(WBSoundServerLossTest, WithoutASoundServerTheProgramSaysSoAndEnds)
             alert = WBProgramRun::windowId(QStringLiteral("^Could Not Create Audio Channel$"));
             return !alert.isEmpty();
         },
-        10000));
+        WBProgramRun::kReactionMs));
     // The alert waits for its answer.
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));

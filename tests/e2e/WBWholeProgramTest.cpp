@@ -4,6 +4,7 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -44,16 +45,9 @@ protected:
             settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
     }
     // The X id of the recorder window once it is mapped; empty when it does not come.
-    QString recorderWindow()
+    static QString recorderWindow()
     {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-                return !window.isEmpty();
-            },
-            5000);
-        return mapped ? window : QString();
+        return WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     }
 
     void quit()
@@ -71,8 +65,9 @@ protected:
 TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
 {
     ASSERT_TRUE(run.start());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
+                        WBProgramRun::kReactionMs));
     EXPECT_TRUE(WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
                     .contains("INFO -- Starting"));
     EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
@@ -84,7 +79,7 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
             return WBCountRows(library,
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
-        5000));
+        WBProgramRun::kReactionMs));
     quit();
 }
 
@@ -92,7 +87,7 @@ TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
 {
     recordFromTheMic();
     // The name is owned before the window maps and before the rest of the launch is done.
-    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.startUntilNamed());
     const QDBusMessage started = run.call(QStringLiteral("StartOrStopRecording"));
     ASSERT_EQ(started.type(), QDBusMessage::ReplyMessage) << started.errorMessage().toStdString();
     QString take;
@@ -119,12 +114,13 @@ TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
 
 TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
 {
+    // Launched (it answers on the bus) without its window.
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    QTest::qWait(1500);
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")));
     EXPECT_EQ(WBProgramRun::runToEnd({}), 0);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
+                        WBProgramRun::kReactionMs));
     EXPECT_EQ(run.process().state(), QProcess::Running);
     quit();
 }
@@ -135,11 +131,9 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
     const QString before = run.property(QStringLiteral("currentFilepath")).toString();
     EXPECT_TRUE(before.endsWith(QStringLiteral("alarm-clock-elapsed.oga"))) << before.toStdString();
 
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(2500);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-
-    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
+    const QString take = WBRecordTake(run, 1.0);
+    ASSERT_FALSE(take.isEmpty());
+    EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
     EXPECT_TRUE(take.startsWith(QDir::tempPath() + QStringLiteral("/WL-"))) << take.toStdString();
     EXPECT_TRUE(take.endsWith(QStringLiteral(".mov")));
     EXPECT_EQ(run.property(QStringLiteral("currentFileURL")).toString(),
@@ -156,9 +150,8 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
     ASSERT_TRUE(run.start());
     const QString window = recorderWindow();
     ASSERT_FALSE(window.isEmpty());
-    // Mapped is not yet laid out and painted: give the window a moment before the click.
-    QTest::qWait(1000);
-    // The record button: the first control of the band below the menu bar.
+    // The record button: the first control of the band below the menu bar. A window is laid
+    // out before it is mapped, and it takes the click after its mapping.
     ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -166,12 +159,12 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
                 .toString()
                 .endsWith(QStringLiteral(".mov"));
         },
-        5000));
-    QTest::qWait(2000);
-    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
+        WBProgramRun::kReactionMs));
     const QString take = run.property(QStringLiteral("currentFilepath")).toString();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000))
+    ASSERT_TRUE(WBWaitForSound(take, 1.0));
+    ASSERT_TRUE(WBProgramRun::click(window, 29, 47));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; },
+                                WBProgramRun::kReactionMs))
         << take.toStdString();
     EXPECT_EQ(WBMediaProbe::probe(take).codecName, QStringLiteral("aac"));
     quit();
@@ -179,12 +172,17 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
 
 TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
 {
-    // A stand-in mail program first on PATH records its arguments and takes its time.
+    // A stand-in mail program first on PATH records its arguments and, as a mail client does,
+    // stays until it is closed: here, when the test is done.
     QDir().mkpath(home.file("bin"));
     const QString recorder = home.file("bin/xdg-email");
     QFile script(recorder);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/xdg-email.args\"\nsleep 3\n");
+    script.write("#!/bin/sh\n"
+                 "echo $$ > \"$HOME/xdg-email.pid\"\n"
+                 "printf '%s\\n' \"$@\" > \"$HOME/xdg-email.part\"\n"
+                 "mv \"$HOME/xdg-email.part\" \"$HOME/xdg-email.args\"\n"
+                 "while [ ! -e \"$HOME/xdg-email.close\" ]; do sleep 0.05; done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
@@ -193,31 +191,39 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     ASSERT_TRUE(run.start());
     const QString window = recorderWindow();
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(1500);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    const QString take = run.property(QStringLiteral("currentFilepath")).toString();
-    ASSERT_TRUE(take.endsWith(QStringLiteral(".mov")));
+    const QString take = WBRecordTake(run, 0.5);
+    ASSERT_FALSE(take.isEmpty());
 
     // The Actions menu's keys follow the seeded order: Remind, Save as Note, Save to Desktop,
-    // Send Mail, Send to Music Library.
+    // Send Mail, Send to Music Library. The window takes them one after the other.
     const QString notes = home.file("Music/Warblet");
     const QString desktop = home.file("Desktop");
-    for (const char* key : {"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}) {
-        ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(key)));
-        QTest::qWait(400);
-    }
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(home.file("xdg-email.args")); }, 5000));
-    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
-    EXPECT_TRUE(QFileInfo::exists(notes + QStringLiteral("/Recording 2.mov")));
-    EXPECT_EQ(
-        WBCountRows(notes + QStringLiteral("/Warblet Library.dat"), "SELECT COUNT(*) FROM Note"),
-        2);
+    ASSERT_TRUE(WBProgramRun::key(
+        window, QStringList{"ctrl+alt+2", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+3", "ctrl+alt+4"}));
+    const auto exists = [](const QString& path) {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(path); }, WBProgramRun::kReactionMs);
+    };
+    EXPECT_TRUE(exists(home.file("xdg-email.args")));
+    EXPECT_TRUE(exists(notes + QStringLiteral("/Recording.mov")));
+    EXPECT_TRUE(exists(notes + QStringLiteral("/Recording 2.mov")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WBCountRows(notes + QStringLiteral("/Warblet Library.dat"),
+                               "SELECT COUNT(*) FROM Note") == 2;
+        },
+        WBProgramRun::kReactionMs));
+    EXPECT_TRUE(exists(desktop + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(WBReadFile(desktop + QStringLiteral("/Recording.mov")), WBReadFile(take));
-    EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("/Recording 2.mov")));
     EXPECT_EQ(WBReadFile(home.file("xdg-email.args")),
               QByteArray("--attach\n") + take.toUtf8() + "\n");
     EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
     quit();
+
+    // The mail program, closed, leaves nothing running.
+    const QString mail =
+        QStringLiteral("/proc/") + WBReadFile(home.file("xdg-email.pid")).trimmed();
+    ASSERT_TRUE(QFile(home.file("xdg-email.close")).open(QIODevice::WriteOnly));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(mail) || WBReadFile(mail + "/stat").contains(") Z "); },
+        5000));
 }
