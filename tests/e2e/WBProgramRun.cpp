@@ -2,9 +2,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -74,8 +76,10 @@ bool WBProgramRun::waitUntilLaunched(int timeoutMs)
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({kInterface, QStringLiteral("currentFilepath")});
-    return QDBusConnection::sessionBus().call(get, QDBus::Block, timeoutMs).type() ==
-           QDBusMessage::ReplyMessage;
+    // Asked without blocking: stand-ins of the test's own (a portal, a watcher) answer the
+    // program meanwhile.
+    const QDBusPendingCall answer = QDBusConnection::sessionBus().asyncCall(get, timeoutMs);
+    return QTest::qWaitFor([&] { return answer.isFinished(); }, timeoutMs) && !answer.isError();
 }
 
 int WBProgramRun::runToEnd(const QStringList& arguments, int timeoutMs)
@@ -213,18 +217,24 @@ bool xdotool(const QStringList& arguments)
     return xdotool.waitForFinished(WBProgramRun::kReactionMs) && xdotool.exitCode() == 0;
 }
 
-// Whether a menu or another pop-up of the display is mapped (a window the window manager does
-// not place, other than a tooltip). While it is, it holds the keyboard and the pointer,
-// whichever window has the focus; a program lets go of them only once it has sent what it did
-// before (on a busy machine, say, after it has synced a file).
+// Whether a menu or another pop-up of the display is mapped (a top-level window the window
+// manager does not place, other than a tooltip; an icon embedded in a tray is not one). While it
+// is, it holds the keyboard and the pointer, whichever window has the focus; a program lets go
+// of them only once it has sent what it did before (on a busy machine, say, after it has synced
+// a file).
 bool popupIsOpen()
 {
     for (const QString& window : output(QStringLiteral("xdotool"),
                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                          QStringLiteral("--classname"), QStringLiteral(".")})
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (!output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
-                 .contains(QStringLiteral("Override Redirect State: yes")))
+        const QString info =
+            output(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-stats"),
+                                                QStringLiteral("-id"), window});
+        static const QRegularExpression topLevel(
+            QStringLiteral("Parent window id: 0x[0-9a-f]+ \\(the root window\\)"));
+        if (!info.contains(QStringLiteral("Override Redirect State: yes")) ||
+            !info.contains(topLevel))
             continue;
         if (!output(QStringLiteral("xprop"),
                     {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")})
