@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 # The folders of tests/ whose code runs audio, encoder or effect threads.
-TSAN_AREAS ?= Audio;Effects;Movie;Recording
+TSAN_AREAS ?= Platform/Audio;Platform/Effects;Platform/Movie;Recording
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= $(HOME)/.local

@@ -6,9 +6,8 @@
 #include "WBActionsPreferencesController.h"
 #include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
-#include "WBCommandLine.h"
+#include "WBApplicationMenus.h"
 #include "WBCrashReporter.h"
-#include "WBDeferredPurge.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
 #include "WBErrorPresenter.h"
@@ -28,12 +27,12 @@
 #include "WBNotesModel.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
-#include "WBNotificationCenter.h"
 #include "WBPaths.h"
 #include "WBPkexecAuthorizer.h"
 #include "WBPortalGlobalShortcut.h"
 #include "WBPreferencesController.h"
 #include "WBPulseBackend.h"
+#include "WBQuitPath.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
 #include "WBRecordingPreferencesController.h"
@@ -45,7 +44,6 @@
 #include "WBShortcutWay.h"
 #include "WBSleepMonitor.h"
 #include "WBSpawnToolRunner.h"
-#include "WBStandardResponder.h"
 #include "WBStatusItem.h"
 #include "WBSupportURL.h"
 #include "WBSupportWindowController.h"
@@ -58,13 +56,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDateTime>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProcessEnvironment>
-#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -82,14 +75,6 @@ void presentStoreError(const WBStoreError& error)
     WBErrorPresenter::presentError(presented);
 }
 
-// Ends the main loop. The windows are closed first; one that refuses does not keep the program
-// running.
-void endMainLoop()
-{
-    QCoreApplication::quit();
-    QCoreApplication::exit(0);
-}
-
 std::shared_ptr<WBManagedObjectModel> libraryModel()
 {
     std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
@@ -101,17 +86,15 @@ std::shared_ptr<WBManagedObjectModel> libraryModel()
 
 } // namespace
 
-const char* const kWBApplicationWillTerminateNotification =
-    "WB_Z_APPLICATION_WILL_TERMINATE_NOTIFICATION";
-
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent),
+AppDelegate::AppDelegate(const WBCommandLine& options, QObject* parent)
+    : QObject(parent), mOptions(options),
       mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
       mLibrary(new WBLibrary(libraryModel(), presentStoreError, this)),
-      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this)),
-      mPurge(std::make_unique<WBDeferredPurge>(*mLibrary))
+      mQuit(new WBQuitPath(
+          {*mLibrary, [this] { return p_shownRecorderWindow(); }, [this] { p_willTerminate(); }},
+          this)),
+      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this))
 {
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::p_commitData);
 }
 
 AppDelegate::~AppDelegate()
@@ -151,14 +134,14 @@ bool AppDelegate::init()
     mIsMenuApp = WBMenuBarMode::runsAsMenuApp(WBMenuBarMode::readIsMenuApp(),
                                               WBStatusItem::isSystemTrayAvailable());
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
-    mDeleteFolderCandidates.clear();
     p_buildMainMenu();
-    mActionsController = new WBActiveActionsController(managedObjectContext(),
+    mActionsController = new WBActiveActionsController(mLibrary->managedObjectContext(),
                                                        WBUserDefaults::standardUserDefaults(), this,
                                                        WBActionServices{mLibrary, this}, this);
     mActionsController->setMainActionsMenu(mMainMenu->submenuWithTag(WBMainMenu::kActionsMenuTag));
     mActionsController->setCurrentActionItem(
         mMainMenu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex));
+    p_makeMenus();
     return true;
 }
 
@@ -171,7 +154,7 @@ void AppDelegate::awakeFromNib()
 void AppDelegate::applicationDidFinishLaunching()
 {
     WBRecordWindowController* recorder = recordWindowController();
-    if (!WBShowRecordWindowAtLaunch) {
+    if (!mOptions.showRecordWindowAtLaunch) {
         QTimer::singleShot(0, this, &AppDelegate::p_completeLaunch);
         return;
     }
@@ -197,29 +180,25 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 void AppDelegate::p_completeLaunch()
 {
     // Before init there is nothing to complete, and after a quit nothing to start.
-    if (mLaunchComplete || !mActionsController || mQuitRequests.hasTerminated())
+    if (mLaunchComplete || !mActionsController || mQuit->hasTerminated())
         return;
     mLaunchComplete = true;
     p_setUpHotKey();
     p_makeRemindersController();
-    if (mIsMenuApp) {
-        p_buildStatusMenu();
-        mMenuIcon = new WBStatusItem(oStatusMenu, this);
-    }
+    if (mIsMenuApp)
+        mMenuIcon = new WBStatusItem(mMenus->statusMenu(), this);
     mActionsController->awakeFromNib();
     mRemindersController->awakeFromNib(mLaunchTime);
-    p_buildHelpMenu();
+    mMenus->addHelpItems();
     WBCrashReporterCheckForCrash();
     mSettingsWarning->start();
     // The library's system folder is made once the window is up.
-    newRecordingsFolder();
+    WBFolder::newRecordingsFolder(*mLibrary);
     mActionsController->applicationDidFinishLaunching();
     emit launchCompleted();
     // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
     // bus, the signals and the tray) is decided now, and later ones as they come.
-    mLaunchEnded = true;
-    if (p_decideQuitRequests())
-        endMainLoop();
+    mQuit->launchDidEnd();
 }
 
 void AppDelegate::openRecorderWindow()
@@ -283,7 +262,7 @@ void AppDelegate::p_makeRemindersController()
     mAuthorizer = std::make_unique<WBPkexecAuthorizer>(*mToolRunner);
     mWakePowerEvents = std::make_unique<WBWakeplannerManager>(
         WBWakeplannerManager::defaultPaths(), *mToolRunner, *mAuthorizer,
-        &WBAlertPresenter::runModal, [this] { quitApplication(); },
+        &WBAlertPresenter::runModal, [this] { mQuit->quitApplication(); },
         WBUserDefaults::standardUserDefaults());
     mSleepMonitor = new WBSleepMonitor(
         QDBusConnection::systemBus(), [](const QString& message) { WBLog(message); }, this);
@@ -296,8 +275,8 @@ void AppDelegate::p_makeRemindersController()
     WBActionHandler::addHandlerClass(WBRemindActionHandler::handlerClass(
         mRemindersController, [this] { return p_mainWindow(); }));
     WBRemindersController* reminders = mRemindersController;
-    setQuitReminders({[reminders] { return reminders->existsUnfiredReminders(); },
-                      [reminders] { return reminders->destroyDeletedReminders(); }});
+    mQuit->setQuitReminders({[reminders] { return reminders->existsUnfiredReminders(); },
+                             [reminders] { return reminders->destroyDeletedReminders(); }});
 }
 
 QWidget* AppDelegate::p_mainWindow()
@@ -320,11 +299,6 @@ void AppDelegate::openRemindersWindow()
     mRemindersWindowController->activateWindow();
 }
 
-WBRemindersWindow* AppDelegate::remindersWindowController() const
-{
-    return mRemindersWindowController;
-}
-
 void AppDelegate::openNotesWindow()
 {
     p_completeLaunch();
@@ -335,7 +309,7 @@ void AppDelegate::openNotesWindow()
             WBPulseBackend::shared(),
             mActionsController,
             mMainMenu,
-            [this](const QString& path) { mDeleteFolderCandidates.append(path); },
+            [this](const QString& path) { mQuit->addDeleteFolderCandidate(path); },
             nullptr};
         mNotesWindowController = new WBNotesWindowController(collaborators, this);
         WBNotesWindowController* controller = mNotesWindowController;
@@ -350,21 +324,6 @@ void AppDelegate::openNotesWindow()
     mNotesWindowController->showWindow();
 }
 
-WBNotesWindowController* AppDelegate::notesWindowController() const
-{
-    return mNotesWindowController;
-}
-
-void AppDelegate::gotoWebsite()
-{
-    WBWorkspace::openURL(QUrl(QString::fromLatin1(kWBCompanyWebSite)));
-}
-
-void AppDelegate::sendFeedback()
-{
-    p_sendSupportEmailTo(QString::fromLatin1(kWBSupportEmail));
-}
-
 void AppDelegate::performHotKeyAction()
 {
     p_completeLaunch();
@@ -375,123 +334,35 @@ void AppDelegate::performHotKeyAction()
 
 void AppDelegate::quitApplication()
 {
-    p_requestQuit({mSkipReminderExistsMsg, false});
+    mQuit->quitApplication();
 }
 
-void AppDelegate::p_requestQuit(const WBQuitRequests::Request& request)
+void AppDelegate::setSkipReminderExistsMsg(bool skip)
 {
-    WBNotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kWBApplicationWillTerminateNotification));
-    mQuitRequests.ask(request);
-    QTimer::singleShot(0, this, &AppDelegate::p_terminate);
+    mQuit->setSkipReminderExistsMsg(skip);
 }
 
 bool AppDelegate::shouldEndLaunch(bool lastStep)
 {
-    p_decideQuitRequests();
     // Without init there are no later steps (p_completeLaunch) to end the launch.
-    if (lastStep && !mActionsController)
-        mLaunchEnded = true;
-    return mQuitRequests.hasTerminated();
+    return mQuit->shouldEndLaunch(lastStep && !mActionsController);
 }
 
-bool AppDelegate::applicationShouldTerminate()
+QWidget* AppDelegate::p_shownRecorderWindow() const
 {
-    mPurge->destroyDeletedManagedObjects(mDeleteFolderCandidates,
-                                         mQuitReminders.destroyDeletedReminders);
-    const bool terminate = p_saveForTermination();
-    const bool confirmed = p_confirmQuitWithReminders();
-    if (terminate && confirmed)
-        return true;
-    mSkipReminderExistsMsg = false;
-    return false;
-}
-
-bool AppDelegate::p_saveForTermination()
-{
-    WBManagedObjectContext* context = mLibrary->existingManagedObjectContext();
-    if (!context)
-        return true;
-    if (!context->commitEditing())
-        return false;
-    // The purged files go to the Trash only once their objects' deletion is saved.
-    WBStoreError error;
-    if (!context->hasChanges() || context->save(&error)) {
-        mPurge->movePendingPathsToTrash();
-        return true;
-    }
-    presentError(error);
-    WBAlert alert;
-    alert.message = WBLocalizedString("Could not save changes while quitting. Quit anyway?");
-    alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
-    return WBAlertPresenter::runModal(alert) == 0;
-}
-
-bool AppDelegate::p_confirmQuitWithReminders()
-{
-    if (mSkipReminderExistsMsg || !mQuitReminders.existsUnfiredReminders ||
-        !mQuitReminders.existsUnfiredReminders())
-        return true;
-    // Asked from the tray, the question must not open behind another program's window.
-    p_activateApplication();
-    WBAlert alert;
-    alert.title = WBLocalizedString("You Have Reminders!");
-    alert.message =
-        WBLocalizedString("You won't be notified of your reminders if you quit. Quit anyway?");
-    alert.buttons = {WBLocalizedString("Quit"), WBLocalizedString("Cancel")};
-    alert.activates = true;
-    return WBAlertPresenter::runModal(alert) == 0;
-}
-
-void AppDelegate::p_activateApplication()
-{
-    QWidget* window = QApplication::activeWindow();
     WBRecordWindowController* recorder = existingRecordWindowController();
-    if (!window && recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
-        window = recorder->window();
-    if (!window) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
-                window = widget;
-                break;
-            }
-        }
-    }
-    if (!window)
-        return;
-    window->raise();
-    window->activateWindow();
-}
-
-void AppDelegate::p_commitData(QSessionManager& manager)
-{
-    // Without a way to ask the user, the reminders question cannot be put.
-    if (!manager.allowsInteraction())
-        mSkipReminderExistsMsg = true;
-    if (mQuitRequests.hasTerminated())
-        return;
-    mQuitRequests.ask({mSkipReminderExistsMsg, false});
-    // During the launch, or while a quit's question is up, the request waits for its turn and
-    // the session is not held up.
-    if (!mLaunchEnded || mQuitRequests.isDeciding())
-        return;
-    // The session manager expects the program to end after this returns, not inside it.
-    if (p_decideQuitRequests())
-        QTimer::singleShot(0, qApp, endMainLoop);
-    else
-        manager.cancel();
+    if (recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
+        return recorder->window();
+    return nullptr;
 }
 
 void AppDelegate::activateIfNeeded()
 {
-    if (!WBMustActivate)
+    if (!mOptions.mustActivate)
         return;
-    if (WBRecordWindowController* recorder = existingRecordWindowController()) {
-        if (recorder->isWindowLoaded() && recorder->window()->isVisible()) {
-            recorder->window()->raise();
-            recorder->window()->activateWindow();
-        }
+    if (QWidget* window = p_shownRecorderWindow()) {
+        window->raise();
+        window->activateWindow();
     }
 }
 
@@ -533,107 +404,36 @@ void AppDelegate::p_buildMainMenu()
     for (const WBEffectTitles::Effect& effect : WBEffectTitles::effects())
         effects.append({effect.tag, effect.title});
     mMainMenu = new WBMainMenu(effects, this);
-    connect(mMainMenu, &WBMainMenu::unhandled, this,
-            [this](const QString& selector, QAction*) { p_performMenuItem(selector); });
-    // Asked last: the window and editing items for whatever has the focus.
-    mMainMenu->addResponder(this, WBStandardResponder::make([this]() -> WBUndoStack* {
-                                WBManagedObjectContext* context =
-                                    mLibrary->existingManagedObjectContext();
-                                return context ? context->undoManager() : nullptr;
-                            }));
-    // Asked only before the recorder window is made (a launch with "-S"): recording and
-    // choosing an effect open it and go on there; without it there is no take.
-    const auto opensRecorder = [](const QString& selector) {
-        return selector == QLatin1String("firstButtonPressed") ||
-               selector == QLatin1String("selectEffect");
-    };
-    const auto needsTake = [](const QString& selector) {
-        return selector == QLatin1String("save") ||
-               selector == QLatin1String("secondButtonPressed") ||
-               selector == QLatin1String("performCurrentAction");
-    };
-    WBMainMenu::Responder responder;
-    responder.perform = [this, opensRecorder](const QString& selector, QAction* item) {
-        if (opensRecorder(selector)) {
-            openRecorderWindow();
-            return existingRecordWindowController() && mMainMenu->perform(item);
-        }
-        if (selector != QLatin1String(WBActiveActionsController::kPerformSelector))
-            return false;
-        mActionsController->performActionWithMenuItem(item);
-        return true;
-    };
-    responder.validate = [this, opensRecorder, needsTake](const QString& selector,
-                                                          QAction* item) -> std::optional<bool> {
-        if (selector == QLatin1String(WBActiveActionsController::kPerformSelector))
-            return mActionsController->validateMenuItem(item);
-        if (opensRecorder(selector))
-            return true;
-        if (needsTake(selector))
-            return false;
-        return std::nullopt;
-    };
-    mMainMenu->addResponder(this, responder);
 }
 
-void AppDelegate::p_buildStatusMenu()
+void AppDelegate::p_makeMenus()
 {
-    oStatusMenu = new QMenu();
-    connect(this, &QObject::destroyed, oStatusMenu, &QObject::deleteLater);
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Open Recorder"), "openRecorderWindow");
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Notes"), "openNotesWindow");
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Reminders"), "openRemindersWindow");
-    oStatusMenu->addSeparator();
-    for (int tag : {WBMainMenu::kRecorderMenuTag, WBMainMenu::kActionsMenuTag})
-        if (QMenu* menu = mMainMenu->submenuWithTag(tag))
-            oStatusMenu->addMenu(menu);
-    // The File menu's own item: the main menu sends it.
-    QAction* saveAs = mMainMenu->saveAsItem();
-    oStatusMenu->addAction(saveAs);
-    oStatusMenu->addSeparator();
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("About Warblet"), "openAboutWindow");
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Preferences..."), "openPreferencesWindow");
-    WBMainMenu::addItem(oStatusMenu, WBLocalizedString("Quit Warblet"), "quitApplication");
-    connect(oStatusMenu, &QMenu::aboutToShow, this, [this] { mMainMenu->validate(oStatusMenu); });
-    // Closed, Save As takes its key again; performing it asks the chain.
-    connect(oStatusMenu, &QMenu::aboutToHide, this, [saveAs] { saveAs->setEnabled(true); });
-    connect(oStatusMenu, &QMenu::triggered, this, [this, saveAs](QAction* item) {
-        if (oStatusMenu->actions().contains(item) && !item->menu() && item != saveAs)
-            mMainMenu->perform(item);
-    });
-}
-
-void AppDelegate::p_buildHelpMenu()
-{
-    QMenu* help = mMainMenu ? mMainMenu->submenuWithTag(WBMainMenu::kHelpMenuTag) : nullptr;
-    if (!help)
-        return;
-    WBMainMenu::addItem(help, QString(), nullptr);
-    WBMainMenu::addItem(help, WBLocalizedString("Visit Wickbourne"), "gotoWebsite");
-    WBMainMenu::addItem(help, WBLocalizedString("Email Support..."), "sendFeedback");
-}
-
-void AppDelegate::p_performMenuItem(const QString& selector)
-{
-    p_completeLaunch();
-    if (selector == QLatin1String("openRecorderWindow"))
-        openRecorderWindow();
-    else if (selector == QLatin1String("openRemindersWindow"))
-        openRemindersWindow();
-    else if (selector == QLatin1String("openNotesWindow"))
-        openNotesWindow();
-    else if (selector == QLatin1String("openAboutWindow"))
-        openAboutWindow();
-    else if (selector == QLatin1String("quitApplication"))
-        quitApplication();
-    else if (selector == QLatin1String("gotoWebsite"))
-        gotoWebsite();
-    else if (selector == QLatin1String("sendFeedback"))
-        sendFeedback();
-    else if (selector == QLatin1String("openPreferencesWindow"))
-        openPreferencesWindow();
-    else if (selector == QLatin1String("showHelp"))
-        showHelp();
+    const auto open = [this](void (AppDelegate::*opener)()) {
+        return [this, opener] { (this->*opener)(); };
+    };
+    WBApplicationMenus::Commands commands{
+        {QStringLiteral("openRecorderWindow"), open(&AppDelegate::openRecorderWindow)},
+        {QStringLiteral("openRemindersWindow"), open(&AppDelegate::openRemindersWindow)},
+        {QStringLiteral("openNotesWindow"), open(&AppDelegate::openNotesWindow)},
+        {QStringLiteral("openAboutWindow"), open(&AppDelegate::openAboutWindow)},
+        {QStringLiteral("openPreferencesWindow"), open(&AppDelegate::openPreferencesWindow)},
+        {QStringLiteral("quitApplication"), [this] { mQuit->quitApplication(); }},
+        {QStringLiteral("gotoWebsite"),
+         [] { WBWorkspace::openURL(QUrl(QString::fromLatin1(kWBCompanyWebSite))); }},
+        {QStringLiteral("sendFeedback"),
+         [this] { p_sendSupportEmailTo(QString::fromLatin1(kWBSupportEmail)); }},
+        {QStringLiteral("showHelp"), [] { WBHelpBook::show(QString()); }}};
+    WBActiveActionsController* actions = mActionsController;
+    mMenus = new WBApplicationMenus(
+        {*mMainMenu, std::move(commands), [this] { p_completeLaunch(); },
+         [actions](QAction* item) { actions->performActionWithMenuItem(item); },
+         [actions](QAction* item) { return actions->validateMenuItem(item); },
+         [this] { return existingRecordWindowController() != nullptr; },
+         [this]() -> WBUndoStack* {
+             WBManagedObjectContext* context = mLibrary->existingManagedObjectContext();
+             return context ? context->undoManager() : nullptr;
+         }},
+        this);
 }
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
@@ -642,41 +442,15 @@ void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
         ->openSupportEmailWindowForRecipientWithAdditionalAttachments(recipient);
 }
 
-void AppDelegate::p_terminate()
-{
-    // Before the main loop, the launch decides at the end of its step (shouldEndLaunch).
-    if (mLaunchEnded && p_decideQuitRequests())
-        endMainLoop();
-}
-
-bool AppDelegate::p_decideQuitRequests()
-{
-    while (const std::optional<WBQuitRequests::Request> request = mQuitRequests.next()) {
-        // A cancelled quit cleared the flag; the request that skips the question keeps it.
-        if (request->skipsReminderQuestion)
-            mSkipReminderExistsMsg = true;
-        const bool terminate = applicationShouldTerminate();
-        mQuitRequests.decided(terminate);
-        if (terminate) {
-            p_willTerminate(request->relaunches);
-            return true;
-        }
-    }
-    return false;
-}
-
-void AppDelegate::p_willTerminate(bool relaunch)
+void AppDelegate::p_willTerminate()
 {
     if (mRemindersController)
         mRemindersController->applicationWillTerminate();
     if (WBRecordWindowController* recorder = existingRecordWindowController())
         recorder->stopRecordingAndPlayback();
-    // A relaunch waits for a quit that does happen.
-    if (relaunch && mRelaunchHook)
-        mRelaunchHook();
 }
 
-// The hot key, the preferences window and the help book.
+// The hot key and the preferences window.
 
 void AppDelegate::p_setUpHotKey()
 {
@@ -710,13 +484,13 @@ void AppDelegate::openPreferencesWindow()
 
 void AppDelegate::p_makePreferencesController()
 {
-    const WBHelpOpener help = [this](const QString& anchor) { showHelpForAnchor(anchor); };
+    const WBHelpOpener help = WBHelpBook::show;
     WBPreferencesController::Panes panes;
     panes.general = [this, help] {
         return new WBGeneralPreferencesController(
             {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
-             [this] { return mIsMenuApp; }, [this] { relaunchApplication(); },
+             [this] { return mIsMenuApp; }, [this] { mQuit->relaunchApplication(); },
              WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
     panes.recording = [help] {
@@ -726,21 +500,10 @@ void AppDelegate::p_makePreferencesController()
     };
     panes.actions = [this, help] {
         return new WBActionsPreferencesController(
-            {managedObjectContext(), [this] { return saveAction(); }, help});
+            {mLibrary->managedObjectContext(), [this] { return mLibrary->save(); }, help});
     };
     mPreferencesController =
         new WBPreferencesController(WBUserDefaults::standardUserDefaults(), panes, this);
-}
-
-void AppDelegate::showHelpForAnchor(const QString& anchor)
-{
-    WBHelpBook::show(anchor);
-}
-
-void AppDelegate::relaunchApplication()
-{
-    setSkipReminderExistsMsg(true);
-    p_requestQuit({true, true});
 }
 
 void AppDelegate::setCurrentFilepath(const QString& path)
@@ -749,64 +512,4 @@ void AppDelegate::setCurrentFilepath(const QString& path)
         return;
     mCurrentFilepath = path;
     emit currentFilepathChanged(path);
-}
-
-QString AppDelegate::applicationSupportFolder() const
-{
-    return mLibrary->applicationSupportFolder();
-}
-
-QString AppDelegate::notesFolder() const
-{
-    return mLibrary->notesFolder();
-}
-
-std::shared_ptr<const WBManagedObjectModel> AppDelegate::managedObjectModel() const
-{
-    return mLibrary->managedObjectModel();
-}
-
-std::optional<WBFetchRequest> AppDelegate::fetchRequestTemplateForName(const QString& name) const
-{
-    return mLibrary->fetchRequestTemplateForName(name);
-}
-
-WBPersistentStoreCoordinator* AppDelegate::persistentStoreCoordinator()
-{
-    return mLibrary->persistentStoreCoordinator();
-}
-
-void AppDelegate::openStoresAhead()
-{
-    mLibrary->openStoresAhead();
-}
-
-WBPersistentStore* AppDelegate::notesPersistentStore()
-{
-    return mLibrary->notesPersistentStore();
-}
-
-WBManagedObjectContext* AppDelegate::managedObjectContext()
-{
-    return mLibrary->managedObjectContext();
-}
-
-WBUndoStack* AppDelegate::windowWillReturnUndoManager()
-{
-    return mLibrary->undoManager();
-}
-
-bool AppDelegate::saveAction()
-{
-    return mLibrary->save();
-}
-
-WBFolder* AppDelegate::newRecordingsFolder()
-{
-    return WBFolder::newRecordingsFolder(*mLibrary);
-}
-
-void AppDelegate::presentError(const WBStoreError& error)
-{
-    mLibrary->presentError(error);
 }

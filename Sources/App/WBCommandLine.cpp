@@ -5,9 +5,6 @@
 #include <unistd.h>
 #include <vector>
 
-bool WBShowRecordWindowAtLaunch = true;
-bool WBMustActivate = false;
-
 namespace {
 
 // Options that QGuiApplication and QApplication take from the command line.
@@ -60,7 +57,7 @@ bool isQtOption(const char* argument)
 
 } // namespace
 
-void WBParseCommandLine(int argc, char** argv)
+WBCommandLine WBParseCommandLine(int argc, char** argv)
 {
     // getopt works on a copy that stops before Qt's options and never permutes it.
     std::vector<char*> arguments;
@@ -72,14 +69,16 @@ void WBParseCommandLine(int argc, char** argv)
     const int count = int(arguments.size());
     arguments.push_back(nullptr);
 
+    WBCommandLine options;
     opterr = 0;
     optind = 0; // glibc: start a fresh scan
     int option;
     while ((option = getopt(count, arguments.data(), "+fS")) != -1) {
         if (option == 'S')
-            WBShowRecordWindowAtLaunch = false;
+            options.showRecordWindowAtLaunch = false;
         else if (option == 'f')
-            WBMustActivate = true;
+            options.mustActivate = true;
     }
     optind = 1;
+    return options;
 }

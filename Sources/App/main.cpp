@@ -7,11 +7,13 @@
 #include "WBFontConfiguration.h"
 #include "WBIconFamily.h"
 #include "WBInstanceLock.h"
+#include "WBLibrary.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBMessageBoxes.h"
 #include "WBPaths.h"
 #include "WBPulseBackend.h"
+#include "WBQuitPath.h"
 #include "WBRelaunch.h"
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
@@ -62,7 +64,7 @@ int main(int argc, char** argv)
     if (!WBCrashLogWriter::install(WBCrashLogWriter::folder(), WBBundle::executable()))
         WBLog(QStringLiteral("Crash logs cannot be written in %1").arg(WBCrashLogWriter::folder()));
     WBUserDefaultsController::registerDefaults();
-    WBParseCommandLine(argc, argv);
+    const WBCommandLine options = WBParseCommandLine(argc, argv);
     // The sound server answers and the fonts are found while the windowing system is set up.
     WBPulseBackend::connectAhead();
     WBFontConfiguration::loadAhead();
@@ -72,14 +74,15 @@ int main(int argc, char** argv)
 
     // Goes after the delegate and the bus name: a relaunch starts the new instance then.
     WBRelaunch relaunch;
-    AppDelegate delegate;
-    delegate.setRelaunchHook(
+    AppDelegate delegate(options);
+    WBQuitPath& quit = delegate.quitPath();
+    quit.setRelaunchHook(
         [&relaunch] { relaunch.request(QCoreApplication::applicationFilePath()); });
     // From here on the system's quit takes the program's own quit path, also during the
     // launch's alerts, whose event loops serve the signals.
-    WBTerminationSignals termination([&delegate](int) {
-        delegate.setSkipReminderExistsMsg(true);
-        delegate.quitApplication();
+    WBTerminationSignals termination([&quit](int) {
+        quit.setSkipReminderExistsMsg(true);
+        quit.quitApplication();
     });
     WBScriptingService scripting(delegate);
     // One instance per user: a second launch hands its request to the first and ends.
@@ -93,7 +96,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Only the one instance opens the library and looks for a tray, while the rest starts.
-    delegate.openStoresAhead();
+    delegate.library()->openStoresAhead();
     WBSystemTrayProbe::startAhead();
     // A standard control asks every image-format plugin about its first icon; they load here.
     const std::future<void> imageFormats =

@@ -39,7 +39,7 @@ TEST_F(WBAppDelegateTest, StoreErrorsAreShownWithTheirCode)
 {
     writeAll(home.file(QStringLiteral(".local/share/Warblet/Warblet.xml")), "<not a store");
     AppDelegate delegate;
-    ASSERT_NE(delegate.managedObjectContext(), nullptr);
+    ASSERT_NE(delegate.library()->managedObjectContext(), nullptr);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title,
               QStringLiteral("The file \u201cWarblet.xml\u201d could not be opened because it is "

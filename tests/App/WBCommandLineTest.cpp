@@ -27,11 +27,9 @@ TEST_P(WBCommandLineTest, SetsTheFlagsAndLeavesArgvAlone)
     const std::vector<char*> before = argv;
     argv.push_back(nullptr);
 
-    WBShowRecordWindowAtLaunch = true;
-    WBMustActivate = false;
-    WBParseCommandLine(int(storage.size()), argv.data());
-    EXPECT_EQ(WBShowRecordWindowAtLaunch, GetParam().showRecordWindow);
-    EXPECT_EQ(WBMustActivate, GetParam().mustActivate);
+    const WBCommandLine options = WBParseCommandLine(int(storage.size()), argv.data());
+    EXPECT_EQ(options.showRecordWindowAtLaunch, GetParam().showRecordWindow);
+    EXPECT_EQ(options.mustActivate, GetParam().mustActivate);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(argv[i], before[i]);
 }

@@ -4,10 +4,12 @@
 #include "AppDelegate.h"
 #include "WBActionHandler.h"
 #include "WBAlertPresenter.h"
+#include "WBLibrary.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBMovie.h"
 #include "WBNotificationCenter.h"
+#include "WBQuitPath.h"
 #include "WBRecordWindowController.h"
 #include "WBRecordingManager.h"
 #include "WBResponderChain.h"
@@ -110,7 +112,7 @@ protected:
         seen.recording = engine->isRecording();
         seen.paused = engine->isPaused();
         seen.effect = engine->selectedEffect();
-        for (const QString& folder : {home.file("Desktop"), delegate.notesFolder()})
+        for (const QString& folder : {home.file("Desktop"), delegate.library()->notesFolder()})
             seen.files << QDir(folder).entryList(QDir::Files);
         QFile opened(home.file("opened"));
         if (opened.open(QIODevice::ReadOnly))

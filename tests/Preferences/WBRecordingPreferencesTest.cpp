@@ -1,5 +1,4 @@
 #include "WBDeviceListModel.h"
-#include "WBFakeAudioBackend.h"
 #include "WBNotificationCenter.h"
 #include "WBRecordingFixture.h"
 #include "WBRecordingPreferencesController.h"
@@ -17,23 +16,13 @@
 
 namespace {
 
-WBAudioDevice device(const QString& uid, const QString& name, bool record, bool preview)
-{
-    return WBAudioDevice{uid, name, record, preview, true, -1};
-}
-
 class WBRecordingPreferencesTest : public WBRecordingFixture
 {
 protected:
     void SetUp() override
     {
         WBRecordingFixture::SetUp();
-        backend.setDevices({device("mic", "Microphone", true, false),
-                            device("speakers", "Speakers", false, true),
-                            device("usb", "USB Microphone", true, false),
-                            device("headset", "Headset", false, true)});
-        backend.setDefaultSource("mic");
-        backend.setDefaultSink("speakers");
+        WBUseFourTestDevices(backend);
         engine = std::make_unique<WBRecordingManager>(&backend, factory, *defaults, QString());
     }
     void TearDown() override
@@ -150,9 +139,9 @@ TEST_F(WBRecordingPreferencesTest, AChosenInputThatGoesGivesWayToTheDefaultOne)
     EXPECT_FALSE(engine->isAudioFeedbackEnabled());
 
     // A device that comes appears in the list; the choice stays.
-    backend.setDevices({device("mic", "Microphone", true, false),
-                        device("speakers", "Speakers", false, true),
-                        device("usb2", "Second USB Microphone", true, false)});
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false),
+                        WBTestDevice("speakers", "Speakers", false, true),
+                        WBTestDevice("usb2", "Second USB Microphone", true, false)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 2; }, 2000));
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
 }
@@ -180,9 +169,9 @@ TEST_F(WBRecordingPreferencesTest, AFailingDeviceListIsShownOnceAndTheListsStay)
 
     // The server's devices change twice while it cannot list them.
     backend.setDeviceListError(-3);
-    backend.setDevices({device("mic", "Microphone", true, false)});
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false)});
     ASSERT_TRUE(refreshed.wait(2000));
-    backend.setDevices({device("mic", "Microphone", true, false)});
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false)});
     ASSERT_TRUE(refreshed.wait(2000));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].title, "Could Not Get Device List");
@@ -197,9 +186,10 @@ TEST_F(WBRecordingPreferencesTest, AFailingDeviceListIsShownOnceAndTheListsStay)
 
     // Listed again, then failing again: a second alert.
     backend.setDeviceListError(0);
-    backend.setDevices(
-        {device("mic", "Microphone", true, false), device("usb", "USB Microphone", true, false),
-         device("webcam", "Webcam", true, false), device("headset", "Headset", false, true)});
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false),
+                        WBTestDevice("usb", "USB Microphone", true, false),
+                        WBTestDevice("webcam", "Webcam", true, false),
+                        WBTestDevice("headset", "Headset", false, true)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 3; }, 2000));
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "USB Microphone");
     EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "Headset");

@@ -11,6 +11,22 @@ public:
 };
 } // namespace
 
+WBAudioDevice WBTestDevice(const QString& uid, const QString& name, bool record, bool preview,
+                           bool alive, qint64 hog)
+{
+    return WBAudioDevice{uid, name, record, preview, alive, hog};
+}
+
+void WBUseFourTestDevices(WBFakeAudioBackend& backend)
+{
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false),
+                        WBTestDevice("speakers", "Speakers", false, true),
+                        WBTestDevice("usb", "USB Microphone", true, false),
+                        WBTestDevice("headset", "Headset", false, true)});
+    backend.setDefaultSource("mic");
+    backend.setDefaultSink("speakers");
+}
+
 std::unique_ptr<WBEffectUnit> WBRecordingTestFactory::create(const WBEffectPreset& preset)
 {
     created << preset.plugin;

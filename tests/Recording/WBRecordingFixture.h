@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WBAlertPresenter.h"
+#include "WBFakeAudioBackend.h"
 #include "WBNotificationCenter.h"
 #include "WBRecordingManager.h"
 #include "WBTestHome.h"
@@ -12,6 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A device of the fake sound server; alive and held by nobody unless told.
+WBAudioDevice WBTestDevice(const QString& uid, const QString& name, bool record, bool preview,
+                           bool alive = true, qint64 hog = -1);
+
+// The devices that the engine's and the Recording pane's tests start from: the inputs "mic"
+// (the default) and "usb", the outputs "speakers" (the default) and "headset".
+void WBUseFourTestDevices(WBFakeAudioBackend& backend);
 
 // Makes units for "test:" plugins (except "test:missing") and remembers what it was asked.
 class WBRecordingTestFactory : public WBEffectUnitFactory

@@ -1,7 +1,6 @@
 // The capture engine on the fake backend: effect chains, devices, recordings and failures.
 
 #include "WBDeviceListModel.h"
-#include "WBFakeAudioBackend.h"
 #include "WBMediaProbe.h"
 #include "WBMovie.h"
 #include "WBPropertyList.h"
@@ -32,24 +31,13 @@ QVariantList presets(const QStringList& plugins)
     return list;
 }
 
-WBAudioDevice device(const QString& uid, const QString& name, bool record, bool preview,
-                     bool alive = true, qint64 hog = -1)
-{
-    return WBAudioDevice{uid, name, record, preview, alive, hog};
-}
-
 class WBRecordingManagerTest : public WBRecordingFixture
 {
 protected:
     void SetUp() override
     {
         WBRecordingFixture::SetUp();
-        backend.setDevices({device("mic", "Microphone", true, false),
-                            device("speakers", "Speakers", false, true),
-                            device("usb", "USB Microphone", true, false),
-                            device("headset", "Headset", false, true)});
-        backend.setDefaultSource("mic");
-        backend.setDefaultSink("speakers");
+        WBUseFourTestDevices(backend);
         QVariantList effects;
         effects << QVariantMap{{"presets", presets({"test:plain"})},
                                {"malePresets", presets({"test:male"})},
@@ -292,11 +280,11 @@ TEST_F(WBRecordingManagerTest, PreviewDeviceSwitchesAndTheMonitoringGain)
 TEST_F(WBRecordingManagerTest, RecordDeviceListSkipsOutputsDisablesDeadAndMarksHoggedDevices)
 {
     const qint64 self = getpid();
-    backend.setDevices({device("in1", "Built-in", true, false),
-                        device("out1", "Speakers", false, true),
-                        device("dead", "Dead Mic", true, false, false, 4242),
-                        device("other", "Busy Mic", true, false, true, 4242),
-                        device("mine", "My Mic", true, false, true, self)});
+    backend.setDevices({WBTestDevice("in1", "Built-in", true, false),
+                        WBTestDevice("out1", "Speakers", false, true),
+                        WBTestDevice("dead", "Dead Mic", true, false, false, 4242),
+                        WBTestDevice("other", "Busy Mic", true, false, true, 4242),
+                        WBTestDevice("mine", "My Mic", true, false, true, self)});
     backend.setDefaultSource("other");
     auto manager = make();
     std::vector<WBDeviceMenuItem> items;
@@ -373,10 +361,11 @@ TEST_F(WBRecordingManagerTest, DeviceListsFollowTheServerWhenDevicesComeAndGo)
     WBDeviceListModel preview(*manager, WBDeviceListModel::PreviewDevices);
     QSignalSpy refreshed(&record, &WBDeviceListModel::refreshed);
     ASSERT_EQ(record.rowCount(), 2);
-    backend.setDevices(
-        {device("mic", "Microphone", true, false), device("speakers", "Speakers", false, true),
-         device("usb", "USB Microphone", true, false), device("headset", "Headset", false, true),
-         device("webcam", "Webcam Microphone", true, false)});
+    backend.setDevices({WBTestDevice("mic", "Microphone", true, false),
+                        WBTestDevice("speakers", "Speakers", false, true),
+                        WBTestDevice("usb", "USB Microphone", true, false),
+                        WBTestDevice("headset", "Headset", false, true),
+                        WBTestDevice("webcam", "Webcam Microphone", true, false)});
     ASSERT_TRUE(refreshed.wait(1000));
     ASSERT_EQ(record.rowCount(), 3);
     EXPECT_EQ(record.item(2).uid, "webcam");
@@ -627,9 +616,9 @@ TEST_F(WBRecordingManagerTest, TakeThatLosesItsStreamStopsKeepsAPlayableFileAndT
         {"connection lost", [](WBFakeAudioBackend& fake) { fake.dropConnection(); },
          "Connection terminated", true},
     };
-    const std::vector<WBAudioDevice> devices = {device("mic", "Microphone", true, false),
-                                                device("usb", "USB Microphone", true, false),
-                                                device("speakers", "Speakers", false, true)};
+    const std::vector<WBAudioDevice> devices = {WBTestDevice("mic", "Microphone", true, false),
+                                                WBTestDevice("usb", "USB Microphone", true, false),
+                                                WBTestDevice("speakers", "Speakers", false, true)};
     for (const LossCase& test : cases) {
         SCOPED_TRACE(test.name);
         backend.setDevices(devices);

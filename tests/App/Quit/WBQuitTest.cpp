@@ -1,13 +1,13 @@
 // The quit: the purge of what was deleted, the save, the reminders question, and the files
 // that go to the freedesktop Trash only once the save that removes their objects succeeded.
 
-#include "AppDelegate.h"
 #include "WBAlertPresenter.h"
 #include "WBDeferredPurge.h"
 #include "WBFolder.h"
 #include "WBLibrary.h"
 #include "WBManagedObjectContext.h"
 #include "WBNote.h"
+#include "WBQuitPath.h"
 #include "WBTestHome.h"
 #include "WBTestLibrary.h"
 #include "WBUndoStack.h"
@@ -46,17 +46,19 @@ protected:
             alerts.push_back(alert);
             return answers.empty() ? 0 : answers.takeFirst();
         });
-        delegate = std::make_unique<AppDelegate>();
-        system = delegate->newRecordingsFolder();
+        library = WBMakeTestLibrary();
+        quit = std::make_unique<WBQuitPath>(WBQuitPath::Collaborators{*library, {}, {}});
+        system = static_cast<WBFolder*>(library->newRecordingsFolder());
         ASSERT_NE(system, nullptr);
         runEventPass();
     }
     void TearDown() override
     {
-        delegate.reset();
+        quit.reset();
+        library.reset();
         WBAlertPresenter::setPresenter({});
     }
-    WBManagedObjectContext* context() { return delegate->managedObjectContext(); }
+    WBManagedObjectContext* context() { return library->managedObjectContext(); }
     WBNote* makeNote(WBFolder* folder, const QString& filename, bool deleted = false)
     {
         writeFile(folder->path() + QLatin1Char('/') + filename);
@@ -75,8 +77,8 @@ protected:
     }
     void settle()
     {
-        EXPECT_TRUE(delegate->saveAction());
-        delegate->windowWillReturnUndoManager()->removeAllActions();
+        EXPECT_TRUE(library->save());
+        library->undoManager()->removeAllActions();
         runEventPass();
         alerts.clear();
     }
@@ -100,17 +102,19 @@ protected:
     // The number of rows of the notes store's table, as a relaunch reads it.
     int storedCount(const QString& entity)
     {
-        delegate.reset();
-        auto library = WBMakeTestLibrary();
-        const int count =
-            int(library->managedObjectContext()->executeFetchRequest({entity, {}, {}, 0}).size());
+        quit.reset();
+        library.reset();
+        auto relaunched = WBMakeTestLibrary();
+        const int count = int(
+            relaunched->managedObjectContext()->executeFetchRequest({entity, {}, {}, 0}).size());
         return count;
     }
 
     WBTestHome home;
     std::vector<WBAlert> alerts;
     QList<int> answers;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<WBLibrary> library;
+    std::unique_ptr<WBQuitPath> quit;
     WBFolder* system = nullptr;
 };
 
@@ -118,7 +122,7 @@ TEST_F(WBQuitTest, NothingDeletedOrChangedQuitsWithoutAQuestion)
 {
     makeNote(system, QStringLiteral("Kept.mov"));
     settle();
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(trashed().isEmpty());
 }
@@ -139,22 +143,23 @@ TEST_F(WBQuitTest, DeletedNotesAndRemovedFoldersGoToTheTrashOnceSaved)
     // the quit.
     QStringList candidates{restoredPath};
     context()->deleteObject(restored);
-    ASSERT_TRUE(delegate->saveAction());
+    ASSERT_TRUE(library->save());
     runEventPass();
-    delegate->windowWillReturnUndoManager()->undo();
+    library->undoManager()->undo();
     ASSERT_FALSE(restored->isDeleted());
     deleted->setDeleted(true);
     for (WBFolder* folder : {removed, alreadyGone}) {
         candidates << folder->path();
         context()->deleteObject(folder);
     }
-    ASSERT_TRUE(delegate->saveAction());
+    ASSERT_TRUE(library->save());
     // One's directory went by itself.
     ASSERT_TRUE(QDir(alreadyGone->path()).removeRecursively());
     candidates << removedPath; // paths may repeat
-    delegate->setDeleteFolderCandidates(candidates);
+    for (const QString& candidate : candidates)
+        quit->addDeleteFolderCandidate(candidate);
 
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(trashed(), (QStringList{deletedPath, removedPath}));
     EXPECT_FALSE(QFileInfo::exists(deletedPath));
@@ -173,7 +178,7 @@ TEST_F(WBQuitTest, AFileStillUsedByAKeptNoteStays)
     system->addNotesObject(twin);
     settle();
     twin->setDeleted(true);
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(kept->path()));
     EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
@@ -188,14 +193,14 @@ TEST_F(WBQuitTest, AFailedSaveKeepsTheFilesAndAsksWhetherToQuit)
     // A save that fails: the system folder refuses to be deleted.
     context()->deleteObject(system);
     int armedQuestions = 0;
-    delegate->setQuitReminders({[&] {
-                                    ++armedQuestions;
-                                    return true;
-                                },
-                                {}});
+    quit->setQuitReminders({[&] {
+                                ++armedQuestions;
+                                return true;
+                            },
+                            {}});
     // The error, then Cancel at the quit-anyway question, Quit at the reminders question.
     answers = {0, 1, 0};
-    EXPECT_FALSE(delegate->applicationShouldTerminate());
+    EXPECT_FALSE(quit->applicationShouldTerminate());
     ASSERT_EQ(alerts.size(), 3u);
     EXPECT_EQ(alerts[1].message,
               QStringLiteral("Could not save changes while quitting. Quit anyway?"));
@@ -209,7 +214,7 @@ TEST_F(WBQuitTest, AFailedSaveKeepsTheFilesAndAsksWhetherToQuit)
     // Quit anyway: the file stays, its note is still in the store for the next quit.
     alerts.clear();
     answers = {0, 0, 0};
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
@@ -219,9 +224,9 @@ TEST_F(WBQuitTest, ArmedRemindersAreConfirmedUnlessTheQuitSkipsTheQuestion)
 {
     QStringList reminderFiles{home.file(QStringLiteral("reminder.mov"))};
     writeFile(reminderFiles.first());
-    delegate->setQuitReminders({[] { return true; }, [&] { return reminderFiles; }});
+    quit->setQuitReminders({[] { return true; }, [&] { return reminderFiles; }});
     answers = {1};
-    EXPECT_FALSE(delegate->applicationShouldTerminate());
+    EXPECT_FALSE(quit->applicationShouldTerminate());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("You Have Reminders!"));
     EXPECT_EQ(alerts[0].message,
@@ -233,23 +238,23 @@ TEST_F(WBQuitTest, ArmedRemindersAreConfirmedUnlessTheQuitSkipsTheQuestion)
     reminderFiles.clear();
     alerts.clear();
     answers = {0};
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_EQ(alerts.size(), 1u);
     alerts.clear();
-    delegate->setSkipReminderExistsMsg(true);
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    quit->setSkipReminderExistsMsg(true);
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(alerts.empty());
     // A cancelled quit clears the skip.
-    delegate->setSkipReminderExistsMsg(true);
+    quit->setSkipReminderExistsMsg(true);
     context()->deleteObject(system);
     answers = {0, 1};
-    EXPECT_FALSE(delegate->applicationShouldTerminate());
-    EXPECT_FALSE(delegate->skipReminderExistsMsg());
+    EXPECT_FALSE(quit->applicationShouldTerminate());
+    EXPECT_FALSE(quit->skipReminderExistsMsg());
 }
 
 TEST_F(WBQuitTest, WithoutTheRemindersNoQuestionIsAsked)
 {
-    EXPECT_TRUE(delegate->applicationShouldTerminate());
+    EXPECT_TRUE(quit->applicationShouldTerminate());
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -259,30 +264,30 @@ TEST_F(WBQuitTest, AQuitAskedDuringTheLaunchIsDecidedWhenItsStepEnds)
     settle();
     const QString path = deleted->path();
     deleted->setDeleted(true);
-    delegate->setQuitReminders({[] { return true; }, {}});
+    quit->setQuitReminders({[] { return true; }, {}});
 
     // Asked from the tray while a launch alert runs its event loop: nothing is decided there.
-    delegate->quitApplication();
+    quit->quitApplication();
     runEventPass();
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(QFileInfo::exists(path));
     // The step's end asks the question; Cancel lets the launch go on.
     answers = {1};
-    EXPECT_FALSE(delegate->shouldEndLaunch());
+    EXPECT_FALSE(quit->shouldEndLaunch());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("You Have Reminders!"));
     EXPECT_EQ(trashed(), QStringList{path});
 
     // A quit over the bus during the next step ends the launch there, without the question.
-    delegate->setSkipReminderExistsMsg(true);
-    delegate->quitApplication();
+    quit->setSkipReminderExistsMsg(true);
+    quit->quitApplication();
     runEventPass();
-    EXPECT_TRUE(delegate->shouldEndLaunch());
+    EXPECT_TRUE(quit->shouldEndLaunch());
     EXPECT_EQ(alerts.size(), 1u);
     // After the end, quits change nothing.
-    delegate->quitApplication();
+    quit->quitApplication();
     runEventPass();
-    EXPECT_TRUE(delegate->shouldEndLaunch(true));
+    EXPECT_TRUE(quit->shouldEndLaunch(true));
     EXPECT_EQ(alerts.size(), 1u);
 }
 
@@ -309,14 +314,14 @@ TEST_P(WBSecondQuitTest, WaitsForTheFirstAnswerAndIsNotUndoneByIt)
     const SecondQuit& second = GetParam();
     int decisions = 0;
     int relaunches = 0;
-    delegate->setQuitReminders({[] { return true; },
-                                [&] {
-                                    ++decisions;
-                                    return QStringList();
-                                }});
-    delegate->setRelaunchHook([&] { ++relaunches; });
+    quit->setQuitReminders({[] { return true; },
+                            [&] {
+                                ++decisions;
+                                return QStringList();
+                            }});
+    quit->setRelaunchHook([&] { ++relaunches; });
     // From here on quits are decided from the event loop.
-    ASSERT_FALSE(delegate->shouldEndLaunch(true));
+    ASSERT_FALSE(quit->shouldEndLaunch(true));
     int depth = 0;
     int deepest = 0;
     WBAlertPresenter::setPresenter([&](const WBAlert& alert) {
@@ -325,10 +330,10 @@ TEST_P(WBSecondQuitTest, WaitsForTheFirstAnswerAndIsNotUndoneByIt)
         // The question's event loop serves the second request.
         if (alerts.size() == 1) {
             if (second.from == SecondQuit::From::Relaunch) {
-                delegate->relaunchApplication();
+                quit->relaunchApplication();
             } else {
-                delegate->setSkipReminderExistsMsg(second.from == SecondQuit::From::Bus);
-                delegate->quitApplication();
+                quit->setSkipReminderExistsMsg(second.from == SecondQuit::From::Bus);
+                quit->quitApplication();
             }
             runEventPass();
         }
@@ -336,7 +341,7 @@ TEST_P(WBSecondQuitTest, WaitsForTheFirstAnswerAndIsNotUndoneByIt)
         return 1; // Cancel
     });
 
-    delegate->quitApplication();
+    quit->quitApplication();
     runEventPass();
     EXPECT_EQ(deepest, 1) << "the second quit entered the first one's question";
     EXPECT_EQ(alerts.size(), 1u) << "the first answer did not hold for the second quit";
@@ -344,7 +349,7 @@ TEST_P(WBSecondQuitTest, WaitsForTheFirstAnswerAndIsNotUndoneByIt)
     EXPECT_EQ(relaunches, second.from == SecondQuit::From::Relaunch ? 1 : 0);
 
     // Whether the program ended: a later quit is decided only when it did not.
-    delegate->quitApplication();
+    quit->quitApplication();
     runEventPass();
     EXPECT_EQ(decisions, second.decisions + (second.ends ? 0 : 1));
 }
