@@ -378,8 +378,10 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // three seconds, and its band lit in the spectrum.
         // The bars are drawn in a pattern of lit and dark rows, on a floor of peak markers that
         // shows one lit row (7 points) in every bar; 1 kHz is in the seventh of the bands.
+        // The take holds at least three seconds: its length is what the file says. The other
+        // bands are read in the picture where the tone's band is fullest, away from the tone's
+        // start and end, whose steps light every band for a moment.
         int toneBand = 0;
-        int otherBands = 0;
         QImage playing;
         const Heard full =
             listen(recordSink([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); },
@@ -390,15 +392,17 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
                                       toneBand = tone;
                                       playing = picture;
                                   }
-                                  for (int band : {0, 1, 2, 10, 11})
-                                      otherBands = std::max(otherBands,
-                                                            inked(picture, place::bar(band), 120));
                               }));
         playing.save(artifacts + QStringLiteral("/notes-program-playing.png"));
         EXPECT_GT(full.rms, 0.2);
-        EXPECT_NEAR(full.seconds, 3.0, 0.5);
+        const double taken = WBMediaProbe::probe(newer).durationSeconds;
+        EXPECT_GE(taken, 2.9);
+        EXPECT_NEAR(full.seconds, taken, 0.5);
         // The tone, 6 dB below full scale, fills most of its bar: at least half of it lit.
         EXPECT_GE(toneBand, 7 * 8);
+        int otherBands = 0;
+        for (int band : {0, 1, 2, 10, 11})
+            otherBands = std::max(otherBands, inked(playing, place::bar(band), 120));
         EXPECT_LE(otherBands, 7);
 
         // The volume slider at its middle: played at a quarter of the level.
