@@ -203,8 +203,10 @@ void WBPulseBackend::connectAhead()
 {
     WBPulseBackend* backend = shared();
     // Made after the backend, so destroyed first: the exit waits for the thread, then frees.
-    static std::future<void> ahead =
-        std::async(std::launch::async, [backend] { backend->ensureConnected(); });
+    static std::future<void> ahead = std::async(std::launch::async, [backend] {
+        std::vector<WBAudioDevice> devices;
+        backend->deviceList(&devices);
+    });
 }
 
 std::unique_ptr<WBPulseBackend> WBPulseBackend::connect()
@@ -293,8 +295,11 @@ int WBPulseBackend::p_connectLocked()
         pa_context_set_subscribe_callback(
             mContext,
             [](pa_context*, pa_subscription_event_type_t event, uint32_t, void* userdata) {
+                auto* backend = static_cast<WBPulseBackend*>(userdata);
+                // Any change, also of a name, makes the next listing ask the server again.
+                backend->mListedGeneration = 0;
                 if (changesDevices(event))
-                    static_cast<WBPulseBackend*>(userdata)->p_notifyObserversLocked();
+                    backend->p_notifyObserversLocked();
             },
             this);
         if (pa_operation* operation = pa_context_subscribe(
@@ -444,6 +449,10 @@ int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
     if (const int error = p_connectLocked())
         return error;
     const unsigned generation = mGeneration;
+    if (mListedGeneration == generation) {
+        *devices = mListedDevices;
+        return 0;
+    }
     DeviceQuery sources{mMainloop, devices};
     pa_operation* operation =
         pa_context_get_source_info_list(mContext, sourceInfoCallback, &sources);
@@ -464,8 +473,12 @@ int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
         finished = operation && p_waitFor(generation, sinks.done);
         finish(operation, finished);
     }
-    if (finished)
+    if (finished) {
+        // Asked for after the subscription, so any later change is told.
+        mListedDevices = *devices;
+        mListedGeneration = generation;
         return 0;
+    }
     // A listing cut short gives no devices, never a part of them.
     devices->clear();
     return p_lastErrorLocked();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 struct pa_context;
 struct pa_threaded_mainloop;
@@ -18,8 +19,9 @@ class WBPulseBackend : public WBAudioBackend
 public:
     // The process-wide backend: one object for the whole run, never null, destroyed at exit.
     static WBPulseBackend* shared();
-    // Starts connecting the process-wide backend on another thread, so that the caller's own
-    // start-up runs meanwhile; calls that need the server then wait for that connection.
+    // Starts connecting the process-wide backend on another thread, and listing its devices,
+    // so that the caller's own start-up runs meanwhile; calls that need the server then wait
+    // for that connection.
     static void connectAhead();
     // A backend of its own (tests); null when no server can be reached. It must outlive the
     // streams it opened.
@@ -61,6 +63,10 @@ private:
     pa_context* mContext = nullptr;
     unsigned mGeneration = 0; // counts the connections made
     bool mWasConnected = false;
+    // The last listing, given again until the server tells of any change to its devices (or
+    // the connection it came from ends).
+    std::vector<WBAudioDevice> mListedDevices;
+    unsigned mListedGeneration = 0; // 0: no listing stands
     std::map<int, WBDevicesObserver> mObservers;
     int mNextObserverKey = 1;
 };
