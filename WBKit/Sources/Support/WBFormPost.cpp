@@ -2,14 +2,38 @@
 
 #include "WBLogging.h"
 #include "WBMultipartForm.h"
+#include "WBNetworkFormPost.h"
 #include "WBSupportService.h"
 
-#include <QEventLoop>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <dlfcn.h>
+#include <mutex>
+
+namespace {
+
+// The network module beside the program: <prefix>/lib/warblet, the program in <prefix>/bin.
+WBNetworkFormPostFunction loadModule(QString* error)
+{
+    static WBNetworkFormPostFunction function = nullptr;
+    static QString failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString path = QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/../lib/warblet/" WB_NETWORK_MODULE_FILE);
+        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (module)
+            function = reinterpret_cast<WBNetworkFormPostFunction>(
+                dlsym(module, WB_NETWORK_FORM_POST_SYMBOL));
+        if (!function)
+            failure = QString::fromLocal8Bit(dlerror());
+    });
+    *error = failure;
+    return function;
+}
+
+} // namespace
 
 namespace WBFormPost {
 
@@ -19,26 +43,24 @@ int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& fo
         WBLog(QStringLiteral("No address for the web service; nothing was sent"));
         return 0;
     }
-    QNetworkAccessManager manager;
+    QString error;
+    const WBNetworkFormPostFunction postForm = loadModule(&error);
+    if (!postForm) {
+        WBLog(QStringLiteral("Cannot post to the web service: %1").arg(error));
+        return 0;
+    }
     // A local test server is reached directly, whatever proxy the environment names.
-    if (WBSupportService::isLoopback(url))
-        manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", form.contentType());
-    request.setRawHeader("User-Agent", userAgent);
-    request.setTransferTimeout(timeoutMs);
-    QHttpMultiPart* body = form.createMultiPart();
-    QNetworkReply* reply = manager.post(request, body);
-    body->setParent(reply);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const WBNetworkFormPostRequest request{url,
+                                           userAgent,
+                                           form.parts(),
+                                           form.boundary(),
+                                           form.contentType(),
+                                           timeoutMs,
+                                           WBSupportService::isLoopback(url)};
+    const int status = postForm(request, &error);
     if (status != 200)
-        WBLog(QStringLiteral("Post to %1 failed: %2")
-                  .arg(url.toString(QUrl::RemoveUserInfo), reply->errorString()));
-    delete reply;
+        WBLog(
+            QStringLiteral("Post to %1 failed: %2").arg(url.toString(QUrl::RemoveUserInfo), error));
     return status;
 }
 

@@ -1,6 +1,5 @@
 #include "WBMultipartForm.h"
 
-#include <QHttpMultiPart>
 #include <QRandomGenerator>
 
 namespace {
@@ -52,19 +51,4 @@ QByteArray WBMultipartForm::boundary() const
 QByteArray WBMultipartForm::contentType() const
 {
     return "multipart/form-data; boundary=" + boundary();
-}
-
-QHttpMultiPart* WBMultipartForm::createMultiPart(QObject* parent) const
-{
-    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
-    multiPart->setBoundary(boundary());
-    for (const Part& part : mParts) {
-        QHttpPart httpPart;
-        httpPart.setRawHeader("Content-Disposition", part.disposition);
-        if (!part.type.isEmpty())
-            httpPart.setRawHeader("Content-Type", part.type);
-        httpPart.setBody(part.body);
-        multiPart->append(httpPart);
-    }
-    return multiPart;
 }

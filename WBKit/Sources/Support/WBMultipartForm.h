@@ -4,9 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QHttpMultiPart;
-class QObject;
-
 // The parts of a "multipart/form-data" post, in order: plain fields and files.
 class WBMultipartForm
 {
@@ -21,16 +18,17 @@ public:
     QByteArray boundary() const;
     // "multipart/form-data; boundary=<boundary>"
     QByteArray contentType() const;
-    // The body, as QNetworkAccessManager sends it; owned by the caller (or the parent).
-    QHttpMultiPart* createMultiPart(QObject* parent = nullptr) const;
 
-private:
+    // One part: its "Content-Disposition", its "Content-Type" (none when empty) and its body.
     struct Part
     {
         QByteArray disposition;
         QByteArray type;
         QByteArray body;
     };
+    const QList<Part>& parts() const { return mParts; }
+
+private:
     QList<Part> mParts;
     mutable QByteArray mBoundary;
 };

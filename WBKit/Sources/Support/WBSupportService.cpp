@@ -3,7 +3,7 @@
 #include "WBDesktopConstants.h"
 #include "WBLocalizedString.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
 
 namespace WBSupportService {
 
@@ -28,8 +28,17 @@ QUrl endpointURL(const QString& host, const QString& path)
 
 bool isLoopback(const QUrl& url)
 {
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    // QUrl gives an address in its plain form: IPv4 dotted, IPv6 without brackets.
+    const QByteArray host = url.host().toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.constData(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 QString failureTitle()

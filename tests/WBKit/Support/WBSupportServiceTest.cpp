@@ -74,6 +74,10 @@ TEST(WBSupportService, EndpointTable)
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080/email/crash_report"},
         {"http://127.1.2.3", "http://127.1.2.3/email/crash_report"},
         {"http://[::1]:8080", "http://[::1]:8080/email/crash_report"},
+        {"http://127.1", "http://127.0.0.1/email/crash_report"},
+        {"http://[::ffff:127.0.0.1]", "http://[::ffff:127.0.0.1]/email/crash_report"},
+        {"http://127.0.0.1.", ""},
+        {"http://[::2]", ""},
         // Plain HTTP leaves this computer only over TLS.
         {"http://www.warblet.org", ""},
         {"http://localhost:8080", ""},

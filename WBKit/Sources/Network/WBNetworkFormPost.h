@@ -1,0 +1,28 @@
+#pragma once
+
+#include "WBMultipartForm.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// What the network module is handed for one form post. The module (Qt Network and the
+// libraries under it) is loaded on the first post, not at every start.
+struct WBNetworkFormPostRequest
+{
+    QUrl url;
+    QByteArray userAgent;
+    // The form's parts, its boundary and its "Content-Type".
+    QList<WBMultipartForm::Part> parts;
+    QByteArray boundary;
+    QByteArray contentType;
+    int timeoutMs = 0;
+    // Reached directly, whatever proxy the environment names (a local test server).
+    bool direct = false;
+};
+
+// The module's one function: posts the form and waits for the answer in an event loop of the
+// calling thread. The HTTP status, 0 when there was none; the reason in error when not 200.
+using WBNetworkFormPostFunction = int (*)(const WBNetworkFormPostRequest& request, QString* error);
+#define WB_NETWORK_FORM_POST_SYMBOL "wbNetworkFormPost"
