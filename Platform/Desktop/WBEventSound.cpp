@@ -2,7 +2,7 @@
 
 #include "WBBundle.h"
 
-#include <canberra.h>
+#include "WBCanberraCalls.h"
 
 WBEventSound::WBEventSound() = default;
 
@@ -15,6 +15,11 @@ WBEventSound::~WBEventSound()
 bool WBEventSound::play(const QString& name, QString* error)
 {
     stop();
+    if (QString reason; !WBCanberra::load(&reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
     // A name, never a path: the theme is searched for it.
     int result = name.contains(QLatin1Char('/')) ? CA_ERROR_NOTFOUND : p_start(name);
     // A context whose server went away stays broken: the next one connects afresh.

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "WBLilvCalls.h"
+
 std::unique_ptr<WBLv2EffectUnit> WBLv2EffectUnit::create(const WBEffectPreset& preset,
                                                          double sampleRate)
 {
     WBLv2World& lv2 = WBLv2World::shared();
+    if (!lv2.world())
+        return nullptr;
     const QByteArray uri = preset.plugin.toUtf8();
     LilvNode* uriNode = lilv_new_uri(lv2.world(), uri.constData());
     const LilvPlugin* plugin = uriNode ? lilv_plugins_get_by_uri(lv2.plugins(), uriNode) : nullptr;

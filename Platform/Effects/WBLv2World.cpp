@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <initializer_list>
 
+#include "WBLilvCalls.h"
+
 WBLv2World& WBLv2World::shared()
 {
     static WBLv2World world;
@@ -13,6 +15,9 @@ WBLv2World& WBLv2World::shared()
 
 WBLv2World::WBLv2World()
 {
+    // Without lilv there are no plugins, and no effect can be made.
+    if (!WBLilv::load())
+        return;
     // Some packaged plugins use FFTW without linking it: make its symbols global first.
     dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_GLOBAL);
     mWorld = lilv_world_new();
@@ -28,6 +33,8 @@ WBLv2World::WBLv2World()
 
 WBLv2World::~WBLv2World()
 {
+    if (!mWorld)
+        return;
     for (LilvNode* node :
          {audioPort, controlPort, inputPort, outputPort, sampleRate, connectionOptional})
         lilv_node_free(node);

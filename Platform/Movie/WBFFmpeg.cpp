@@ -1,52 +1,35 @@
 #include "WBFFmpeg.h"
 
-#include <dlfcn.h>
-#include <mutex>
+#include "WBLoadedLibraries.h"
 
 namespace {
 
 WBFFmpeg gFunctions;
-bool gLoaded = false;
-QString gError;
 
-// Dependencies first, each made global so that the next one finds it.
-constexpr const char* kLibraries[] = {"libavutil.so.57", "libswresample.so.4", "libavcodec.so.59",
-                                      "libavformat.so.59"};
-
-void loadOnce()
+bool fill(QString* error)
 {
-    for (const char* library : kLibraries) {
-        if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL)) {
-            gError = QString::fromLocal8Bit(dlerror());
-            return;
-        }
+    WBFFmpeg& table = gFunctions;
+    const char* missing = nullptr;
+    WB_FFMPEG_FUNCTIONS(WB_LOADED_FUNCTION)
+    if (missing) {
+        *error = QStringLiteral("FFmpeg has no function %1").arg(QLatin1String(missing));
+        return false;
     }
-    bool complete = true;
-#define WB_FFMPEG_RESOLVE(name)                                                                    \
-    gFunctions.name = reinterpret_cast<decltype(gFunctions.name)>(dlsym(RTLD_DEFAULT, #name));     \
-    if (!gFunctions.name) {                                                                        \
-        gError = QStringLiteral("FFmpeg has no function " #name);                                  \
-        complete = false;                                                                          \
-    }
-    WB_FFMPEG_FUNCTIONS(WB_FFMPEG_RESOLVE)
-#undef WB_FFMPEG_RESOLVE
-    if (!complete)
-        return;
     // The encoder reports its statistics on close; only errors belong in the log.
-    gFunctions.av_log_set_level(AV_LOG_ERROR);
-    gLoaded = true;
+    table.av_log_set_level(AV_LOG_ERROR);
+    return true;
 }
 
-std::once_flag gOnce;
+// Dependencies first.
+WBLoadedLibraries gLibraries({"libavutil.so.57", "libswresample.so.4", "libavcodec.so.59",
+                              "libavformat.so.59"},
+                             fill);
 
 } // namespace
 
 bool WBFFmpeg::load(QString* error)
 {
-    std::call_once(gOnce, loadOnce);
-    if (!gLoaded && error)
-        *error = gError;
-    return gLoaded;
+    return gLibraries.load(error);
 }
 
 QString WBFFmpeg::errorText(int code)

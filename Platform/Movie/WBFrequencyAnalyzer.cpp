@@ -1,10 +1,10 @@
 #include "WBFrequencyAnalyzer.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "WBFftwCalls.h"
 
 namespace {
 // FFTW's planner is not thread-safe.
@@ -32,6 +32,9 @@ WBFrequencyAnalyzer::WBFrequencyAnalyzer(int sampleRate, int bandCount)
     }
     // By Parseval, a sine of amplitude a puts a^2 N sum(w^2) / 4 into the positive bins.
     mPowerScale = 4.0 / (double(kWindow) * windowEnergy);
+    // Without FFTW every band reads silence.
+    if (!WBFftw::load())
+        return;
     std::lock_guard<std::mutex> guard(plannerMutex());
     mInput = fftwf_alloc_real(kWindow);
     auto* output = fftwf_alloc_complex(kWindow / 2 + 1);
@@ -41,6 +44,8 @@ WBFrequencyAnalyzer::WBFrequencyAnalyzer(int sampleRate, int bandCount)
 
 WBFrequencyAnalyzer::~WBFrequencyAnalyzer()
 {
+    if (!mPlan)
+        return;
     std::lock_guard<std::mutex> guard(plannerMutex());
     fftwf_destroy_plan(static_cast<fftwf_plan>(mPlan));
     fftwf_free(mInput);
@@ -49,6 +54,10 @@ WBFrequencyAnalyzer::~WBFrequencyAnalyzer()
 
 void WBFrequencyAnalyzer::analyze(const float* samples, std::vector<float>* levels)
 {
+    if (!mPlan) {
+        levels->assign(std::size_t(bandCount()), 0.0f);
+        return;
+    }
     for (std::size_t i = 0; i < kWindow; ++i)
         mInput[i] = samples[i] * mWindowFunction[i];
     fftwf_execute(static_cast<fftwf_plan>(mPlan));
