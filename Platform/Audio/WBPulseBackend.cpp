@@ -1,12 +1,13 @@
 #include "WBPulseBackend.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <QtGlobal>
 #include <algorithm>
 
 #include <atomic>
 #include <future>
+#include <mutex>
+
+#include "WBPulseCalls.h"
 
 namespace {
 
@@ -192,21 +193,38 @@ bool changesDevices(pa_subscription_event_type_t event)
 
 } // namespace
 
+// The process-wide backend and the thread that makes and connects it ahead; the thread is
+// joined first at exit (a quit during start-up), then the backend goes.
+struct WBPulseBackend::SharedBackend
+{
+    std::unique_ptr<WBPulseBackend> backend;
+    std::once_flag made;
+    std::future<void> ahead;
+};
+
+WBPulseBackend::SharedBackend& WBPulseBackend::sharedBackend()
+{
+    static SharedBackend shared;
+    return shared;
+}
+
 WBPulseBackend* WBPulseBackend::shared()
 {
     // Destroyed at exit, after every user: the engine and the players are gone by then.
-    static const std::unique_ptr<WBPulseBackend> backend(new WBPulseBackend);
-    return backend.get();
+    SharedBackend& shared = sharedBackend();
+    std::call_once(shared.made, [&shared] { shared.backend.reset(new WBPulseBackend); });
+    return shared.backend.get();
 }
 
 void WBPulseBackend::connectAhead()
 {
-    WBPulseBackend* backend = shared();
-    // Made after the backend, so destroyed first: the exit waits for the thread, then frees.
-    static std::future<void> ahead = std::async(std::launch::async, [backend] {
-        std::vector<WBAudioDevice> devices;
-        backend->deviceList(&devices);
-    });
+    // The backend itself is made on that thread: making it loads libpulse.
+    SharedBackend& shared = sharedBackend();
+    if (!shared.ahead.valid())
+        shared.ahead = std::async(std::launch::async, [] {
+            std::vector<WBAudioDevice> devices;
+            WBPulseBackend::shared()->deviceList(&devices);
+        });
 }
 
 std::unique_ptr<WBPulseBackend> WBPulseBackend::connect()
@@ -217,8 +235,12 @@ std::unique_ptr<WBPulseBackend> WBPulseBackend::connect()
     return backend;
 }
 
-WBPulseBackend::WBPulseBackend() : mMainloop(pa_threaded_mainloop_new())
+WBPulseBackend::WBPulseBackend()
 {
+    // Without libpulse there is no main loop, and every call fails as without a server.
+    if (!WBPulse::load())
+        return;
+    mMainloop = pa_threaded_mainloop_new();
     if (mMainloop && pa_threaded_mainloop_start(mMainloop) < 0) {
         pa_threaded_mainloop_free(mMainloop);
         mMainloop = nullptr;
@@ -359,6 +381,8 @@ void WBPulseBackend::removeDevicesObserver(int key)
 
 QString WBPulseBackend::errorString(int error) const
 {
+    if (QString reason; !WBPulse::load(&reason))
+        return reason;
     return QString::fromUtf8(pa_strerror(error < 0 ? -error : error));
 }
 

@@ -46,6 +46,9 @@ public:
     QString errorString(int error) const override;
 
 private:
+    struct SharedBackend;
+    static SharedBackend& sharedBackend();
+
     WBPulseBackend();
 
     // With the main loop locked: the connection, made anew when it was lost; 0 or the error.
