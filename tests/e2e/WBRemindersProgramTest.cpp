@@ -124,10 +124,11 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     }
     const auto made = WBStoredReminders(xml);
     for (const auto& reminder : made) {
-        // The sheet's default: 5 to 9 minutes ahead, on a multiple of 5 minutes.
+        // The sheet's default: ahead by at most 10 minutes, on a multiple of 5 minutes (late
+        // in an hour, its next full hour, which may be seconds away).
         const double at = reminder.value(QStringLiteral("scheduledDate")).toDouble();
-        EXPECT_GT(at, WBReferenceSeconds(before) + 60);
-        EXPECT_LT(at, WBReferenceSeconds(before) + 10 * 60);
+        EXPECT_GT(at, WBReferenceSeconds(before));
+        EXPECT_LE(at, WBReferenceSeconds(before) + 10 * 60);
         EXPECT_EQ(std::fmod(std::round(at), 300.0), 0.0);
         EXPECT_EQ(reminder.value(QStringLiteral("recurDays")), QStringLiteral("0"));
     }
