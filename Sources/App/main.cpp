@@ -21,6 +21,8 @@
 #include "WBTerminationSignals.h"
 #include "WBUserDefaultsController.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QtDebug>
 
@@ -101,6 +103,10 @@ int main(int argc, char** argv)
     // A standard control asks every image-format plugin about its first icon; they load here.
     const std::future<void> imageFormats =
         std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
+    // The font database is filled meanwhile, and the interface font matched: the first
+    // window's text finds them ready.
+    const std::future<void> fonts =
+        std::async(std::launch::async, [] { QFontMetrics(QGuiApplication::font()).height(); });
 
     // The program's icon is read meanwhile; the windows get it before the first is shown. Each
     // window sends its sizes to the X server; window managers draw none larger than 128 px,

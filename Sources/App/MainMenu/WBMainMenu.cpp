@@ -20,16 +20,16 @@ WBMainMenu::WBMainMenu(const QList<Effect>& effects, QObject* parent) : WBRespon
 
 QMenuBar* WBMainMenu::createCompactMenuBar(QWidget* parent) const
 {
-    QMenuBar* bar = createMenuBar(parent);
     // The bar paints its whole width in the desktop's colours, over the window's dark face.
-    bar->setAutoFillBackground(true);
-    bar->setStyleSheet(
+    QMenuBar* bar = createMenuBar(
+        parent,
         QStringLiteral("QMenuBar { spacing: 0px; background: palette(window);"
                        " color: palette(window-text); }"
                        "QMenuBar::item { padding: 3px 3px; background: transparent;"
                        " color: palette(window-text); }"
                        "QMenuBar::item:selected, QMenuBar::item:pressed {"
                        " background: palette(highlight); color: palette(highlighted-text); }"));
+    bar->setAutoFillBackground(true);
     return bar;
 }
 

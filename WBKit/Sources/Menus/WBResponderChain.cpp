@@ -48,9 +48,11 @@ QMenu* WBResponderChain::addSubmenu(QMenu* menu, const QString& title)
     return submenu;
 }
 
-QMenuBar* WBResponderChain::createMenuBar(QWidget* parent) const
+QMenuBar* WBResponderChain::createMenuBar(QWidget* parent, const QString& styleSheet) const
 {
     auto* bar = new QMenuBar(parent);
+    if (!styleSheet.isEmpty())
+        bar->setStyleSheet(styleSheet);
     for (QMenu* menu : mMenus)
         bar->addMenu(menu);
     return bar;

@@ -41,8 +41,9 @@ public:
     QMenu* addMenu(const QString& title, int tag = 0);
     // A new submenu of the menu, watched by the chain.
     QMenu* addSubmenu(QMenu* menu, const QString& title);
-    // A new menu bar that shows the top-level menus.
-    QMenuBar* createMenuBar(QWidget* parent = nullptr) const;
+    // A new menu bar that shows the top-level menus, in the style sheet when one is given (set
+    // before the menus come: the bar is laid out once, not again for the new style).
+    QMenuBar* createMenuBar(QWidget* parent = nullptr, const QString& styleSheet = QString()) const;
 
     // The item with the tag or the title, searched through every menu and submenu; a menu of
     // the bar is found by its own item (QMenu::menuAction()).
