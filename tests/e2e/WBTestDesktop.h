@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,12 @@ public:
     // The window's own area in root coordinates, without the window manager's frame; empty
     // when the window is gone.
     QRect clientGeometry(Window window) const;
+    // The one size the window asks for (WM_NORMAL_HINTS with the same least and largest size);
+    // empty when it asks for none.
+    QSize fixedSize(Window window) const;
+    // Waits until the window has the one size it asks for: a window manager takes a request
+    // to resize, and gives the size, after the program has gone on.
+    bool waitForFixedSize(Window window, int timeoutMs = 30000) const;
     // The window manager's frame around the window (_NET_FRAME_EXTENTS).
     QMargins frameExtents(Window window) const;
     QRect frameGeometry(Window window) const;
