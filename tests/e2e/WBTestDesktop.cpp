@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = WBProgramRun::kReactionMs;
 
 template <typename T> struct Freed
 {
