@@ -70,12 +70,18 @@ protected:
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
                       "<dict><key>wakeFromSleep</key><false/><key>"
                       "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
-        if (!run.start())
+        if (!run.start()) {
+            ADD_FAILURE() << "the launch did not come up";
             return 0;
+        }
         const WBTestDesktop::Window window =
             WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Warblet$")));
+        if (!window) {
+            ADD_FAILURE() << "the window manager shows no recorder window";
+            return 0;
+        }
         // Mapped is not yet painted.
-        if (window && !waitUntilDrawn(window)) {
+        if (!waitUntilDrawn(window)) {
             ADD_FAILURE() << "the recorder was not drawn";
             return 0;
         }
