@@ -35,22 +35,11 @@ qint64 peakResidentKB(qint64 pid)
     return -1;
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
-}
-
 // Gives the window the keyboard focus, then types the text and presses the keys.
 bool typeInto(const QString& window, const QString& text, const QStringList& keys = {})
 {
-    if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
-        return false;
-    if (!text.isEmpty() &&
-        !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}))
-        return false;
-    return keys.isEmpty() || xdotool(QStringList{QStringLiteral("key")} + keys);
+    return (text.isEmpty() || WBProgramRun::type(window, text)) &&
+           (keys.isEmpty() || WBProgramRun::key(window, keys));
 }
 
 // The window's size on the X server.
@@ -189,11 +178,7 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     const QString required = waitForWindow(QStringLiteral("^Email address required$"));
     ASSERT_FALSE(required.isEmpty());
     ASSERT_TRUE(typeInto(required, QString(), {QStringLiteral("Return")}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return WBProgramRun::windowId(QStringLiteral("^Email address required$")).isEmpty();
-        },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Email address required$")));
     EXPECT_TRUE(server.requests().isEmpty());
     ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
     ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
@@ -217,9 +202,7 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
         << report.constData();
     EXPECT_FALSE(report.contains("warblet[" + QByteArray::number(reportingPid) + "]"));
     // The window closes and the launch goes on; the new log is this run's.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return WBReadFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
@@ -282,9 +265,7 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     ASSERT_FALSE(sent.isEmpty());
     saveScreenshot(sent, QStringLiteral("support-request-sent.png"));
     ASSERT_TRUE(typeInto(sent, QString(), {QStringLiteral("Return")}));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Email Support$")).isEmpty(); },
-        WBProgramRun::kReactionMs));
+    EXPECT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Email Support$")));
     quit(run);
 }
 
@@ -303,12 +284,11 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
         ASSERT_TRUE(run.start({QStringLiteral("-S")}));
         const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
         ASSERT_FALSE(window.isEmpty());
-        QTest::qWait(500);
+        // Drawn, the window holds the log's text.
+        ASSERT_TRUE(WBProgramRun::waitUntilDrawn(window));
         smallPeak = peakResidentKB(run.process().processId());
         ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Escape")}));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); },
-            5000));
+        ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
         quit(run);
     }
     ASSERT_GT(smallPeak, 0);
@@ -337,7 +317,7 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     const QString window = waitForWindow(QStringLiteral("^Crash Report$"));
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(window));
     const qint64 peak = peakResidentKB(run.process().processId());
     std::printf("peak resident memory with the crash window up: %lld kB, %lld kB for a one-line "
                 "crash log\n",
@@ -349,7 +329,7 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
     EXPECT_LT(peak - smallPeak, 35 * 1024);
 
     ASSERT_TRUE(typeInto(window, QStringLiteral("ann@example.com"), {QStringLiteral("Return")}));
-    ASSERT_TRUE(server.waitForRequests(1, 15000));
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
     const QByteArray body = server.requests().first().body;
     std::printf("report posted: %lld bytes\n", qint64(body.size()));
     EXPECT_LT(body.size(), 400 * 1024);
@@ -358,8 +338,7 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
     EXPECT_EQ(body.count("*** Cut: only the last "), 2);
     EXPECT_FALSE(body.contains("frame 0 "));
     EXPECT_FALSE(body.contains("an older crash"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty(); }, 5000));
+    ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
     quit(run);
 }
 

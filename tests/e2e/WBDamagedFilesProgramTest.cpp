@@ -3,6 +3,7 @@
 // file as it found it.
 
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -58,18 +59,6 @@ protected:
         if (HasFailure())
             std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).left(20000).constData());
     }
-
-    static QString waitForWindow(const QString& titlePattern, int timeoutMs = 10000)
-    {
-        QString window;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(titlePattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return found ? window : QString();
-    }
 };
 
 } // namespace
@@ -88,20 +77,14 @@ TEST_P(WBDamagedFilesProgramTest, LaunchGoesOnAndTheFileStaysAsItWas)
 
     ASSERT_TRUE(run.start()) << "the launch did not come up";
     if (testCase.alertTitle) {
-        const QString alert = waitForWindow(QString::fromLatin1(testCase.alertTitle));
+        const QString alert = WBProgramRun::waitForWindow(QString::fromLatin1(testCase.alertTitle));
         ASSERT_FALSE(alert.isEmpty()) << "no alert " << testCase.alertTitle;
         ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return WBProgramRun::windowId(QString::fromLatin1(testCase.alertTitle)).isEmpty();
-            },
-            5000));
+        ASSERT_TRUE(WBProgramRun::waitUntilGone(QString::fromLatin1(testCase.alertTitle)));
     }
-    EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
+    EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
     // A take: its settings (the frame, the mode) and its store changes would be written now.
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(600);
-    ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
+    ASSERT_FALSE(WBRecordTake(run, 0.5).isEmpty());
 
     const QDBusMessage reply = run.call(QStringLiteral("Quit"));
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();

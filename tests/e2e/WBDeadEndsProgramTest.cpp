@@ -6,6 +6,7 @@
 
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -44,18 +45,6 @@ QRect geometry(const QString& window)
         return QRect();
     return QRect(position.captured(1).toInt(), position.captured(2).toInt(),
                  size.captured(1).toInt(), size.captured(2).toInt());
-}
-
-QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
-{
-    QString window;
-    (void)QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(pattern);
-            return !window.isEmpty();
-        },
-        timeoutMs);
-    return window;
 }
 
 // What the desktop would open a URL scheme or type with; empty for nothing.
@@ -97,10 +86,10 @@ protected:
         ASSERT_TRUE(WBPropertyList::writeFile(
             settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
         ASSERT_TRUE(run.start());
-        recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_FALSE(recorder.isEmpty());
         // Mapped is not yet laid out and painted.
-        QTest::qWait(800);
+        ASSERT_TRUE(WBProgramRun::waitUntilDrawn(recorder));
     }
     void TearDown() override
     {
@@ -118,9 +107,10 @@ protected:
     // looked at, and answers it.
     void expectAlert(const QString& title, const QString& picture)
     {
-        const QString alert = waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'), 20000);
+        const QString alert =
+            WBProgramRun::waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
         ASSERT_FALSE(alert.isEmpty()) << "no alert \"" << title.toStdString() << "\"";
-        QTest::qWait(500);
+        EXPECT_TRUE(WBProgramRun::waitUntilDrawn(alert));
         const QRect frame = geometry(alert);
         QDir().mkpath(QStringLiteral(WB_TEST_BINARY_DIR "/screenshots"));
         QProcess grab;
@@ -133,14 +123,9 @@ protected:
                         .arg(frame.y()),
                     "-frames:v", "1",
                     QStringLiteral(WB_TEST_BINARY_DIR "/screenshots/") + picture + ".png"});
-        EXPECT_TRUE(grab.waitForFinished(20000) && grab.exitCode() == 0);
+        EXPECT_TRUE(grab.waitForFinished(WBProgramRun::kReactionMs) && grab.exitCode() == 0);
         ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return WBProgramRun::windowId(QLatin1Char('^') + title + QLatin1Char('$'))
-                    .isEmpty();
-            },
-            3000));
+        EXPECT_TRUE(WBProgramRun::waitUntilGone(QLatin1Char('^') + title + QLatin1Char('$')));
     }
 
     WBTestHome home;
@@ -152,10 +137,7 @@ protected:
 
 TEST_F(WBDeadEndsProgramTest, SendMailWithoutAMailProgramSaysSo)
 {
-    run.call(QStringLiteral("StartOrStopRecording"));
-    QTest::qWait(1500);
-    run.call(QStringLiteral("StartOrStopRecording"));
-    ASSERT_TRUE(run.property(QStringLiteral("currentFilepath")).toString().endsWith(".mov"));
+    ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty());
     // Send Mail is the fourth action.
     ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+4")));
     expectAlert(QStringLiteral("Cannot Send Mail"), QStringLiteral("alert-send-mail"));
@@ -168,20 +150,19 @@ TEST_F(WBDeadEndsProgramTest, SoundSettingsWithoutASettingsProgramSaysSo)
             GTEST_SKIP() << program << " is installed";
     // Warblet > Preferences..., then the Recording pane, whose "Sound Settings..." stands at
     // the bottom left.
-    ASSERT_TRUE(WBProgramRun::click(recorder, 24, 10));
-    QTest::qWait(400);
-    xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-         QStringLiteral("Return")});
-    const QString window = waitForWindow(QStringLiteral("^General$"));
+    ASSERT_TRUE(WBProgramRun::chooseFromMenu(
+        recorder, 24, 10,
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString window = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(window));
     ASSERT_TRUE(WBProgramRun::click(window, 106, 30));
+    // The title changes once the window has its new size and holds the pane.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return xdo({"getwindowname", window}) == "Recording";
         },
-        3000));
-    QTest::qWait(600);
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(WBProgramRun::click(window, 70, geometry(window).height() - 27));
     expectAlert(QStringLiteral("Cannot Open the Sound Settings"),
                 QStringLiteral("alert-sound-settings"));

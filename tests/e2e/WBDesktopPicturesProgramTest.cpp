@@ -4,6 +4,7 @@
 // Each also checks from the X server what the picture is to show.
 
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -69,21 +70,38 @@ protected:
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
                       "<dict><key>wakeFromSleep</key><false/><key>"
                       "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
-        if (!run.start())
+        if (!run.start()) {
+            ADD_FAILURE() << "the launch did not come up";
             return 0;
+        }
         const WBTestDesktop::Window window =
             WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Warblet$")));
+        if (!window) {
+            ADD_FAILURE() << "the window manager shows no recorder window";
+            return 0;
+        }
         // Mapped is not yet painted.
-        if (window)
-            QTest::qWait(800);
+        if (!waitUntilDrawn(window)) {
+            ADD_FAILURE() << "the recorder was not drawn";
+            return 0;
+        }
         return window;
+    }
+
+    // Waits until the screen shows the window drawn, in its frame when it has one.
+    bool waitUntilDrawn(WBTestDesktop::Window window) const
+    {
+        return QTest::qWaitFor(
+            [&] { return WBProgramRun::isDrawn(desktop.grab(desktop.frameGeometry(window))); },
+            WBProgramRun::kReactionMs);
     }
 
     // The window whose title matches, waited for; its id as xdotool takes it, empty when none
     // came.
     QString waitForWindow(const QString& pattern) const
     {
-        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        const WBTestDesktop::Window window =
+            desktop.waitForWindow(pattern, WBProgramRun::kReactionMs);
         return window ? QString::number(window) : QString();
     }
 
@@ -109,8 +127,9 @@ protected:
             return id;
         }
         const WBTestDesktop::Window alert = WBTestDesktop::windowFromId(id);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameExtents(alert).top() > 0; }, 3000));
-        QTest::qWait(500);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameExtents(alert).top() > 0; },
+                                    WBProgramRun::kReactionMs));
+        EXPECT_TRUE(waitUntilDrawn(alert));
         savePicture(name, desktop.frameGeometry(alert));
         return id;
     }
@@ -118,13 +137,13 @@ protected:
     // Opens the preferences from the menu bar: Warblet > Preferences...
     QString openPreferences(WBTestDesktop::Window recorder)
     {
-        WBProgramRun::click(QString::number(recorder), 24, 10);
-        QTest::qWait(400);
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
-                 QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        if (!WBProgramRun::chooseFromMenu(
+                QString::number(recorder), 24, 10,
+                {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}))
+            return QString();
         const QString window = waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
-        if (!window.isEmpty())
-            QTest::qWait(500);
+        if (!window.isEmpty() && !waitUntilDrawn(WBTestDesktop::windowFromId(window)))
+            return QString();
         return window;
     }
 
@@ -172,14 +191,17 @@ TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTrayWithTheTraysMenu)
 {
     const WBTestDesktop::Window recorder = start(true);
     ASSERT_NE(recorder, 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, WBProgramRun::kReactionMs));
     const WBTestDesktop::Window icon = desktop.trayIcon(kClass);
     EXPECT_EQ(desktop.clientGeometry(recorder).height(), kShownHeight);
     savePicture(QStringLiteral("recorder-tray"), desktop.frameGeometry(recorder));
     ASSERT_TRUE(WBProgramRun::click(QString::number(icon), 10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.mappedPopups(kClass).isEmpty(); }, 3000));
-    QTest::qWait(300);
-    const QRect menu = desktop.clientGeometry(desktop.mappedPopups(kClass).constFirst());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.mappedPopups(kClass).isEmpty(); },
+                                WBProgramRun::kReactionMs));
+    const WBTestDesktop::Window popup = desktop.mappedPopups(kClass).constFirst();
+    ASSERT_TRUE(waitUntilDrawn(popup));
+    const QRect menu = desktop.clientGeometry(popup);
     savePicture(QStringLiteral("tray-menu"), menu.united(desktop.clientGeometry(icon)));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     quit();
@@ -196,7 +218,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheGenderSheetOnTheRecorder)
     const WBTestDesktop::Window sheet =
         WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Voice$")));
     ASSERT_NE(sheet, 0u);
-    QTest::qWait(500);
+    ASSERT_TRUE(waitUntilDrawn(sheet));
     // Without a frame of the window manager's, within the recorder and at its top.
     const QRect frame = desktop.frameGeometry(sheet);
     EXPECT_TRUE(desktop.frameExtents(sheet).isNull());
@@ -232,12 +254,15 @@ TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
     // The Actions pane, its "+" at the bottom left, and the empty editor confirmed.
     const WBTestDesktop::Window window = WBTestDesktop::windowFromId(preferences);
     WBProgramRun::click(preferences, 36 + 70 * 2, 30);
-    ASSERT_NE(desktop.waitForWindow(QStringLiteral("^Actions$"), 3000), 0u);
-    QTest::qWait(500);
+    ASSERT_FALSE(waitForWindow(QStringLiteral("^Actions$")).isEmpty());
+    // The title changes once the window has asked for the pane's size; the window manager
+    // gives it a little later.
+    ASSERT_TRUE(desktop.waitForFixedSize(window))
+        << desktop.fixedSize(window).width() << "x" << desktop.fixedSize(window).height();
     WBProgramRun::click(preferences, 34, desktop.clientGeometry(window).height() - 27);
     const QString editor = waitForWindow(QStringLiteral("^Custom Action$"));
     ASSERT_FALSE(editor.isEmpty());
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntilDrawn(WBTestDesktop::windowFromId(editor)));
     type(editor, {QStringLiteral("Return")});
     const QString alert = pictureAlert(QStringLiteral("Cannot Add Action"),
                                        QStringLiteral("alert-cannot-add-action"));
@@ -250,23 +275,22 @@ TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
 {
     const WBTestDesktop::Window recorder = start(false);
     ASSERT_NE(recorder, 0u);
-    run.call(QStringLiteral("StartOrStopRecording"));
-    QTest::qWait(1200);
-    run.call(QStringLiteral("StartOrStopRecording"));
+    ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty());
     // Remind, the first action, with the sheet's time.
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+alt+1")));
     const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntilDrawn(WBTestDesktop::windowFromId(sheet)));
     type(sheet, {QStringLiteral("Return")});
-    ASSERT_TRUE(desktop.waitUntilGone(WBTestDesktop::windowFromId(sheet)));
+    ASSERT_TRUE(
+        desktop.waitUntilGone(WBTestDesktop::windowFromId(sheet), WBProgramRun::kReactionMs));
     // The reminder is armed a moment after it is stored; only then does quitting warn.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
                 .contains("Adding timer for reminder");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     // Quit from the menu bar's key.
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+q")));
     const QString alert =

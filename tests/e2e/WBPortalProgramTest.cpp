@@ -132,14 +132,6 @@ Accessible accessibleApplication(qint64 pid)
     return {};
 }
 
-// Runs xdotool with the arguments; false when it failed.
-bool xdo(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
-}
-
 // Keeps a picture of the window in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
 {
@@ -183,17 +175,6 @@ protected:
     }
 
     QString currentFilepath() { return run.property(QStringLiteral("currentFilepath")).toString(); }
-    QString waitForWindow(const QString& titlePattern)
-    {
-        QString window;
-        const bool mapped = QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(titlePattern);
-                return !window.isEmpty();
-            },
-            5000);
-        return mapped ? window : QString();
-    }
     // Opens the preferences from the recorder's menu bar (Warblet > Preferences...) and gives
     // the names of the program's accessible objects once the General pane shows the text; the
     // pane's picture is kept under the name.
@@ -201,12 +182,12 @@ protected:
                                  const QString& picture)
     {
         // Mapped is not yet laid out and painted.
-        QTest::qWait(800);
-        if (!WBProgramRun::click(recorder, 24, 10))
+        if (!WBProgramRun::waitUntilDrawn(recorder) ||
+            !WBProgramRun::chooseFromMenu(
+                recorder, 24, 10,
+                {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}))
             return {};
-        QTest::qWait(400);
-        xdo({"key", "Down", "Down", "Return"});
-        const QString pane = waitForWindow(QStringLiteral("^General$"));
+        const QString pane = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
         if (pane.isEmpty())
             return {};
         QStringList names;
@@ -217,7 +198,7 @@ protected:
                 names = root.service.isEmpty() ? QStringList() : accessibleNames(root);
                 return names.contains(expected);
             },
-            10000));
+            WBProgramRun::kReactionMs));
         saveScreenshot(pane, picture);
         return names;
     }
@@ -238,7 +219,7 @@ TEST_F(WBPortalProgramTest,
     // At launch the stored shortcut is bound, with the preferred trigger in the portal's notation.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return portal.boundTriggers().value("Record") == QLatin1String("CTRL+ALT+r"); },
-        10000))
+        WBProgramRun::kReactionMs))
         << portal.events.join('\n').toStdString();
     EXPECT_TRUE(portal.events.filter("BindShortcuts ")
                     .value(0)
@@ -249,27 +230,30 @@ TEST_F(WBPortalProgramTest,
 
     // The desktop's press opens the recorder and starts a take that grows.
     ASSERT_EQ(portal.activate("Record"), 1);
-    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return currentFilepath() != before && currentFilepath().endsWith(".mov"); }, 5000));
+        [&] { return currentFilepath() != before && currentFilepath().endsWith(".mov"); },
+        WBProgramRun::kReactionMs));
     const QString take = currentFilepath();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(take) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(take) > 0; }, WBProgramRun::kReactionMs));
     // Releasing the keys is no second press: the take goes on growing.
     portal.deactivate("Record");
     const qint64 released = fileSize(take);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(take) > released; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return fileSize(take) > released; }, WBProgramRun::kReactionMs));
     EXPECT_EQ(currentFilepath(), take);
 
     // The second press stops it: the third begins a new take, and the first grows no more.
     ASSERT_EQ(portal.activate("Record"), 1);
     ASSERT_EQ(portal.activate("Record"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return currentFilepath() != take; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return currentFilepath() != take; }, WBProgramRun::kReactionMs));
     const QString next = currentFilepath();
     const qint64 stopped = fileSize(take);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > 0; }, WBProgramRun::kReactionMs));
     const qint64 grown = fileSize(next);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > grown; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(next) > grown; }, WBProgramRun::kReactionMs));
     EXPECT_EQ(fileSize(take), stopped);
     const WBMediaProbe probe = WBMediaProbe::probe(take);
     EXPECT_TRUE(probe.opened) << take.toStdString();
@@ -287,7 +271,7 @@ TEST_F(WBPortalProgramTest, AWaylandSessionWithoutThePortalsShortcutsSaysThePane
     WBFakeShortcutsPortal portal(QDBusConnection::sessionBus(), false);
     ASSERT_TRUE(portal.isRegistered());
     ASSERT_TRUE(run.start());
-    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
     const QString expected = QStringLiteral(
         "No global hot key is available on this desktop: it needs an X11 session, or a desktop "

@@ -70,9 +70,12 @@ bool WBProgramRun::startUntilNamed(const QStringList& arguments, int timeoutMs)
 
 bool WBProgramRun::waitUntilLaunched(int timeoutMs)
 {
-    if (!QTest::qWaitFor([] { return nameIsOwned(); }, timeoutMs))
-        return false;
     // The name comes before the launch; its objects answer from the event loop, after it.
+    return QTest::qWaitFor([] { return nameIsOwned(); }, timeoutMs) && waitForAnswer(timeoutMs);
+}
+
+bool WBProgramRun::waitForAnswer(int timeoutMs)
+{
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({kInterface, QStringLiteral("currentFilepath")});
@@ -244,21 +247,40 @@ bool popupIsOpen()
     return false;
 }
 
-// Input for a window goes there once no pop-up holds the keyboard and the pointer.
-bool waitUntilNoPopup()
-{
-    return QTest::qWaitFor([] { return !popupIsOpen(); }, WBProgramRun::kReactionMs);
-}
-
 // Key events go to the window that has the focus when the server takes them: the focus is
 // given, and waited for, right before.
 bool focus(const QString& window)
 {
-    return waitUntilNoPopup() &&
+    return WBProgramRun::waitUntilNoPopup() &&
            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 }
 
 } // namespace
+
+bool WBProgramRun::waitUntilDrawn(const QString& window, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return isDrawn(picture(window)); }, timeoutMs);
+}
+
+bool WBProgramRun::waitForPopup(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return popupIsOpen(); }, timeoutMs);
+}
+
+// Input for a window goes there once no pop-up holds the keyboard and the pointer.
+bool WBProgramRun::waitUntilNoPopup(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return !popupIsOpen(); }, timeoutMs);
+}
+
+bool WBProgramRun::chooseFromMenu(const QString& window, int x, int y, const QStringList& keys)
+{
+    // The open menu has the keyboard, whichever window has the focus.
+    return click(window, x, y) && waitForPopup() &&
+           xdotool(
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+               keys);
+}
 
 bool WBProgramRun::click(const QString& window, int x, int y)
 {

@@ -57,6 +57,15 @@ public:
     static QImage waitForPicture(const QString& window,
                                  const std::function<bool(const QImage&)>& shows = {},
                                  int timeoutMs = kReactionMs);
+    // Waits until the window is drawn (see isDrawn).
+    static bool waitUntilDrawn(const QString& window, int timeoutMs = kReactionMs);
+    // Waits until a menu or another pop-up of the display is mapped, which holds the keyboard
+    // and the pointer; and until none is.
+    static bool waitForPopup(int timeoutMs = kReactionMs);
+    static bool waitUntilNoPopup(int timeoutMs = kReactionMs);
+    // Clicks a menu's title at a point of the window's menu bar, waits for the menu and types
+    // the keys to it ("Down", "Return").
+    static bool chooseFromMenu(const QString& window, int x, int y, const QStringList& keys);
     // Clicks the left button at a point of the window, once no pop-up holds the pointer.
     static bool click(const QString& window, int x, int y);
     // Gives the window the keyboard focus (once no pop-up holds the keyboard) and types the key
@@ -72,6 +81,10 @@ public:
     // Waits until the instance that owns the bus name answers there from its event loop, which
     // runs once it has finished launching (or shows an alert of its launch).
     static bool waitUntilLaunched(int timeoutMs = kReactionMs);
+    // Waits until the program answers a call on the bus from its event loop: by then it has
+    // handled what it was sent before (calls, signals, input) and what that left for the
+    // loop's next turn.
+    static bool waitForAnswer(int timeoutMs = kReactionMs);
 
 private:
     QProcess mProcess;

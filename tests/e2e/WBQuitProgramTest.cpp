@@ -215,18 +215,6 @@ protected:
         return count;
     }
 
-    static QString waitForWindow(const QString& pattern, int timeoutMs = 10000)
-    {
-        QString window;
-        (void)QTest::qWaitFor(
-            [&] {
-                window = WBProgramRun::windowId(pattern);
-                return !window.isEmpty();
-            },
-            timeoutMs);
-        return window;
-    }
-
     // A first run makes the stores (the crash check stores its first date meanwhile); a note
     // the user deleted then waits in the library for the purge of the next quit, which only a
     // quit that saves carries out.
@@ -234,15 +222,17 @@ protected:
     {
         WBProgramRun first;
         ASSERT_TRUE(first.start({QStringLiteral("-S")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return savedFolders() == 1; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return savedFolders() == 1; }, WBProgramRun::kReactionMs));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return WBReadFile(settingsFile()).contains("WBCrashReporterLastCrashReportDate");
             },
-            10000));
+            WBProgramRun::kReactionMs));
         if (crashAtTheEnd) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return WBReadFile(logFile()).contains("INFO -- Starting"); }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return WBReadFile(logFile()).contains("INFO -- Starting"); },
+                                WBProgramRun::kReactionMs));
             ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSEGV), 0);
             ASSERT_TRUE(first.waitForExit());
             ASSERT_EQ(first.process().exitStatus(), QProcess::CrashExit);
@@ -302,7 +292,7 @@ TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStore
     }
 
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    const QString window = waitForWindow(QString::fromLatin1(alert.title));
+    const QString window = WBProgramRun::waitForWindow(QString::fromLatin1(alert.title));
     ASSERT_FALSE(window.isEmpty()) << alert.title;
     if (alert.bySignal) {
         ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
@@ -310,14 +300,18 @@ TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStore
         const QDBusMessage reply = run.call(QStringLiteral("Quit"));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
-    // The alert stays for the user to read; a second request changes nothing.
-    QTest::qWait(500);
+    // The alert stays for the user to read; a second request changes nothing. Each has been
+    // handled once the program answers a later call.
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
     EXPECT_EQ(run.process().state(), QProcess::Running);
     EXPECT_EQ(WBProgramRun::windowId(QString::fromLatin1(alert.title)), window);
-    run.call(QStringLiteral("Quit"));
+    EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(run.process().state(), QProcess::Running);
+    EXPECT_EQ(WBProgramRun::windowId(QString::fromLatin1(alert.title)), window);
 
     ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(alert.closeKey)));
-    ASSERT_TRUE(run.waitForExit(15000)) << "the program stayed after its alert closed";
+    ASSERT_TRUE(run.waitForExit()) << "the program stayed after its alert closed";
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process().exitCode(), 0);
     // The quit purged the deleted note and saved the library, and only then trashed its file.
@@ -389,19 +383,19 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
             announced += watcher.readAllStandardOutput();
             return announced.contains("ready\n");
         },
-        5000));
+        WBProgramRun::kReactionMs));
     ASSERT_TRUE(run.start(setting.recorderShown ? QStringList() : QStringList{"-S"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             announced += watcher.readAllStandardOutput();
             return announced.contains("registered ");
         },
-        10000));
+        WBProgramRun::kReactionMs));
     const QString item =
         QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
     QString recorder;
     if (setting.recorderShown) {
-        recorder = waitForWindow(QStringLiteral("^Warblet$"));
+        recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_FALSE(recorder.isEmpty());
     }
 
@@ -416,15 +410,16 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return focusedWindow() == otherWindow && stackingOrder().value(0) == otherWindow; },
-        5000))
+        WBProgramRun::kReactionMs))
         << "focus " << focusedWindow().toStdString();
 
     ASSERT_TRUE(clickTrayMenuItem(item, QStringLiteral("Quit Warblet")));
-    const QString question = waitForWindow(QStringLiteral("^You Have Reminders!$"));
+    const QString question = WBProgramRun::waitForWindow(QStringLiteral("^You Have Reminders!$"));
     ASSERT_FALSE(question.isEmpty());
     // The question is on top with the keyboard; the program's window comes before the other.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return focusedWindow() == question && stackingOrder().value(0) == question; }, 5000))
+        [&] { return focusedWindow() == question && stackingOrder().value(0) == question; },
+        WBProgramRun::kReactionMs))
         << "focus " << focusedWindow().toStdString() << ", stack "
         << stackingOrder().join(' ').toStdString() << ", question " << question.toStdString();
     if (setting.recorderShown) {
@@ -436,10 +431,11 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
     // A quit over the bus while the question is up: Cancel answers the tray's quit, and the
     // bus's quit, which does not ask, follows.
     EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
     EXPECT_EQ(run.process().state(), QProcess::Running);
+    EXPECT_EQ(WBProgramRun::windowId(QStringLiteral("^You Have Reminders!$")), question);
     ASSERT_TRUE(WBProgramRun::key(question, QStringLiteral("Escape")));
-    ASSERT_TRUE(run.waitForExit(15000));
+    ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.process().exitCode(), 0);
 }
 

@@ -73,7 +73,7 @@ protected:
                 frame = desktop.frameGeometry(window);
                 return !desktop.frameExtents(window).isNull() && frame == last;
             },
-            5000);
+            WBProgramRun::kReactionMs);
         return frame;
     }
 
@@ -81,7 +81,8 @@ protected:
     QRect frameOfHeight(WBTestDesktop::Window window, int clientHeight)
     {
         (void)QTest::qWaitFor(
-            [&] { return desktop.clientGeometry(window).height() == clientHeight; }, 5000);
+            [&] { return desktop.clientGeometry(window).height() == clientHeight; },
+            WBProgramRun::kReactionMs);
         return settledFrame(window);
     }
 
@@ -103,7 +104,7 @@ protected:
     // Expects the settings to keep the frame, waiting for the program's write.
     void expectSaved(const QRect& frame, const char* when)
     {
-        (void)QTest::qWaitFor([&] { return savedFrame() == frame; }, 5000);
+        (void)QTest::qWaitFor([&] { return savedFrame() == frame; }, WBProgramRun::kReactionMs);
         EXPECT_EQ(savedFrame().value_or(QRect()), frame) << when;
     }
 

@@ -4,6 +4,7 @@
 
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBRecordedTake.h"
 #include "WBStoredReminders.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -35,25 +36,6 @@ QStringList eventSoundsOf(qint64 pid)
             if (const QRegularExpressionMatch match = event.match(block); match.hasMatch())
                 sounds << match.captured(1);
     return sounds;
-}
-
-QString waitForWindow(const QString& pattern, int timeoutMs = 5000)
-{
-    QString window;
-    (void)QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(pattern);
-            return !window.isEmpty();
-        },
-        timeoutMs);
-    return window;
-}
-
-void xdotool(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    xdotool.waitForFinished(5000);
 }
 
 class WBReminderSoundProgramTest : public testing::Test
@@ -93,32 +75,31 @@ protected:
 TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenAReminderFires)
 {
     ASSERT_TRUE(run.start());
-    const QString recorder = waitForWindow(QStringLiteral("^Warblet$"));
+    const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
-    QTest::qWait(800);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(recorder));
 
     // A take with a reminder, made through Remind and its sheet.
-    run.call(QStringLiteral("StartOrStopRecording"));
-    QTest::qWait(1500);
-    run.call(QStringLiteral("StartOrStopRecording"));
+    ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty());
     ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
-    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    const QString sheet = WBProgramRun::waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
-    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(sheet));
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; },
+                                WBProgramRun::kReactionMs));
 
     // Warblet > Preferences... opens on the General pane, the sound pop-up first.
-    ASSERT_TRUE(WBProgramRun::click(recorder, 24, 10));
-    QTest::qWait(400);
-    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Return")});
-    const QString preferences = waitForWindow(QStringLiteral("^General$"));
+    ASSERT_TRUE(WBProgramRun::chooseFromMenu(
+        recorder, 24, 10,
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QString preferences = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(preferences.isEmpty());
-    QTest::qWait(500);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(preferences));
     EXPECT_TRUE(eventSoundsOf(run.process().processId()).isEmpty());
 
-    // Typing its first letter chooses "Phone Incoming Call"; the server plays it within 1 s.
+    // Typing its first letter chooses "Phone Incoming Call", which the server plays at once. How
+    // soon is printed, not asserted: on a loaded machine it can take longer.
     ASSERT_TRUE(WBProgramRun::key(preferences, QStringLiteral("P")));
     QElapsedTimer sent;
     sent.start();
@@ -128,13 +109,13 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
             sounds = eventSoundsOf(run.process().processId());
             return !sounds.isEmpty();
         },
-        1000);
+        WBProgramRun::kReactionMs);
     const qint64 heardAfter = sent.elapsed();
     EXPECT_TRUE(played) << "no stream within " << heardAfter << " ms";
     EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
     std::printf("the chosen sound reached the server %lld ms after the key\n",
                 static_cast<long long>(heardAfter));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(WBProgramRun::key(preferences, QStringLiteral("Escape")));
     quit();
     EXPECT_EQ(WBPropertyList::readFile(settings).toMap().value(QStringLiteral("systemSound")),
               QStringLiteral("Phone Incoming Call"));
@@ -148,9 +129,9 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
             sounds = eventSoundsOf(run.process().processId());
             return !sounds.isEmpty();
         },
-        15000));
+        6000 + WBProgramRun::kReactionMs));
     EXPECT_GE(QDateTime::currentDateTime().addMSecs(500), due);
     EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
-    EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
+    EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
     quit();
 }

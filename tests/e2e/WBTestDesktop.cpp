@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = WBProgramRun::kReactionMs;
 
 template <typename T> struct Freed
 {
@@ -200,6 +200,32 @@ QRect WBTestDesktop::clientGeometry(Window window) const
     if (!origin)
         return QRect();
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QSize WBTestDesktop::fixedSize(Window window) const
+{
+    // Flags, x, y, width, height, then the least and the largest width and height.
+    const QByteArray value = p_property(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    if (value.size() < 9 * 4)
+        return QSize();
+    std::uint32_t hints[9];
+    std::memcpy(hints, value.constData(), sizeof hints);
+    constexpr std::uint32_t kLeastSize = 16;
+    constexpr std::uint32_t kLargestSize = 32;
+    if ((hints[0] & (kLeastSize | kLargestSize)) != (kLeastSize | kLargestSize) ||
+        hints[5] != hints[7] || hints[6] != hints[8])
+        return QSize();
+    return QSize(int(hints[5]), int(hints[6]));
+}
+
+bool WBTestDesktop::waitForFixedSize(Window window, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QSize size = fixedSize(window);
+            return !size.isEmpty() && clientGeometry(window).size() == size;
+        },
+        timeoutMs);
 }
 
 QMargins WBTestDesktop::frameExtents(Window window) const

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "WBProgramRun.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -42,14 +45,21 @@ public:
     // The window manager's window on the screen whose whole title matches the pattern, waited
     // for; 0 when none comes. Popups and the icon in the tray carry the program's name too, but
     // are none of the window manager's.
-    Window waitForWindow(const QString& titlePattern, int timeoutMs = 8000) const;
+    Window waitForWindow(const QString& titlePattern,
+                         int timeoutMs = WBProgramRun::kReactionMs) const;
     // Whether the window is mapped and seen; a closed or destroyed one is not.
     bool isShown(Window window) const;
-    bool waitUntilGone(Window window, int timeoutMs = 5000) const;
+    bool waitUntilGone(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
 
     // The window's own area in root coordinates, without the window manager's frame; empty
     // when the window is gone.
     QRect clientGeometry(Window window) const;
+    // The one size the window asks for (WM_NORMAL_HINTS with the same least and largest size);
+    // empty when it asks for none.
+    QSize fixedSize(Window window) const;
+    // Waits until the window has the one size it asks for: a window manager takes a request
+    // to resize, and gives the size, after the program has gone on.
+    bool waitForFixedSize(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
     // The window manager's frame around the window (_NET_FRAME_EXTENTS).
     QMargins frameExtents(Window window) const;
     QRect frameGeometry(Window window) const;

@@ -4,6 +4,7 @@
 
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBRecordedTake.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -89,12 +90,14 @@ protected:
     // came.
     QString waitForWindow(const QString& pattern) const
     {
-        const WBTestDesktop::Window window = desktop.waitForWindow(pattern);
+        const WBTestDesktop::Window window =
+            desktop.waitForWindow(pattern, WBProgramRun::kReactionMs);
         return window ? QString::number(window) : QString();
     }
     bool waitForWindowGone(const QString& window) const
     {
-        return desktop.waitUntilGone(WBTestDesktop::windowFromId(window));
+        return desktop.waitUntilGone(WBTestDesktop::windowFromId(window),
+                                     WBProgramRun::kReactionMs);
     }
 
     // Starts the program in the trayer tray; the recorder window that it shows.
@@ -120,24 +123,18 @@ protected:
         if (!run.start())
             return QString();
         // In the tray: its icon is embedded there.
-        if (!QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, 8000)) {
+        if (!QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; },
+                             WBProgramRun::kReactionMs)) {
             ADD_FAILURE() << "no icon in the tray";
             return QString();
         }
         const QString window = waitForWindow(QStringLiteral("^Warblet$"));
-        // Mapped is not yet painted and focusable.
-        if (!window.isEmpty())
-            QTest::qWait(500);
+        // Mapped is not yet painted.
+        if (!window.isEmpty() && !WBProgramRun::waitUntilDrawn(window)) {
+            ADD_FAILURE() << "the recorder was not drawn";
+            return QString();
+        }
         return window;
-    }
-
-    // A take of about a second through the bus; its path.
-    QString recordTake()
-    {
-        run.call(QStringLiteral("StartOrStopRecording"));
-        QTest::qWait(1200);
-        run.call(QStringLiteral("StartOrStopRecording"));
-        return run.property(QStringLiteral("currentFilepath")).toString();
     }
 
     // In the save panel on the screen, types the path and saves there.
@@ -145,11 +142,12 @@ protected:
     {
         const QString panel = waitForWindow(QStringLiteral("^Save As$"));
         ASSERT_FALSE(panel.isEmpty());
-        QTest::qWait(500);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000));
+        ASSERT_TRUE(WBProgramRun::waitUntilDrawn(panel));
+        ASSERT_TRUE(WBProgramRun::key(panel, QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(WBProgramRun::type(panel, path));
+        ASSERT_TRUE(WBProgramRun::key(panel, QStringLiteral("Return")));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(path); }, WBProgramRun::kReactionMs));
         EXPECT_TRUE(waitForWindowGone(panel));
     }
 
@@ -184,19 +182,20 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
             take = run.property(QStringLiteral("currentFilepath")).toString();
             return take != before && QFileInfo(take).size() > 0;
         },
-        5000))
+        WBProgramRun::kReactionMs))
         << take.toStdString();
     const qint64 first = QFileInfo(take).size();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(take).size() > first; }, 5000));
-    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+r")));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; }, 5000));
+        QTest::qWaitFor([&] { return QFileInfo(take).size() > first; }, WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+r")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WBMediaProbe::probe(take).durationSeconds > 0.5; },
+                                WBProgramRun::kReactionMs));
 
     // Ctrl+Alt+1: the first action, Remind, on the take: its sheet.
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+alt+1")));
     const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
-    QTest::qWait(300);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(sheet));
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Escape")));
     EXPECT_TRUE(waitForWindowGone(sheet));
 
@@ -204,11 +203,12 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
     const WBTestDesktop::Window recorder = WBTestDesktop::windowFromId(window);
     const int height = desktop.clientGeometry(recorder).height();
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+e")));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.clientGeometry(recorder).height() == height - 226; }, 3000));
-    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+e")));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return desktop.clientGeometry(recorder).height() == height; }, 3000));
+        QTest::qWaitFor([&] { return desktop.clientGeometry(recorder).height() == height - 226; },
+                        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+e")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.clientGeometry(recorder).height() == height; },
+                                WBProgramRun::kReactionMs));
 
     // Ctrl+Shift+S: Save As of the take.
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+shift+s")));
@@ -219,11 +219,13 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
     // Ctrl+M: minimized, with no taskbar to bring it back; opening the recorder again does.
     const QRect frame = desktop.frameGeometry(recorder);
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+m")));
-    EXPECT_TRUE(desktop.waitUntilGone(recorder));
+    EXPECT_TRUE(desktop.waitUntilGone(recorder, WBProgramRun::kReactionMs));
     ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.isShown(recorder); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return desktop.isShown(recorder); }, WBProgramRun::kReactionMs));
     // Where it was, once the window manager's animation of its coming back has run.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameGeometry(recorder) == frame; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameGeometry(recorder) == frame; },
+                                WBProgramRun::kReactionMs));
     EXPECT_EQ(desktop.frameGeometry(recorder), frame);
     quit();
 }
@@ -231,7 +233,7 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
 TEST_F(WBTrayProgramTest, AClickOnTheTrayIconOpensItsMenuWhichOffersSaveAs)
 {
     ASSERT_FALSE(startInTheTray().isEmpty());
-    const QString take = recordTake();
+    const QString take = WBRecordTake(run, 1.0);
     ASSERT_TRUE(take.endsWith(QStringLiteral(".mov"))) << take.toStdString();
     const WBTestDesktop::Window icon = desktop.trayIcon(kClass);
     ASSERT_NE(icon, 0u);
@@ -239,14 +241,14 @@ TEST_F(WBTrayProgramTest, AClickOnTheTrayIconOpensItsMenuWhichOffersSaveAs)
 
     // The left button, as a user clicks a tray icon.
     ASSERT_TRUE(WBProgramRun::click(QString::number(icon), 10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, WBProgramRun::kReactionMs));
     // Save As sits below the Recorder and Actions menus: the sixth item.
     QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
     for (int i = 0; i < 6; ++i)
         keys << QStringLiteral("Down");
     keys << QStringLiteral("Return");
     xdotool(keys);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, WBProgramRun::kReactionMs));
     const QString saved = home.file("From the tray.mov");
     ASSERT_NO_FATAL_FAILURE(saveThroughThePanel(saved));
     EXPECT_EQ(WBReadFile(saved), WBReadFile(take));
@@ -265,9 +267,11 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
         announced += watcher.readAllStandardOutput();
         return announced.contains(text);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return announcedHas("ready\n"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return announcedHas("ready\n"); }, WBProgramRun::kReactionMs));
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return announcedHas("registered "); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return announcedHas("registered "); }, WBProgramRun::kReactionMs));
     const QString item =
         QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
     EXPECT_FALSE(popupShown());
@@ -279,9 +283,9 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
     activate.setArguments({200, 10});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(activate);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, WBProgramRun::kReactionMs));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, WBProgramRun::kReactionMs));
 
     // The menu the host shows for the other button offers Save As with its key.
     QDBusMessage menuPath = QDBusMessage::createMethodCall(

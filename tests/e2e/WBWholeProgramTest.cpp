@@ -96,8 +96,8 @@ TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
             take = run.property(QStringLiteral("currentFilepath")).toString();
             return take.endsWith(QStringLiteral(".mov"));
         },
-        5000));
-    QTest::qWait(1500);
+        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBWaitForSound(take, 1.5));
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
     const WBMediaProbe probe = WBMediaProbe::probe(take);
     ASSERT_TRUE(probe.opened) << take.toStdString();
@@ -108,7 +108,7 @@ TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
             return WBCountRows(home.file("Music/Warblet/Warblet Library.dat"),
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
-        5000));
+        WBProgramRun::kReactionMs));
     quit();
 }
 
@@ -225,5 +225,5 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     ASSERT_TRUE(QFile(home.file("xdg-email.close")).open(QIODevice::WriteOnly));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !QFileInfo::exists(mail) || WBReadFile(mail + "/stat").contains(") Z "); },
-        5000));
+        WBProgramRun::kReactionMs));
 }
