@@ -412,7 +412,12 @@ TEST_F(WBMoviePlayerTest, InPlayThroughModeTheEndStartsTheNextMovie)
     WBMovieAdditions::gotoSecond(*player->movie(), 3.8);
     player->play();
     playFor(player->movie(), 1.0);
-    QTest::qWait(50);
+    // The movie has noticed its end.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return player->movie()->rate() == 0.0f && WBMovieAdditions::isDone(*player->movie());
+        },
+        5000));
     player->timerFired();
     EXPECT_EQ(nextRequests, 1);
     EXPECT_EQ(current, 1);
