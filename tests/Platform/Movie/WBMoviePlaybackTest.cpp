@@ -48,11 +48,12 @@ protected:
     {
         WBMovieAdditions::gotoSecond(*movie, from);
         movie->setRate(rate);
-        // Past the stream's first buffer, which is filled at once.
+        // Past the stream's start: its first buffer is filled at once, and the server starts
+        // playing once it holds enough; a third of a second of playing is well past that.
         if (!QTest::qWaitFor(
                 [&] {
                     return std::abs(WBMovieAdditions::currentTimeInSeconds(*movie) - from) >
-                           0.1 * std::abs(rate);
+                           0.3 * std::abs(rate);
                 },
                 5000))
             return 0;
