@@ -44,19 +44,20 @@ protected:
     }
 
     // Records for at least the time, in the running event loop, then stops; the seconds from
-    // the start to the stop as they really passed, which on a busy machine is longer. The span
-    // is the take's length, so it is waited for as such.
+    // the start's return to the stop as they really passed, which on a busy machine is longer.
+    // The span is the take's length, so it is waited for as such.
     double record(int milliseconds)
     {
-        QElapsedTimer clock;
-        clock.start();
         if (!manager->startNewRecordingToFilePath(path)) {
             ADD_FAILURE() << "the take did not start";
             return 0;
         }
+        QElapsedTimer clock;
+        clock.start();
         QTest::qWait(milliseconds);
+        const double recordedSeconds = double(clock.elapsed()) / 1000.0;
         manager->stopRecording();
-        return double(clock.elapsed()) / 1000.0;
+        return recordedSeconds;
     }
 
     std::unique_ptr<WBPulseBackend> backend;
@@ -99,9 +100,9 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 {
     // The take covers the time really recorded, however long the waits took on a busy machine;
     // the spans are the parts of the take.
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QTest::qWait(800);
     manager->pauseRecording();
     double recordedSeconds = double(clock.restart()) / 1000.0;
@@ -109,8 +110,8 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
     manager->unpauseRecording();
     const double pausedSeconds = double(clock.restart()) / 1000.0;
     QTest::qWait(800);
-    manager->stopRecording();
     recordedSeconds += double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3) << "paused " << pausedSeconds << " s";
@@ -118,19 +119,19 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 
 TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio)
 {
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     // Each effect for a part of the take.
     for (int effect : {3, 4, -1, 2, 5}) {
         QTest::qWait(300);
         manager->selectEffect(effect);
     }
     QTest::qWait(300);
-    manager->stopRecording();
     // Building the effects takes time of its own (more under the sanitizers); the take must
     // cover all of it.
     const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3);
@@ -286,9 +287,9 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     QSignalSpy failed(engine.get(), &WBRecordingManager::takeFailed);
     mPosted.clear();
 
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(engine->startNewRecordingToFilePath(path));
     // A take of 1.5 s, or more on a busy machine, before the server goes.
     QTest::qWait(1500);
     const double lostFrom = double(clock.elapsed()) / 1000.0;
@@ -317,12 +318,12 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
         QTest::qWaitFor([&] { return movie->currentTime() > movie->timeScale() / 2; }, 3000));
     movie.reset();
     const QString next = home.file("Recordings/next.mov");
-    clock.restart();
     ASSERT_TRUE(engine->startNewRecordingToFilePath(next));
+    clock.restart();
     // A take of a second, or more on a busy machine.
     QTest::qWait(1000);
-    engine->stopRecording();
     const double nextSeconds = double(clock.elapsed()) / 1000.0;
+    engine->stopRecording();
     EXPECT_EQ(failed.size(), 1);
     probe = WBMediaProbe::probe(next);
     ASSERT_TRUE(probe.opened);
@@ -332,17 +333,17 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
 TEST_F(WBRecordingIntegrationTest, ADeviceSwitchDuringATakeKeepsItWholeAndComesAfter)
 {
     manager->startPreview();
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     // The take's two halves, before the switch is asked for and after.
     QTest::qWait(800);
     manager->selectRecordDeviceWithUID("sine");
     manager->selectPreviewDeviceWithUID("nullsink");
     EXPECT_TRUE(manager->isRecording());
     QTest::qWait(800);
-    manager->stopRecording();
     const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.25);
