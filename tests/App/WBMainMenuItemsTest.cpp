@@ -14,6 +14,7 @@
 #include "WBRecordingManager.h"
 #include "WBResponderChain.h"
 #include "WBTestHome.h"
+#include "WBTimersDue.h"
 #include "WBUserDefaultsController.h"
 
 #include <QAction>
@@ -204,10 +205,13 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
                                      ? QApplication::focusWidget()->metaObject()->className()
                                      : "none")
                              << ")";
-        QTest::qWait(300);
-        // A recording started here ends, so that the next items see a take.
+        // What the item started on this thread's timers has run.
+        EXPECT_TRUE(WBWaitForTimersDue(200));
+        // A recording started here ends, with a take of a second or more, so that the next
+        // items see a take.
         if (WBRecordingManager::defaultManager()->isRecording()) {
-            QTest::qWait(1500);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->timeFieldValue() >= 1.0; }, 10000))
+                << recorder->timeFieldValue();
             recorder->stopRecordingAndPlayback();
         }
     }

@@ -1,5 +1,6 @@
 #include "WBSettingsWarning.h"
 #include "WBAlertPresenter.h"
+#include "WBTimersDue.h"
 #include "WBUserDefaults.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ TEST_F(WBSettingsWarningTest, ADamagedFileIsSaidOnceWhateverHappensAfter)
     warning.start();
     defaults.setObject(QStringLiteral("a"), 1);
     defaults.synchronize();
-    QTest::qWait(20);
+    EXPECT_TRUE(WBWaitForTimersDue(0));
     EXPECT_EQ(titles, QStringList{QStringLiteral("Settings Cannot Be Read")});
 }
 
@@ -57,7 +58,7 @@ TEST_F(WBSettingsWarningTest, WriteFailuresAreSaidOnceAsTheyHappen)
         defaults.setObject(QStringLiteral("a"), i);
         EXPECT_FALSE(defaults.synchronize());
     }
-    QTest::qWait(20);
+    EXPECT_TRUE(WBWaitForTimersDue(0));
     EXPECT_EQ(titles, QStringList{QStringLiteral("Settings Cannot Be Saved")});
 }
 
@@ -68,7 +69,7 @@ TEST_F(WBSettingsWarningTest, GoodSettingsSayNothing)
     warning.start();
     defaults.setObject(QStringLiteral("a"), 1);
     EXPECT_TRUE(defaults.synchronize());
-    QTest::qWait(20);
+    EXPECT_TRUE(WBWaitForTimersDue(0));
     EXPECT_TRUE(titles.isEmpty());
 }
 

@@ -3,6 +3,9 @@
 #include "WBPropertyList.h"
 #include "WBTestHome.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,19 @@ class WBStartupTest : public testing::Test
 protected:
     WBTestHome home;
 
+    static bool answersOnTheBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.interface()->isServiceRegistered(QStringLiteral("org.warblet.Warblet")))
+            return false;
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.warblet.Warblet"), QStringLiteral("/org/warblet/Warblet"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments(
+            {QStringLiteral("org.warblet.Warblet"), QStringLiteral("currentFilepath")});
+        return bus.call(get, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    }
+
     QString logPath() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
 
     void setLogLevel(const QVariant& level)
@@ -29,8 +45,8 @@ protected:
                                       QVariantMap{{QStringLiteral("logLevel"), level}}));
     }
 
-    // Starts the program, lets it run for a while, checks that it is still running, ends it
-    // and returns the log.
+    // Starts the program, waits until it is launched (its object answers on the bus), checks
+    // that it is still running, ends it and returns the log.
     QByteArray launchAndReadLog()
     {
         QProcess process;
@@ -40,7 +56,8 @@ protected:
         process.setProcessEnvironment(environment);
         process.start();
         EXPECT_TRUE(process.waitForStarted());
-        QTest::qWait(800);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return process.state() != QProcess::Running || answersOnTheBus(); }, 20000));
         EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         process.terminate();
         EXPECT_TRUE(process.waitForFinished(5000));

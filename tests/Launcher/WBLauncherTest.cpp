@@ -85,6 +85,8 @@ TEST(WBLauncher, EndsWithStatusZeroWhenTheProgramCannotStart)
     ASSERT_TRUE(writeFile(notExecutable.file(QStringLiteral("warblet")), kFakeWarblet,
                           QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(WBRunProgram(notExecutable.helper(), {}), 0);
+    // A program the helper had started would have written its arguments by now: negative
+    // check over a span.
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(notExecutable.file(QStringLiteral("arguments"))));
 }

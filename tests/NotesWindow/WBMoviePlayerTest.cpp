@@ -411,8 +411,15 @@ TEST_F(WBMoviePlayerTest, InPlayThroughModeTheEndStartsTheNextMovie)
     player->setMovie(open(0));
     WBMovieAdditions::gotoSecond(*player->movie(), 3.8);
     player->play();
-    playFor(player->movie(), 1.0);
-    QTest::qWait(50);
+    // Played until the movie has noticed its end, the server taking what it asks for.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (player->movie()->rate() == 0.0f && WBMovieAdditions::isDone(*player->movie()))
+                return true;
+            backend.pull(256);
+            return false;
+        },
+        10000));
     player->timerFired();
     EXPECT_EQ(nextRequests, 1);
     EXPECT_EQ(current, 1);

@@ -12,9 +12,11 @@
 #include "WBPropertyList.h"
 #include "WBResources.h"
 #include "WBResponderChain.h"
+#include "WBTimersDue.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -355,15 +357,17 @@ TEST_F(WBNoteList, AClickOnTheSelectedRowRenamesItAfterTheDoubleClickInterval)
     makeTable();
     QWidget* viewport = table->viewport();
     // The first click selects; the second, later, on the same row, waits and then renames.
+    // (QTest stamps clicks far enough apart that two are never a double click.)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCenter(1));
     EXPECT_FALSE(table->isRenamePending());
-    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCenter(1));
     EXPECT_TRUE(table->isRenamePending());
     EXPECT_FALSE(editing());
-    QTest::qWait(100);
-    EXPECT_FALSE(editing());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editing(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editing(); }, 5000));
+    // Not before the double-click interval (a coarse timer may fire 5 % early).
+    EXPECT_GE(clock.elapsed(), 142);
     EXPECT_FALSE(table->isRenamePending());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
@@ -383,9 +387,8 @@ TEST_F(WBNoteList, AClickOnTheSelectedRowRenamesItAfterTheDoubleClickInterval)
     EXPECT_FALSE(table->isRenamePending());
     // A missing note is not renamed.
     QFile::remove(oldest->path());
-    QTest::qWait(300);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCenter(2));
-    QTest::qWait(250);
+    ASSERT_TRUE(WBWaitForTimersDue(150));
     EXPECT_FALSE(editing());
 }
 
@@ -395,14 +398,14 @@ TEST_F(WBNoteList, ADoubleClickPlaysAndCancelsTheRename)
     makeTable();
     QWidget* viewport = table->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCenter(0));
-    QTest::qWait(300);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCenter(0));
     ASSERT_TRUE(table->isRenamePending());
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCenter(0));
     EXPECT_FALSE(table->isRenamePending());
     EXPECT_EQ(controller->currentNote(), newest);
     EXPECT_TRUE(player->isPlaying());
-    QTest::qWait(250);
+    // The rename's interval has passed.
+    ASSERT_TRUE(WBWaitForTimersDue(150));
     EXPECT_FALSE(editing());
 }
 

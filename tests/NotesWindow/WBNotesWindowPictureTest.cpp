@@ -13,6 +13,7 @@
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBSpectrumAnalyzerView.h"
+#include "WBTimersDue.h"
 #include "WBToolbarCustomizeSheet.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ protected:
             WBNotesWindowController::Collaborators{*library, *defaults, &backend});
         controller->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-        QTest::qWait(200);
+        ASSERT_TRUE(WBWaitForTimersDue(200));
     }
     void TearDown() override
     {
@@ -52,7 +53,8 @@ protected:
     }
     QImage save(const QString& name)
     {
-        QTest::qWait(150);
+        // What was due to lay out and draw has run.
+        EXPECT_TRUE(WBWaitForTimersDue(150));
         const QImage picture = controller->window()->grab().toImage();
         EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name));
         return picture;
@@ -86,7 +88,8 @@ TEST_F(WBNotesWindowPicture, ShowsTheLibraryPlayingAndAtItsSmallestSize)
     controller->player()->playOrPause();
 
     controller->window()->resize(controller->window()->minimumSize());
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->window()->size() == controller->window()->minimumSize(); }, 5000));
     const QImage smallest = save(QStringLiteral("notes-window-smallest.png"));
     EXPECT_EQ(smallest.size(), controller->window()->minimumSize());
 }
@@ -103,7 +106,7 @@ TEST_F(WBNotesWindowPicture, TheCustomizeSheetAndTheToolbarItChose)
     sheet->allowedList()->setCurrentRow(6);
     sheet->itemsList()->setCurrentRow(0);
     sheet->addButton()->click();
-    QTest::qWait(150);
+    EXPECT_TRUE(WBWaitForTimersDue(150));
     EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/notes-toolbar-customize.png")));
     sheet->doneButton()->click();
     save(QStringLiteral("notes-window-customized.png"));

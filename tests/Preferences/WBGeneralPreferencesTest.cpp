@@ -7,6 +7,7 @@
 #include "WBPropertyList.h"
 #include "WBShortcutRecorder.h"
 #include "WBTestHome.h"
+#include "WBTimersDue.h"
 #include "WBUserDefaults.h"
 
 #include <QCheckBox>
@@ -77,8 +78,8 @@ protected:
         pane->show();
         return pane;
     }
-    // Lets the sheets' answers arrive.
-    static void settle() { QTest::qWait(20); }
+    // Lets the sheets' answers arrive: they come on a zero timer.
+    static void settle() { EXPECT_TRUE(WBWaitForTimersDue(0)); }
 
     // Types the combination into the shortcut control.
     static void typeShortcut(WBGeneralPreferencesController& pane, Qt::Key key,

@@ -57,10 +57,13 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::keyClick(button, key, modifiers);
     }
-    // Presses the keys on the keyboard and lets the manager read the server's events.
-    void press(std::initializer_list<xcb_keysym_t> keys)
+    // Presses the keys on the keyboard and waits until the manager has counted the press it
+    // should; a press that should not fire gets a span in which a firing would be read.
+    void press(std::initializer_list<xcb_keysym_t> keys, int expected)
     {
         keyboard.type(keys);
+        if (!QTest::qWaitFor([&] { return presses >= expected; }, 5000))
+            return;
         QTest::qWait(80);
     }
 
@@ -78,14 +81,14 @@ TEST_F(WBHotKeyX11Test, TheShortcutSetInThePaneWorksAlsoWithNumLockOn)
 {
     typeShortcut(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(hotKeys->savedShortcut(), (WBShortcutKey{kR, Qt::ControlModifier | Qt::AltModifier}));
-    press({kControl, kAlt, kR});
+    press({kControl, kAlt, kR}, 1);
     EXPECT_EQ(presses, 1);
     keyboard.type({kNumLock});
     ASSERT_TRUE(keyboard.state() & XCB_MOD_MASK_2);
-    press({kControl, kAlt, kR});
+    press({kControl, kAlt, kR}, 2);
     EXPECT_EQ(presses, 2);
     // Without its modifiers the key is the focused window's.
-    press({kR});
+    press({kR}, 2);
     EXPECT_EQ(presses, 2);
 }
 
@@ -98,6 +101,6 @@ TEST_F(WBHotKeyX11Test, AShortcutAnotherProgramHoldsIsReportedAndTheOldOneStaysI
     EXPECT_TRUE(pane->shortcutMessage()->text().startsWith("Another program already uses"))
         << pane->shortcutMessage()->text().toStdString();
     EXPECT_EQ(hotKeys->savedShortcut(), (WBShortcutKey{kR, Qt::ControlModifier | Qt::AltModifier}));
-    press({kControl, kAlt, kR});
+    press({kControl, kAlt, kR}, 1);
     EXPECT_EQ(presses, 1);
 }

@@ -19,6 +19,7 @@
 #include "WBPreferencesWindow.h"
 #include "WBRecordingManager.h"
 #include "WBRecordingPreferencesController.h"
+#include "WBTimersDue.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -145,7 +146,8 @@ protected:
             ASSERT_TRUE(shown.count() > 0 || shown.wait(3000));
         }
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences->window()));
-        QTest::qWait(100);
+        // What was due to lay out and draw has run.
+        ASSERT_TRUE(WBWaitForTimersDue(100));
     }
 
     WBFakeAudioBackend backend;
@@ -168,7 +170,7 @@ TEST_F(WBPreferencesScreenshots, EachPaneOfThePreferencesWindow)
     general->soundPopUpButton()->showPopup();
     QWidget* list = general->soundPopUpButton()->view()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    QTest::qWait(100);
+    ASSERT_TRUE(WBWaitForTimersDue(100));
     EXPECT_TRUE(
         list->grab().save(QStringLiteral(WB_SCREENSHOTS_DIR "/preferences-general-sounds.png")));
     general->soundPopUpButton()->hidePopup();
@@ -200,7 +202,7 @@ TEST_F(WBPreferencesScreenshots, TheCustomActionEditor)
     pane->editAction();
     ASSERT_NE(pane->actionPanel(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->actionPanel()));
-    QTest::qWait(100);
+    ASSERT_TRUE(WBWaitForTimersDue(100));
     save(pane->actionPanel(), "action-editor");
     pane->actionPanel()->closeActionPanel(0);
 }
@@ -211,6 +213,6 @@ TEST_F(WBPreferencesScreenshots, TheMissingActionsWindow)
     WBMissingActionsWindowController window(context(), {missing});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    ASSERT_TRUE(WBWaitForTimersDue(100));
     save(&window, "missing-actions");
 }

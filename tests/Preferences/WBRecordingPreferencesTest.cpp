@@ -1,7 +1,9 @@
+#include "WBChildProcesses.h"
 #include "WBDeviceListModel.h"
 #include "WBNotificationCenter.h"
 #include "WBRecordingFixture.h"
 #include "WBRecordingPreferencesController.h"
+#include "WBTimersDue.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -269,7 +271,9 @@ TEST_F(WBRecordingPreferencesTest, SoundSettingsOpensTheFirstSettingsProgramThat
     ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == 2; }, 5000));
     EXPECT_EQ(started(), (QStringList{bin + "/gnome-control-center sound",
                                       bin + "/systemsettings kcm_pulseaudio"}));
-    QTest::qWait(300);
+    // Both ended and were taken in, and the verdict has come.
+    ASSERT_TRUE(QTest::qWaitFor([] { return WBUnreapedChildren() == 0; }, 10000));
+    ASSERT_TRUE(WBWaitForTimersDue(0));
     EXPECT_TRUE(alerts.isEmpty());
 
     // With none that works, the pane's window says so.

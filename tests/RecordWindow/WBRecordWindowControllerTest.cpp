@@ -7,6 +7,7 @@
 #include "WBMainWindow.h"
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
+#include "WBTimersDue.h"
 
 #include <QAction>
 #include <QDir>
@@ -539,11 +540,18 @@ TEST_F(WBRecordWindow, AfterAFullDiskEveryPressOfRecordRecordsOrSaysWhy)
     for (int press = 0; press < 3; ++press) {
         alerts.clear();
         controller->firstButtonPressed(nullptr);
-        for (int i = 0; i < 100 && engine->isRecording(); ++i) {
-            backend.deliverSine(440, 0.5f, 22050);
-            QTest::qWait(20);
-        }
-        QTest::qWait(20);
+        // A second of sound at every pass until the full disk ends the take.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!engine->isRecording())
+                    return true;
+                backend.deliverSine(440, 0.5f, 22050);
+                return false;
+            },
+            20000))
+            << "press " << press;
+        // The window's answer to the failure has come.
+        EXPECT_TRUE(WBWaitForTimersDue(20));
         seen << (alerts.isEmpty() ? QStringLiteral("nothing") : alerts.front().title);
         EXPECT_FALSE(engine->isRecording());
         EXPECT_EQ(controller->recordButton()->imageName(), "record_n") << "press " << press;

@@ -64,8 +64,9 @@ TEST_F(WBRecordWindowOnPulse, RecordsATakeAndShowsTheWindowWhileRecording)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     controller->firstButtonPressed(nullptr);
     ASSERT_TRUE(engine->isRecording());
-    QTest::qWait(1500);
-    EXPECT_GT(controller->timeFieldValue(), 1.0);
+    // The window shows the take's time as it grows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->timeFieldValue() > 1.2; }, 10000))
+        << controller->timeFieldValue();
     EXPECT_EQ(controller->effectsMatrix()->selectedTag(), 3);
 
     const QString folder = QStringLiteral(WB_TEST_BINARY_DIR) + QStringLiteral("/artifacts");
@@ -87,8 +88,10 @@ TEST_F(WBRecordWindowOnPulse, RecordsATakeAndShowsTheWindowWhileRecording)
     controller->window()->grab().save(folder + QStringLiteral("/recorder-window-take.png"));
 
     controller->window()->toggleEffects();
-    QTest::qWait(100);
-    EXPECT_EQ(controller->window()->frame().height(), WBMainWindow::kHiddenHeight);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->window()->frame().height() == WBMainWindow::kHiddenHeight; },
+        5000))
+        << controller->window()->frame().height();
     controller->window()->grab().save(folder + QStringLiteral("/recorder-window-hidden.png"));
 
     // In the Dock mode the main menu's bar sits at the window's top.
@@ -96,9 +99,13 @@ TEST_F(WBRecordWindowOnPulse, RecordsATakeAndShowsTheWindowWhileRecording)
     bar->setNativeMenuBar(false);
     controller->window()->setMenuBar(bar);
     controller->window()->toggleEffects();
-    QTest::qWait(100);
-    EXPECT_EQ(controller->window()->frame().height(),
-              WBMainWindow::kShownHeight + bar->sizeHint().height());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return controller->window()->frame().height() ==
+                   WBMainWindow::kShownHeight + bar->sizeHint().height();
+        },
+        5000))
+        << controller->window()->frame().height();
     controller->window()->grab().save(folder + QStringLiteral("/recorder-window-menubar.png"));
 }
 

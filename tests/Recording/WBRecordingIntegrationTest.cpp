@@ -43,12 +43,21 @@ protected:
         WBRecordingFixture::TearDown();
     }
 
-    // Records for the time, in the running event loop, then stops.
-    void record(int milliseconds)
+    // Records for at least the time, in the running event loop, then stops; the seconds from
+    // the start's return to the stop as they really passed, which on a busy machine is longer.
+    // The span is the take's length, so it is waited for as such.
+    double record(int milliseconds)
     {
-        ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+        if (!manager->startNewRecordingToFilePath(path)) {
+            ADD_FAILURE() << "the take did not start";
+            return 0;
+        }
+        QElapsedTimer clock;
+        clock.start();
         QTest::qWait(milliseconds);
+        const double recordedSeconds = double(clock.elapsed()) / 1000.0;
         manager->stopRecording();
+        return recordedSeconds;
     }
 
     std::unique_ptr<WBPulseBackend> backend;
@@ -61,13 +70,13 @@ protected:
 
 TEST_F(WBRecordingIntegrationTest, TwoSecondsWithoutEffectGiveAnAacTakeOfTwoSeconds)
 {
-    record(2000);
+    const double recordedSeconds = record(2000);
     EXPECT_EQ(manager->overflowCount(), 0u);
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     WBExpectRecorderFormat(probe);
-    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.25);
-    EXPECT_NEAR(double(probe.samples.size()) / 22050, 2.0, 0.25);
+    EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.25);
+    EXPECT_NEAR(double(probe.samples.size()) / 22050, recordedSeconds, 0.25);
     EXPECT_NEAR(probe.dominantFrequency(11025, 8192), 1000, 10);
 }
 
@@ -89,10 +98,11 @@ TEST_F(WBRecordingIntegrationTest, PitchEffectMovesTheToneAsThePresetSays)
 
 TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 {
-    // The take covers the time really recorded, however long the waits took on a busy machine.
+    // The take covers the time really recorded, however long the waits took on a busy machine;
+    // the spans are the parts of the take.
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QTest::qWait(800);
     manager->pauseRecording();
     double recordedSeconds = double(clock.restart()) / 1000.0;
@@ -100,8 +110,8 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
     manager->unpauseRecording();
     const double pausedSeconds = double(clock.restart()) / 1000.0;
     QTest::qWait(800);
-    manager->stopRecording();
     recordedSeconds += double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3) << "paused " << pausedSeconds << " s";
@@ -109,18 +119,19 @@ TEST_F(WBRecordingIntegrationTest, PausedTimeIsLeftOutOfTheTake)
 
 TEST_F(WBRecordingIntegrationTest, ChangingTheEffectDuringARecordingLosesNoAudio)
 {
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    // Each effect for a part of the take.
     for (int effect : {3, 4, -1, 2, 5}) {
         QTest::qWait(300);
         manager->selectEffect(effect);
     }
     QTest::qWait(300);
-    manager->stopRecording();
     // Building the effects takes time of its own (more under the sanitizers); the take must
     // cover all of it.
     const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.3);
@@ -133,6 +144,7 @@ TEST_F(WBRecordingIntegrationTest, RapidTakesEachHoldTheirSoundOrLeaveNoFile)
     for (int take = 0; take < 40; ++take) {
         const QString file = home.file(QStringLiteral("Rapid/%1.mov").arg(take));
         ASSERT_TRUE(manager->startNewRecordingToFilePath(file));
+        // The take's length, 0 to 95 ms.
         QTest::qWait(take % 20 * 5);
         manager->stopRecording();
         if (!QFileInfo::exists(file))
@@ -156,13 +168,13 @@ TEST_F(WBRecordingIntegrationTest, PowerLevelOfTheSineSource)
     manager->startPreview();
     ASSERT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "sine");
     WBPowerLevel level;
-    QElapsedTimer clock;
-    clock.start();
     // The sine source delivers in bursts of up to 2 s.
-    while (level.average == WBPowerLevel::kUnreadable && clock.elapsed() < 3000) {
-        QTest::qWait(20);
-        level = manager->powerLevel();
-    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            level = manager->powerLevel();
+            return level.average != WBPowerLevel::kUnreadable;
+        },
+        10000));
     EXPECT_NEAR(level.average, -9.03, 0.3);
     EXPECT_NEAR(level.peak, -6.02, 0.3);
 }
@@ -184,14 +196,18 @@ TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastS
     ASSERT_TRUE(helper.start(QStringLiteral(WB_KILL_HELPER), {path}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return helper.output().contains("recording\n"); }, 5000))
         << helper.output().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    // A take of 2.6 s or, on a busy machine, a little more.
     QTest::qWait(2600);
+    const double recordedSeconds = double(clock.elapsed()) / 1000.0;
     helper.stop(SIGKILL);
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_EQ(probe.codecName, "aac");
     const double kept = double(probe.samples.size()) / 22050;
-    EXPECT_GE(kept, 1.4);
-    EXPECT_LE(kept, 2.8);
+    EXPECT_GE(kept, recordedSeconds - 1.2) << "recorded " << recordedSeconds << " s";
+    EXPECT_LE(kept, recordedSeconds + 0.2) << "recorded " << recordedSeconds << " s";
 }
 
 TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeverTheAudioThread)
@@ -208,7 +224,9 @@ TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeve
         QRegularExpression(QStringLiteral("pid (\\d+)")).match(QString::fromUtf8(strace.output()));
     ASSERT_TRUE(said.hasMatch());
     const QString pid = said.captured(1);
-    // A take of ten seconds.
+    QElapsedTimer clock;
+    clock.start();
+    // A take of ten seconds or, on a busy machine, a little more.
     QTest::qWait(10000);
     QMap<QString, QString> threadNames;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
@@ -218,6 +236,7 @@ TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeve
             threadNames[task] = QString::fromUtf8(comm.readAll()).trimmed();
     }
     ::kill(pid_t(pid.toInt()), SIGKILL);
+    const double recordedSeconds = double(clock.elapsed()) / 1000.0;
     strace.waitForExit();
     ASSERT_TRUE(threadNames.values().contains("threaded-ml")) << "the audio thread was there";
 
@@ -243,8 +262,10 @@ TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeve
                             m.captured(4).toDouble());
     }
     EXPECT_FALSE(syncers.contains(QStringLiteral("threaded-ml"))) << traced.toStdString();
-    ASSERT_GE(dataSyncs.size(), 9u) << "syncs in ten seconds:\n" << traced.toStdString();
-    EXPECT_LE(dataSyncs.size(), 12u);
+    ASSERT_GE(double(dataSyncs.size()), recordedSeconds - 1)
+        << "syncs in " << recordedSeconds << " s:\n"
+        << traced.toStdString();
+    EXPECT_LE(double(dataSyncs.size()), recordedSeconds + 2);
     EXPECT_EQ(dataSyncers.filter(QStringLiteral("wb-encoder")).size(), dataSyncers.size())
         << traced.toStdString();
     for (std::size_t i = 1; i < dataSyncs.size(); ++i)
@@ -252,7 +273,7 @@ TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeve
     // What was synced plays.
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_GE(double(probe.samples.size()) / 22050, 8.5);
+    EXPECT_GE(double(probe.samples.size()) / 22050, recordedSeconds - 1.5);
 }
 
 TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeConnectsAgain)
@@ -266,10 +287,12 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     QSignalSpy failed(engine.get(), &WBRecordingManager::takeFailed);
     mPosted.clear();
 
+    ASSERT_TRUE(engine->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(engine->startNewRecordingToFilePath(path));
+    // A take of 1.5 s, or more on a busy machine, before the server goes.
     QTest::qWait(1500);
+    const double lostFrom = double(clock.elapsed()) / 1000.0;
     ASSERT_TRUE(server.stop());
     const double lostAfter = double(clock.elapsed()) / 1000.0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 3000));
@@ -281,7 +304,7 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     WBExpectRecorderFormat(probe);
-    EXPECT_GT(probe.durationSeconds, 1.2);
+    EXPECT_GT(probe.durationSeconds, lostFrom - 0.3);
     EXPECT_LT(probe.durationSeconds, lostAfter + 0.2);
     EXPECT_NEAR(probe.dominantFrequency(2048, 8192), 1000, 10);
 
@@ -296,27 +319,31 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     movie.reset();
     const QString next = home.file("Recordings/next.mov");
     ASSERT_TRUE(engine->startNewRecordingToFilePath(next));
+    clock.restart();
+    // A take of a second, or more on a busy machine.
     QTest::qWait(1000);
+    const double nextSeconds = double(clock.elapsed()) / 1000.0;
     engine->stopRecording();
     EXPECT_EQ(failed.size(), 1);
     probe = WBMediaProbe::probe(next);
     ASSERT_TRUE(probe.opened);
-    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.25);
+    EXPECT_NEAR(probe.durationSeconds, nextSeconds, 0.25);
 }
 
 TEST_F(WBRecordingIntegrationTest, ADeviceSwitchDuringATakeKeepsItWholeAndComesAfter)
 {
     manager->startPreview();
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    // The take's two halves, before the switch is asked for and after.
     QTest::qWait(800);
     manager->selectRecordDeviceWithUID("sine");
     manager->selectPreviewDeviceWithUID("nullsink");
     EXPECT_TRUE(manager->isRecording());
     QTest::qWait(800);
-    manager->stopRecording();
     const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    manager->stopRecording();
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, recordedSeconds, 0.25);

@@ -5,8 +5,10 @@
 #include "WBMovie.h"
 #include "WBPropertyList.h"
 #include "WBRecordingFixture.h"
+#include "WBTimersDue.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -371,12 +373,12 @@ TEST_F(WBRecordingManagerTest, DeviceListsFollowTheServerWhenDevicesComeAndGo)
     EXPECT_EQ(record.item(2).uid, "webcam");
     EXPECT_EQ(record.item(2).tag, 4);
     backend.removeDevice("usb");
-    QTest::qWait(50);
-    EXPECT_EQ(record.rowCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rowCount() == 2; }, 5000)) << record.rowCount();
     EXPECT_EQ(preview.rowCount(), 4);
     backend.removeDevice("headset");
-    QTest::qWait(50);
-    EXPECT_EQ(preview.rowCount(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview.rowCount() == 3; }, 5000))
+        << preview.rowCount();
+    EXPECT_EQ(record.rowCount(), 2);
 }
 
 TEST_F(WBRecordingManagerTest, UnreadableDeviceListIsReportedAndLeavesTheItems)
@@ -517,18 +519,24 @@ TEST_F(WBRecordingManagerTest, LevelIsUnreadableBeforeAnyAudioAndNotificationsTi
     const WBPowerLevel level = manager->powerLevel();
     EXPECT_EQ(level.average, -FLT_MAX);
     EXPECT_EQ(level.peak, -FLT_MAX);
-    QTest::qWait(520);
-    // The preview ticks every 0.05 s, the first at once.
-    EXPECT_GE(posted(WBPowerLevelDidUpdateNotification), 8);
-    EXPECT_LE(posted(WBPowerLevelDidUpdateNotification), 13);
+    // The preview ticks every 0.05 s, the first at once: eight ticks take seven steps, and
+    // never less than 0.3 s however the timer is rounded.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return posted(WBPowerLevelDidUpdateNotification) >= 8; }, 10000));
+    EXPECT_GE(clock.elapsed(), 300);
     mPosted.clear();
+    clock.restart();
     ASSERT_TRUE(manager->startNewRecordingToFilePath(home.file("take.mov")));
     manager->pauseRecording();
-    QTest::qWait(520);
-    EXPECT_GE(posted(WBPowerLevelDidUpdateNotification), 8);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return posted(WBPowerLevelDidUpdateNotification) >= 8; }, 10000));
+    EXPECT_GE(clock.elapsed(), 300);
     manager->stopRecording();
     mPosted.clear();
-    QTest::qWait(120);
+    // No tick after the stop: every timer due within two ticks has fired.
+    ASSERT_TRUE(WBWaitForTimersDue(100));
     EXPECT_EQ(posted(WBPowerLevelDidUpdateNotification), 0);
 }
 
@@ -556,13 +564,19 @@ TEST_F(WBRecordingManagerTest, WriteFailureDuringARecordingStopsItAndPostsDidSto
     limited.rlim_cur = 16384;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const bool started = manager->startNewRecordingToFilePath(home.file("take.mov"));
-    for (int i = 0; i < 100 && manager->isRecording(); ++i) {
-        backend.deliverSine(440, 0.5f, 22050);
-        QTest::qWait(20);
-    }
+    // A second of sound at every pass until the full disk ends the take.
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            if (!manager->isRecording())
+                return true;
+            backend.deliverSine(440, 0.5f, 22050);
+            return false;
+        },
+        20000);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(started);
+    EXPECT_TRUE(ended);
     EXPECT_FALSE(manager->isRecording());
     EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
     ASSERT_EQ(failed.size(), 1);

@@ -192,10 +192,13 @@ TEST_F(WBFiredRemindersWindowTest, ThePlayImageReturnsWhenTheRecordingEnds)
     ASSERT_NE(row.movie, nullptr);
     QSignalSpy ended(row.movie.get(), &WBMovie::didEnd);
     // The scripted server takes the audio as fast as the test pulls it.
-    for (int i = 0; i < 40 && ended.isEmpty(); ++i) {
-        sound.pull(2205);
-        QTest::qWait(20);
-    }
-    ASSERT_FALSE(ended.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!ended.isEmpty())
+                return true;
+            sound.pull(2205);
+            return false;
+        },
+        10000));
     EXPECT_FALSE(WBMovieAdditions::isPlaying(*row.movie));
 }

@@ -6,6 +6,7 @@
 #include "WBRemindActionHandler.h"
 #include "WBReminderSheetController.h"
 #include "WBRemindersFixture.h"
+#include "WBTimersDue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,7 +138,8 @@ TEST_F(WBReminderSheetTest, TheClockTakesTheSheetsHeightAndTheFieldsStandBesideI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     for (bool recurring : {false, true, false}) {
         sheet.setRecurring(recurring);
-        QTest::qWait(20);
+        // The layout it asked for has run.
+        ASSERT_TRUE(WBWaitForTimersDue(20));
         const auto frame = [&](QWidget* widget) {
             return QRect(widget->mapTo(&sheet, QPoint(0, 0)), widget->size());
         };
@@ -297,7 +299,8 @@ TEST_F(WBReminderSheetTest, CancelQuitAndAPassedDateMakeNothingAndEndOnce)
     now = now.addSecs(3600);
     sheet->theSheetOK();
     EXPECT_EQ(endNotices, 3);
-    QTest::qWait(50);
+    // Nothing that was started ends the action a second time.
+    ASSERT_TRUE(WBWaitForTimersDue(50));
     EXPECT_EQ(endNotices, 3);
     EXPECT_TRUE(reminders().isEmpty());
     EXPECT_TRUE(alerts.empty());

@@ -1,6 +1,7 @@
 // The reminders' real timers: never early, once, stopped for good, and far dates kept armed.
 
 #include "WBReminderTimer.h"
+#include "WBTimersDue.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -15,8 +16,9 @@ TEST(WBReminderTimer, FiresOnceAndNeverBeforeItsDate)
         const QDateTime date = QDateTime::currentDateTime().addMSecs(150 + run * 20);
         QList<QDateTime> fired;
         timer->startAt(date, [&fired] { fired << QDateTime::currentDateTime(); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fired.isEmpty(); }, 2000));
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fired.isEmpty(); }, 5000));
+        // A second firing would have been due by now.
+        ASSERT_TRUE(WBWaitForTimersDue(100));
         ASSERT_EQ(fired.size(), 1);
         EXPECT_GE(fired.first(), date);
         EXPECT_LT(date.msecsTo(fired.first()), 500);
@@ -32,12 +34,13 @@ TEST(WBReminderTimer, AStoppedOrFarTimerDoesNotFire)
     // Forty days is beyond what one Qt timer interval holds.
     auto far = WBReminderTimer::defaultModeTimer();
     far->startAt(QDateTime::currentDateTime().addDays(40), [&fired] { ++fired; });
-    QTest::qWait(200);
+    // Past the stopped timer's date, and past any check the far one makes soon.
+    ASSERT_TRUE(WBWaitForTimersDue(200));
     EXPECT_EQ(fired, 0);
     // A date in the past fires at the next pass.
     auto past = WBReminderTimer::defaultModeTimer();
     past->startAt(QDateTime::currentDateTime().addSecs(-5), [&fired] { ++fired; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 5000));
 }
 
 TEST(WBReminderTimer, WaitsForAModalDialogToClose)

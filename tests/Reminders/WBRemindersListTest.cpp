@@ -10,6 +10,7 @@
 #include "WBRemindersFixture.h"
 #include "WBRemindersTableView.h"
 #include "WBRemindersWindow.h"
+#include "WBTimersDue.h"
 #include "WBWindowFrameAutosave.h"
 
 #include <QAction>
@@ -33,7 +34,8 @@ protected:
             dates << reminder->nextScheduledDate(now).toString(QStringLiteral("MM-dd HH:mm"));
         return dates;
     }
-    static void pass() { QTest::qWait(20); }
+    // What the window started, on its timers and posted events, has run.
+    static void pass() { EXPECT_TRUE(WBWaitForTimersDue(20)); }
 };
 
 // The share of the view's pixels that are not its plain background.

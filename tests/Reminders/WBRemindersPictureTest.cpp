@@ -6,6 +6,7 @@
 #include "WBReminderSheetController.h"
 #include "WBRemindersFixture.h"
 #include "WBRemindersWindow.h"
+#include "WBTimersDue.h"
 
 #include <QApplication>
 
@@ -26,9 +27,9 @@ protected:
     bool picture(QWidget* window, const char* name)
     {
         window->show();
-        if (!QTest::qWaitForWindowExposed(window))
+        // Drawn once what was due to lay it out has run.
+        if (!QTest::qWaitForWindowExposed(window) || !WBWaitForTimersDue(300))
             return false;
-        QTest::qWait(300);
         const QImage image = window->grab().toImage();
         const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
         bool varied = false;

@@ -282,6 +282,7 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, ARunKilledAtAnyMomentLeavesNoAlarmTha
                                   std::to_string(delay.count() / 1000) + " us";
         const pid_t pid = startAs(kHostile, {option});
         ASSERT_GT(pid, 0);
+        // Killed at a moment picked at random within its run: the span is the test.
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);
         if (WBWakeTestProcess::wait(pid) == 128 + SIGKILL) {

@@ -5,6 +5,7 @@
 #include "WBFakeAudioBackend.h"
 #include "WBLevelMeter.h"
 #include "WBSampleRing.h"
+#include "WBWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ public:
     void process(const float* in, float* out, std::size_t frames) override
     {
         std::copy(in, in + frames, out);
+        // Long enough for the stop to come while the block is in.
         if (!entered.exchange(true))
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -210,11 +212,9 @@ TEST(WBCaptureSession, WriterFailureIsKeptAndNothingMoreIsWritten)
     const CollectingConsumer* watched = consumer.get();
     session.beginWriting(std::move(consumer));
     backend.deliver(std::vector<float>(400, 0.2f));
-    for (int i = 0; i < 200 && watched->size() < 400; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WBWaitUntil([&] { return watched->size() >= 400; }));
     backend.deliver(std::vector<float>(400, 0.2f));
-    for (int i = 0; i < 200 && session.writerError() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(WBWaitUntil([&] { return session.writerError() != 0; }));
     EXPECT_EQ(session.writerError(), -28);
     EXPECT_EQ(session.writerErrorText(), "No space left on device");
     EXPECT_EQ(session.endWriting(), -28);

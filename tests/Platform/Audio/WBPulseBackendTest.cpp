@@ -14,11 +14,18 @@
 namespace {
 
 // Waits up to the time for the condition, polling as the engine's timers do.
-template <typename Condition> bool waitFor(Condition condition, int milliseconds = 3000)
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 10000)
 {
-    for (int waited = 0; !condition() && waited < milliseconds; waited += 10)
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return condition();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 class WBPulseBackendTest : public testing::Test
@@ -83,9 +90,14 @@ TEST_F(WBPulseBackendTest, CaptureDeliversTheMicrophoneInRealTime)
         },
         &error);
     ASSERT_NE(stream, nullptr) << backend->errorString(error).toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A second of sound, once it flows, takes a second to arrive.
+    ASSERT_TRUE(waitFor([&] { return frames.load() > 0; }));
+    const std::size_t first = frames.load();
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return frames.load() >= first + 22050; }));
+    const double took = secondsSince(from);
     stream.reset();
-    EXPECT_NEAR(double(frames.load()), 22050, 22050 * 0.15);
+    EXPECT_NEAR(took, 1.0, 0.15);
 }
 
 TEST_F(WBPulseBackendTest, MissingSourceIsAnError)
@@ -105,10 +117,7 @@ TEST_F(WBPulseBackendTest, SessionOnTheSineSourceMetersItsLevel)
     float average = 0, peak = 0;
     bool measured = false;
     // The sine source delivers in bursts of up to 2 s.
-    for (int i = 0; i < 300 && !measured; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        measured = session.meter().read(&average, &peak);
-    }
+    measured = waitFor([&] { return session.meter().read(&average, &peak); });
     ASSERT_TRUE(measured);
     EXPECT_NEAR(average, -9.03, 0.3);
     EXPECT_NEAR(peak, -6.02, 0.3);
@@ -126,12 +135,15 @@ TEST_F(WBPulseBackendTest, PlaybackIsPulledInRealTime)
         },
         &error);
     ASSERT_NE(stream, nullptr) << backend->errorString(error).toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The server first fills the stream's buffer of 50 ms at once; past twice that, a second
+    // of sound takes a second to be pulled.
+    ASSERT_TRUE(waitFor([&] { return frames.load() > 2205; }));
     const std::size_t early = frames.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const std::size_t late = frames.load();
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return frames.load() >= early + 22050; }));
+    const double took = secondsSince(from);
     stream.reset();
-    EXPECT_NEAR(double(late - early), 22050, 22050 * 0.15);
+    EXPECT_NEAR(took, 1.0, 0.15);
 }
 
 // A server of its own, which the test stops and starts again.
@@ -181,6 +193,7 @@ TEST_F(WBPulseBackendLossTest, LostServerFailsEveryStreamAndTheNextCallConnectsA
     EXPECT_FALSE(backend->errorString(capture->failure()).isEmpty());
     // Nothing is delivered after the failure.
     const std::size_t atFailure = captured.load();
+    // A span in which a delivery would show.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(captured.load(), atFailure);
     // While the server is away, calls fail at once.

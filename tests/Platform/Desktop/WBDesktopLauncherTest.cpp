@@ -2,7 +2,9 @@
 // exit, session and input are read back from the files they write and from /proc.
 
 #include "WBDesktopLauncher.h"
+#include "WBChildProcesses.h"
 #include "WBTestHome.h"
+#include "WBTimersDue.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +63,8 @@ protected:
         // Never before launch returns.
         EXPECT_EQ(answers, 0);
         (void)QTest::qWaitFor([&] { return answers > 0; }, 10000);
-        QTest::qWait(50);
+        // A second verdict would be due by now.
+        EXPECT_TRUE(WBWaitForTimersDue(50));
         EXPECT_LE(answers, 1);
         return answer;
     }
@@ -145,7 +148,9 @@ TEST_F(WBDesktopLauncherTest, NoVerdictReachesAContextThatWent)
         WBDesktopLauncher::launch({{home.file("bin/fails")}}, &context, [&](bool) { ++answers; });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran("fails"); }, 5000));
-    QTest::qWait(300);
+    // Its end was taken in, and what that started has run.
+    ASSERT_TRUE(QTest::qWaitFor([] { return WBUnreapedChildren() == 0; }, 10000));
+    ASSERT_TRUE(WBWaitForTimersDue(0));
     EXPECT_EQ(answers, 0);
 }
 

@@ -4,8 +4,10 @@
 
 #include "WBWorkspace.h"
 #include "WBAlertPresenter.h"
+#include "WBChildProcesses.h"
 #include "WBHelpBook.h"
 #include "WBTestHome.h"
+#include "WBTimersDue.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,11 +50,12 @@ protected:
             return {};
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
-    // Waits until the opener was given something and had time to be heard of.
+    // Waits until the opener was given something, it ended, and what its end started has run.
     void waitForTheOpener(int count = 1)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened().size() >= count; }, 5000));
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor([] { return WBUnreapedChildren() == 0; }, 10000));
+        ASSERT_TRUE(WBWaitForTimersDue(0));
     }
 
     WBTestHome home;
@@ -95,7 +98,8 @@ TEST_F(WBWorkspaceTest, WithoutAnOpenerTheAlertTellsSoAndAnInvalidURLStartsNothi
     EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
     EXPECT_FALSE(WBWorkspace::openURL(QUrl()));
     EXPECT_FALSE(WBWorkspace::openURL(QUrl(QStringLiteral("http://[::1"))));
-    QTest::qWait(300);
+    EXPECT_EQ(WBUnreapedChildren(), 0);
+    ASSERT_TRUE(WBWaitForTimersDue(0));
     EXPECT_EQ(alerts.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "WBEffectChain.h"
 #include "WBEffectChainSlot.h"
+#include "WBWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +102,10 @@ TEST(WBEffectChainSlot, AudioThreadSwapsChainsAndTheOldOnesAreFreedOnTheMainThre
         std::this_thread::yield();
     }
     // The last chain offered is the one that ends up running.
-    for (int i = 0; i < 1000 && lastSeen.load() != 200.0f; ++i) {
+    EXPECT_TRUE(WBWaitUntil([&] {
         slot.collect();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(lastSeen.load(), 200.0f);
+        return lastSeen.load() == 200.0f;
+    })) << lastSeen.load();
     slot.collect();
     // Only the running chain is alive; every other one was freed.
     EXPECT_EQ(factory.alive.load(), 1);

@@ -37,8 +37,14 @@ protected:
         ASSERT_TRUE(shortcut.isAvailable());
         QObject::connect(&shortcut, &WBGlobalShortcut::activated, [this] { ++presses; });
     }
-    // Lets the shortcut read what the server sent it.
-    void settle() { QTest::qWait(60); }
+    // Waits until the shortcut has fired the times it should, then gives it a span in which a
+    // firing too many, sent by the server, would be read: the check that nothing more fires.
+    void settle(int expected = 0)
+    {
+        if (!QTest::qWaitFor([&] { return presses >= expected; }, 5000))
+            return;
+        QTest::qWait(60);
+    }
     // Turns a lock on or off; true when the keyboard reports the wanted state.
     bool setLock(xcb_keysym_t lock, uint16_t mask, bool on)
     {
@@ -84,7 +90,7 @@ TEST_P(WBX11GlobalShortcutPresses, FireOncePerPressWhateverLockIsOn)
             for (auto key = press.keys.rbegin(); key != press.keys.rend(); ++key)
                 keyboard.send(XCB_KEY_RELEASE, *key);
             keyboard.sync();
-            settle();
+            settle(i + 1);
         }
         EXPECT_EQ(presses, 2) << press.name << " caps " << locks.caps << " num " << locks.num;
     }
@@ -110,7 +116,7 @@ TEST_F(WBX11GlobalShortcutTest, OtherModifiersOrKeysDoNotFire)
     settle();
     EXPECT_EQ(presses, 0);
     keyboard.type({kControl, kAlt, kR});
-    settle();
+    settle(1);
     EXPECT_EQ(presses, 1);
 }
 
@@ -121,12 +127,13 @@ TEST_F(WBX11GlobalShortcutTest, AKeyHeldDownAndRepeatingIsOnePress)
     keyboard.send(XCB_KEY_PRESS, kAlt);
     keyboard.send(XCB_KEY_PRESS, kR);
     keyboard.sync();
-    QTest::qWait(1500); // past the server's repeat delay
+    // Held past the server's repeat delay: the span is the test.
+    QTest::qWait(1500);
     keyboard.send(XCB_KEY_RELEASE, kR);
     keyboard.send(XCB_KEY_RELEASE, kAlt);
     keyboard.send(XCB_KEY_RELEASE, kControl);
     keyboard.sync();
-    settle();
+    settle(1);
     EXPECT_EQ(presses, 1);
 }
 
@@ -156,7 +163,7 @@ TEST_F(WBX11GlobalShortcutTest, ChangingTheShortcutReleasesTheOldOne)
     settle();
     EXPECT_EQ(presses, 0);
     keyboard.type({kControl, kAlt, kT});
-    settle();
+    settle(1);
     EXPECT_EQ(presses, 1);
 
     shortcut.ungrab();

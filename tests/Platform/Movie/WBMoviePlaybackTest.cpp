@@ -48,10 +48,19 @@ protected:
     {
         WBMovieAdditions::gotoSecond(*movie, from);
         movie->setRate(rate);
-        QTest::qWait(300);
+        // Past the stream's start: its first buffer is filled at once, and the server starts
+        // playing once it holds enough; a third of a second of playing is well past that.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return std::abs(WBMovieAdditions::currentTimeInSeconds(*movie) - from) >
+                           0.3 * std::abs(rate);
+                },
+                5000))
+            return 0;
         const double start = WBMovieAdditions::currentTimeInSeconds(*movie);
         QElapsedTimer clock;
         clock.start();
+        // The span over which the advance is measured, by the clock.
         QTest::qWait(700);
         const double end = WBMovieAdditions::currentTimeInSeconds(*movie);
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
@@ -170,13 +179,18 @@ public:
                          "--format=float32le", "--latency-msec=20"},
                         false);
     }
-    std::vector<float> finish()
+    // What the monitor recorded so far.
+    std::vector<float> samples() const
     {
-        mRecorder.stop(SIGTERM);
         const QByteArray data = mRecorder.output();
         std::vector<float> samples(std::size_t(data.size()) / sizeof(float));
         std::memcpy(samples.data(), data.constData(), samples.size() * sizeof(float));
         return samples;
+    }
+    std::vector<float> finish()
+    {
+        mRecorder.stop(SIGTERM);
+        return samples();
     }
 
 private:
@@ -188,20 +202,36 @@ private:
 TEST_F(WBMovieOnOwnServer, WhatIsPlayedReachesTheSinkAtTheRateAndTheVolume)
 {
     WBSinkRecording recording;
-    QTest::qWait(300);
+    // The monitor's recording stream is on the server before the tone plays.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QByteArray streams;
+            return server.pactl({"list", "short", "source-outputs"}, &streams) &&
+                   !streams.trimmed().isEmpty();
+        },
+        10000));
     movie->setVolume(0.5f);
     movie->setRate(2.0f);
-    QTest::qWait(800);
+    // The loud part: the tone played; read from 0.1 s into it, for 8192 frames.
+    const auto loudFrom = [](const std::vector<float>& samples) {
+        const auto first = std::find_if(samples.begin(), samples.end(),
+                                        [](float value) { return std::abs(value) > 0.1f; });
+        return first == samples.end() ? std::size_t(-1)
+                                      : std::size_t(first - samples.begin()) + 2205;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<float> heard = recording.samples();
+            const std::size_t from = loudFrom(heard);
+            return from != std::size_t(-1) && heard.size() >= from + 8192;
+        },
+        10000));
     movie->stop();
-    QTest::qWait(200);
     WBMediaProbe sink;
     sink.sampleRate = 22050;
     sink.samples = recording.finish();
-    // The loud part: the tone played.
-    const auto first = std::find_if(sink.samples.begin(), sink.samples.end(),
-                                    [](float value) { return std::abs(value) > 0.1f; });
-    ASSERT_NE(first, sink.samples.end());
-    const auto from = std::size_t(first - sink.samples.begin()) + 2205;
+    const std::size_t from = loudFrom(sink.samples);
+    ASSERT_NE(from, std::size_t(-1));
     ASSERT_GE(sink.samples.size(), from + 8192);
     EXPECT_NEAR(sink.dominantFrequency(from, 8192), 2000, 10);
     double peak = 0;

@@ -3,10 +3,25 @@
 #include "WBTestBus.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Waits until what the connection sent to the peer before now has been handled there: the bus
+// keeps the order of one connection's messages to another, and the peer answers the ping (or the
+// bus its own call) behind them.
+bool handledBy(QDBusConnection from, const QString& peer)
+{
+    const bool toTheBus = peer == QLatin1String("org.freedesktop.DBus");
+    const QDBusPendingCall answer = from.asyncCall(QDBusMessage::createMethodCall(
+        peer, toTheBus ? QStringLiteral("/org/freedesktop/DBus") : QStringLiteral("/"),
+        toTheBus ? QStringLiteral("org.freedesktop.DBus")
+                 : QStringLiteral("org.freedesktop.DBus.Peer"),
+        toTheBus ? QStringLiteral("GetId") : QStringLiteral("Ping")));
+    return QTest::qWaitFor([&] { return answer.isFinished(); }, 10000) && !answer.isError();
+}
 
 class WBSleepMonitorTest : public testing::Test
 {
@@ -81,7 +96,10 @@ TEST_F(WBSleepMonitorTest, StopReleasesTheLockAndEndsTheNotices)
 
     logind.events.clear();
     logind.suspend();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return logind.events.contains(QStringLiteral("PrepareForSleep false")); }, 10000));
+    // The monitor has had both signals.
+    ASSERT_TRUE(handledBy(logindBus.bus(), clientBus.bus().baseService()));
     EXPECT_EQ(lines(logind.events),
               lines({QStringLiteral("PrepareForSleep true"), QStringLiteral("slept with 0 locks"),
                      QStringLiteral("PrepareForSleep false")}));
@@ -100,7 +118,8 @@ TEST_F(WBSleepMonitorTest, IgnoresTheSignalFromAnyoneButLogind)
         QStringLiteral("PrepareForSleep"));
     signal << true;
     ASSERT_TRUE(other.bus().send(signal));
-    QTest::qWait(300);
+    // The monitor has had the signal.
+    ASSERT_TRUE(handledBy(other.bus(), clientBus.bus().baseService()));
     EXPECT_TRUE(monitor.holdsLock());
     EXPECT_FALSE(logind.events.contains(QStringLiteral("willSleep with 1 locks")));
 }
@@ -135,7 +154,8 @@ TEST(WBSleepMonitor, WithoutLogindLogsOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }));
     monitor.stop();
     EXPECT_TRUE(monitor.start());
-    QTest::qWait(300);
+    // The bus's answer to the second start has come.
+    ASSERT_TRUE(handledBy(client.bus(), QStringLiteral("org.freedesktop.DBus")));
     EXPECT_EQ(logged.size(), 1);
     EXPECT_FALSE(monitor.holdsLock());
 }

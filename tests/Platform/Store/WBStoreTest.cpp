@@ -424,6 +424,7 @@ TEST(StoreTest, ASaveWaitsForAReaderOfTheFileToFinish)
     std::promise<void> saving;
     std::thread finishRead([&, started = saving.get_future()]() mutable {
         started.wait();
+        // The read goes on for a while after the save began: the save must wait for it.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         sqlite3_finalize(rows);
         sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);

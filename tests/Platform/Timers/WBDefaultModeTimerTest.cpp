@@ -1,4 +1,5 @@
 #include "WBDefaultModeTimer.h"
+#include "WBTimersDue.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -18,7 +19,8 @@ TEST(WBDefaultModeTimer, FiresOnceAfterTheInterval)
     ASSERT_TRUE(spy.wait(2000));
     EXPECT_GE(clock.elapsed(), 99);
     EXPECT_FALSE(timer.isActive());
-    QTest::qWait(150);
+    // A second firing would have been due by now.
+    ASSERT_TRUE(WBWaitForTimersDue(150));
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -45,7 +47,8 @@ TEST(WBDefaultModeTimer, StoppedTimerDoesNotFire)
     QSignalSpy spy(&timer, &WBDefaultModeTimer::timeout);
     timer.start(30);
     timer.stop();
-    QTest::qWait(100);
+    // Past the date it had.
+    ASSERT_TRUE(WBWaitForTimersDue(100));
     EXPECT_EQ(spy.count(), 0);
 }
 

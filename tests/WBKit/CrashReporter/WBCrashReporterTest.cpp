@@ -436,6 +436,7 @@ TEST_F(WBCrashReporterTest, RequiredEmailAddressIsAskedFor)
         window->send();
         EXPECT_EQ(alerts, QStringList{QStringLiteral("Email address required")});
         EXPECT_TRUE(window->isVisible());
+        // A span in which a request would reach the server: nothing may.
         QTest::qWait(100);
         EXPECT_TRUE(server.requests().isEmpty());
         window->cancel();

@@ -77,7 +77,7 @@ TEST(WBLogging, EachLineCarriesTheLocalTimeOfItsMoment)
         for (int i = 0; i < 5; ++i) {
             for (int j = 0; j < 100; ++j)
                 WBLog(QStringLiteral("line"));
-            usleep(330 * 1000);
+            usleep(330 * 1000); // the span between bursts is the test
         }
         return 0;
     });

@@ -5,6 +5,7 @@
 #include "WBSupportWindowController.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
+#include "WBTimersDue.h"
 #include "WBUserDefaults.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ TEST_F(WBSupportWindowTest, InvalidReplyToIsRefusedAndNothingIsSent)
     EXPECT_EQ(form->replyTo(), QStringLiteral("ann@example"));
     EXPECT_EQ(form->message(), QStringLiteral("Hello"));
     EXPECT_FALSE(form->isSending());
+    // A span in which a request would reach the server: nothing may.
     QTest::qWait(100);
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -265,7 +267,8 @@ TEST_F(WBSupportWindowTest, FailuresKeepTheFormAndASecondSendPostsTheCurrentValu
         QStringLiteral("If the problem persists, send us an email to support@warblet.org.")));
     EXPECT_EQ(alerts.last().window, form.data());
     EXPECT_EQ(form->statusCode(), 500);
-    QTest::qWait(50);
+    // A close or deletion it had started would have run by now.
+    ASSERT_TRUE(WBWaitForTimersDue(50));
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->message(), QStringLiteral("First try"));
 

@@ -1,6 +1,7 @@
 #include "WBCustomSliderCell.h"
 #include "WBCellImageSet.h"
 #include "WBImageCache.h"
+#include "WBTimersDue.h"
 #include "WBVolumeSliderCell.h"
 
 #include <QSignalSpy>
@@ -208,15 +209,14 @@ TEST(WBCellImageSetActivation, ChangesRedrawEveryVisibleWindow)
     slider->setGeometry(0, 0, 100, 16);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
+    // The first drawing is done.
+    ASSERT_TRUE(WBWaitForTimersDue(20));
     slider->paints = 0;
     WBCellImageSet::p_didResignActive();
-    QTest::qWait(20);
     EXPECT_FALSE(WBCellImageSet::isApplicationActive());
-    EXPECT_GT(slider->paints, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->paints > 0; }, 5000));
     slider->paints = 0;
     WBCellImageSet::p_didBecomeActive();
-    QTest::qWait(20);
     EXPECT_TRUE(WBCellImageSet::isApplicationActive());
-    EXPECT_GT(slider->paints, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->paints > 0; }, 5000));
 }

@@ -100,6 +100,7 @@ TEST(WBTimeSliderCell, ShortTotalLetsEveryUpdateAfterAMillisecondThrough)
     slider.resize(100, 16);
     slider.setTotalTime(0.05);
     slider.setCurrentTime(0.01);
+    // More than the millisecond between updates: the span is the test.
     QTest::qWait(3);
     slider.setCurrentTime(0.02);
     EXPECT_DOUBLE_EQ(slider.currentTime(), 0.02);
