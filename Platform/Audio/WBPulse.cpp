@@ -2,30 +2,9 @@
 
 #include "WBLoadedLibraries.h"
 
-namespace {
-
-WBPulse gFunctions;
-
-bool fill(QString* error)
-{
-    WBPulse& table = gFunctions;
-    const char* missing = nullptr;
-    WB_PULSE_FUNCTIONS(WB_LOADED_FUNCTION)
-    if (missing)
-        *error = QStringLiteral("libpulse has no function %1").arg(QLatin1String(missing));
-    return !missing;
-}
-
-WBLoadedLibraries gLibraries({"libpulse.so.0"}, fill);
-
-} // namespace
+WB_DEFINE_LOADED_TABLE(WBPulse, WB_PULSE_FUNCTIONS, "libpulse", "libpulse.so.0")
 
 bool WBPulse::load(QString* error)
 {
-    return gLibraries.load(error);
-}
-
-const WBPulse& WBPulse::functions()
-{
-    return gFunctions;
+    return gWBPulseLibraries.load(error);
 }

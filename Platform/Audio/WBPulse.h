@@ -5,6 +5,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "WBLoadedLibraries.h"
+
 #include <QString>
 
 #define WB_PULSE_FUNCTIONS(X)                                                                      \
@@ -58,9 +60,7 @@
 // The libpulse functions the program calls, resolved from the loaded library.
 struct WBPulse
 {
-#define WB_PULSE_MEMBER(name) decltype(&::name) name = nullptr;
-    WB_PULSE_FUNCTIONS(WB_PULSE_MEMBER)
-#undef WB_PULSE_MEMBER
+    WB_PULSE_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
 
     // Loads the library once (any thread); false with the reason when it cannot be loaded.
     static bool load(QString* error = nullptr);

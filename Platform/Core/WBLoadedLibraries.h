@@ -35,3 +35,29 @@ private:
     table.name = reinterpret_cast<decltype(table.name)>(WBLoadedLibraries::function(#name));       \
     if (!table.name)                                                                               \
         missing = #name;
+
+// A table's member for each name of its X-macro list.
+#define WB_LOADED_TABLE_MEMBER(name) decltype(&::name) name = nullptr;
+
+// Defines, for a table type with a member for each name of the list, the table, the
+// libraries that fill it (named after the list) and Type::functions(); `what` names the
+// libraries in the reason when a function is missing. The type's load() calls
+// g<Type>Libraries.load().
+#define WB_DEFINE_LOADED_TABLE(Type, LIST, what, ...)                                              \
+    namespace {                                                                                    \
+    Type g##Type;                                                                                  \
+    bool fill##Type(QString* error)                                                                \
+    {                                                                                              \
+        Type& table = g##Type;                                                                     \
+        const char* missing = nullptr;                                                             \
+        LIST(WB_LOADED_FUNCTION)                                                                   \
+        if (missing)                                                                               \
+            *error = QStringLiteral(what " has no function %1").arg(QLatin1String(missing));       \
+        return !missing;                                                                           \
+    }                                                                                              \
+    WBLoadedLibraries g##Type##Libraries({__VA_ARGS__}, fill##Type);                               \
+    }                                                                                              \
+    const Type& Type::functions()                                                                  \
+    {                                                                                              \
+        return g##Type;                                                                            \
+    }

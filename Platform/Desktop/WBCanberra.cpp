@@ -2,30 +2,9 @@
 
 #include "WBLoadedLibraries.h"
 
-namespace {
-
-WBCanberra gFunctions;
-
-bool fill(QString* error)
-{
-    WBCanberra& table = gFunctions;
-    const char* missing = nullptr;
-    WB_CANBERRA_FUNCTIONS(WB_LOADED_FUNCTION)
-    if (missing)
-        *error = QStringLiteral("libcanberra has no function %1").arg(QLatin1String(missing));
-    return !missing;
-}
-
-WBLoadedLibraries gLibraries({"libcanberra.so.0"}, fill);
-
-} // namespace
+WB_DEFINE_LOADED_TABLE(WBCanberra, WB_CANBERRA_FUNCTIONS, "libcanberra", "libcanberra.so.0")
 
 bool WBCanberra::load(QString* error)
 {
-    return gLibraries.load(error);
-}
-
-const WBCanberra& WBCanberra::functions()
-{
-    return gFunctions;
+    return gWBCanberraLibraries.load(error);
 }

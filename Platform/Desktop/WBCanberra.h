@@ -5,6 +5,8 @@
 
 #include <canberra.h>
 
+#include "WBLoadedLibraries.h"
+
 #include <QString>
 
 #define WB_CANBERRA_FUNCTIONS(X)                                                                   \
@@ -20,9 +22,7 @@
 // The libcanberra functions the program calls, resolved from the loaded library.
 struct WBCanberra
 {
-#define WB_CANBERRA_MEMBER(name) decltype(&::name) name = nullptr;
-    WB_CANBERRA_FUNCTIONS(WB_CANBERRA_MEMBER)
-#undef WB_CANBERRA_MEMBER
+    WB_CANBERRA_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
 
     // Loads the library once (any thread); false with the reason when it cannot be loaded.
     static bool load(QString* error = nullptr);

@@ -2,30 +2,9 @@
 
 #include "WBLoadedLibraries.h"
 
-namespace {
-
-WBLilv gFunctions;
-
-bool fill(QString* error)
-{
-    WBLilv& table = gFunctions;
-    const char* missing = nullptr;
-    WB_LILV_FUNCTIONS(WB_LOADED_FUNCTION)
-    if (missing)
-        *error = QStringLiteral("lilv has no function %1").arg(QLatin1String(missing));
-    return !missing;
-}
-
-WBLoadedLibraries gLibraries({"liblilv-0.so.0"}, fill);
-
-} // namespace
+WB_DEFINE_LOADED_TABLE(WBLilv, WB_LILV_FUNCTIONS, "lilv", "liblilv-0.so.0")
 
 bool WBLilv::load(QString* error)
 {
-    return gLibraries.load(error);
-}
-
-const WBLilv& WBLilv::functions()
-{
-    return gFunctions;
+    return gWBLilvLibraries.load(error);
 }

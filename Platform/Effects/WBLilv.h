@@ -5,6 +5,8 @@
 
 #include <lilv/lilv.h>
 
+#include "WBLoadedLibraries.h"
+
 #include <QString>
 
 // The exported functions the program calls (lilv_instance_run and its kin are inline).
@@ -29,9 +31,7 @@
 // The lilv functions the program calls, resolved from the loaded library.
 struct WBLilv
 {
-#define WB_LILV_MEMBER(name) decltype(&::name) name = nullptr;
-    WB_LILV_FUNCTIONS(WB_LILV_MEMBER)
-#undef WB_LILV_MEMBER
+    WB_LILV_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
 
     // Loads the library once (any thread); false with the reason when it cannot be loaded.
     static bool load(QString* error = nullptr);

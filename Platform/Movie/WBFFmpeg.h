@@ -10,6 +10,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "WBLoadedLibraries.h"
+
 #include <QString>
 
 #define WB_FFMPEG_FUNCTIONS(X)                                                                     \
@@ -68,9 +70,7 @@ extern "C" {
 // The FFmpeg functions the program calls, resolved from the loaded libraries.
 struct WBFFmpeg
 {
-#define WB_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
-    WB_FFMPEG_FUNCTIONS(WB_FFMPEG_MEMBER)
-#undef WB_FFMPEG_MEMBER
+    WB_FFMPEG_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
 
     // Loads the libraries once (any thread); false with the reason when they cannot be loaded.
     static bool load(QString* error = nullptr);

@@ -4,6 +4,8 @@
 
 #include <fftw3.h>
 
+#include "WBLoadedLibraries.h"
+
 #include <QString>
 
 #define WB_FFTW_FUNCTIONS(X)                                                                       \
@@ -17,9 +19,7 @@
 // The FFTW functions the program calls, resolved from the loaded library.
 struct WBFftw
 {
-#define WB_FFTW_MEMBER(name) decltype(&::name) name = nullptr;
-    WB_FFTW_FUNCTIONS(WB_FFTW_MEMBER)
-#undef WB_FFTW_MEMBER
+    WB_FFTW_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
 
     // Loads the library once (any thread); false with the reason when it cannot be loaded.
     static bool load(QString* error = nullptr);
