@@ -11,6 +11,7 @@ function(wb_add_library name)
         endif()
     endforeach()
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    wb_precompile(${name})
 endfunction()
 
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
@@ -48,6 +49,12 @@ function(wb_add_test name)
     elseif(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE WBTestMain)
     endif()
+    wb_precompile(${name} tests)
+    # Test code builds with less optimization and with line tables for its debug information: it
+    # compiles in half the time, and a failure's stack still names files and lines. The code
+    # under test keeps the build's own flags.
+    target_compile_options(${name} PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
     if(NOT runs)
         return()
     endif()

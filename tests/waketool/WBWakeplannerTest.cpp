@@ -465,7 +465,9 @@ protected:
         system.accounts[4242] = WBWakeAccount{owner, 65534, home};
         if (::geteuid() == 0)
             chownTree(home, owner);
-        WBWakeTestFiles::write(folder.file("image"), std::string(5000, 'w') + "end");
+        std::string image(5000, 'w');
+        image.append("end");
+        WBWakeTestFiles::write(folder.file("image"), image);
         system.image = folder.file("image");
     }
     static void chownTree(const std::string& top, uid_t owner)
