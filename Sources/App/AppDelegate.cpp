@@ -57,6 +57,7 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QEvent>
+#include <QMenuBar>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
@@ -101,6 +102,7 @@ AppDelegate::~AppDelegate()
 {
     // The windows and the actions go before the library their objects live in.
     delete mPreferencesController;
+    delete mPreparedMenuBar.data();
     delete mRecordWindowController.data();
     delete mRemindersWindowController.data();
     delete mNotesWindowController.data();
@@ -135,6 +137,11 @@ bool AppDelegate::init()
                                               WBStatusItem::isSystemTrayAvailable());
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     p_buildMainMenu();
+    // The window's menu bar is made and laid out while the library opens on its thread.
+    if (!mIsMenuApp && mOptions.showRecordWindowAtLaunch) {
+        mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);
+        mPreparedMenuBar->sizeHint();
+    }
     mActionsController = new WBActiveActionsController(mLibrary->managedObjectContext(),
                                                        WBUserDefaults::standardUserDefaults(), this,
                                                        WBActionServices{mLibrary, this}, this);
@@ -225,8 +232,13 @@ WBRecordWindowController* AppDelegate::recordWindowController()
         // In the Dock mode the main menu is the recorder window's menu bar.
         if (!mIsMenuApp && mMainMenu) {
             WBMainMenu* menu = mMainMenu;
-            collaborators.menuBarFactory = [menu](QWidget* parent) {
-                return menu->createCompactMenuBar(parent);
+            collaborators.menuBarFactory = [this, menu](QWidget* parent) {
+                QMenuBar* bar = mPreparedMenuBar;
+                mPreparedMenuBar = nullptr;
+                if (!bar)
+                    return menu->createCompactMenuBar(parent);
+                bar->setParent(parent);
+                return bar;
             };
         }
         mRecordWindowController = new WBRecordWindowController(collaborators, this);

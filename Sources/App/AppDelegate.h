@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QMenuBar;
 class WBActiveActionsController;
 class WBAdminAuthorizer;
 class WBApplicationMenus;
@@ -125,6 +126,9 @@ private:
     const WBCommandLine mOptions;
     QString mCurrentFilepath;
     WBMainMenu* mMainMenu = nullptr;
+    // The recorder's menu bar in the taskbar mode, made while the library opens; the first
+    // recorder window takes it.
+    QPointer<QMenuBar> mPreparedMenuBar;
     WBApplicationMenus* mMenus = nullptr;
     WBActiveActionsController* mActionsController = nullptr;
     WBStatusItem* mMenuIcon = nullptr;

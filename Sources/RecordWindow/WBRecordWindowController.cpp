@@ -151,7 +151,11 @@ void WBRecordWindowController::p_loadWindow()
                     applicationDidResignActive();
             });
     const int tag = int(mDefaults.integerForKey(kSelectedEffectKey));
-    mEngine.startPreview();
+    // The meter's input opens once the window is up: opening it waits for the sound server.
+    QTimer::singleShot(0, this, [this] {
+        if (!mClosing)
+            mEngine.startPreview();
+    });
     oEffectsMatrix->selectCellWithTag(tag);
     WBNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(WBPowerLevelDidUpdateNotification), nullptr,

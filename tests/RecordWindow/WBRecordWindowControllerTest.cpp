@@ -429,6 +429,23 @@ TEST_F(WBRecordWindow, ClosingWhileRecordingStopsAndEndsTheController)
     EXPECT_TRUE(controller.isNull());
 }
 
+// The meter's input opens after the window is up, and not for a window closed before that.
+TEST_F(WBRecordWindow, TheMeterOpensTheInputOnceTheWindowIsUp)
+{
+    load();
+    controller->showWindow();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return engine->isPreviewing(); }, 10000));
+}
+
+TEST_F(WBRecordWindow, AWindowClosedAtOnceLeavesTheInputClosed)
+{
+    load();
+    controller->showWindow();
+    controller->window()->close();
+    ASSERT_TRUE(WBWaitForTimersDue(0));
+    EXPECT_FALSE(engine->isPreviewing());
+}
+
 // Save As
 
 class WBRecordWindowSave : public WBRecordWindowFixture
