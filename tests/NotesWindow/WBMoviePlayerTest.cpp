@@ -411,16 +411,16 @@ TEST_F(WBMoviePlayerTest, InPlayThroughModeTheEndStartsTheNextMovie)
     player->setMovie(open(0));
     WBMovieAdditions::gotoSecond(*player->movie(), 3.8);
     player->play();
-    // Played until the movie has noticed its end, the server taking what it asks for.
+    // Played to its end, the server taking what it asks for, until the player's tick has asked
+    // for the next movie; no sound is taken after that, so the next one stays at its start.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (player->movie()->rate() == 0.0f && WBMovieAdditions::isDone(*player->movie()))
+            if (nextRequests > 0)
                 return true;
             backend.pull(256);
             return false;
         },
         10000));
-    player->timerFired();
     EXPECT_EQ(nextRequests, 1);
     EXPECT_EQ(current, 1);
     EXPECT_TRUE(player->isPlaying());
