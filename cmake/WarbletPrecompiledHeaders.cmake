@@ -7,7 +7,9 @@
 # A set is valid only where it was made with the same flags and with the same value of each macro
 # it looks at. The flags are the build's own everywhere; no set holds a header that looks at a
 # macro whose value differs between targets (Qt Test's headers look at the test's folder, so they
-# are left out), and a set's own target defines no macro that a target using it may lack. -Winvalid-pch makes a set that cannot be used an error, not a silent slow build.
+# are left out), and a set's own target defines no macro that a target using it may lack.
+# <QApplication> is left out too: it changes what qApp means for a file that did not include it.
+# -Winvalid-pch makes a set that cannot be used an error, not a silently slow build.
 #
 # wb_add_library and wb_add_test register their targets; wb_precompile_headers(), called once
 # every target exists, gives each its set.
@@ -91,6 +93,9 @@ function(wb_precompile_headers)
     _wb_add_precompiled_set(WBPrecompiledWidgets "${WB_PRECOMPILED_WIDGETS}" "" Qt6::Widgets)
     _wb_add_precompiled_set(WBPrecompiledTests "${WB_PRECOMPILED_TESTS}" "GTest::gmock;GTest::gtest"
         "Qt6::Widgets;Qt6::DBus")
+    set(set_core WBPrecompiledCore)
+    set(set_widgets WBPrecompiledWidgets)
+    set(set_tests WBPrecompiledTests)
     get_property(targets GLOBAL PROPERTY WB_PRECOMPILED_TARGETS)
     list(REMOVE_DUPLICATES targets)
     foreach(target IN LISTS targets)
@@ -98,18 +103,17 @@ function(wb_precompile_headers)
         if(NOT kind)
             _wb_precompiled_kind(${target} kind)
         endif()
-        if(kind STREQUAL "core")
-            target_precompile_headers(${target} REUSE_FROM WBPrecompiledCore)
-        elseif(kind STREQUAL "widgets")
-            target_precompile_headers(${target} REUSE_FROM WBPrecompiledWidgets)
-        elseif(kind STREQUAL "tests")
-            target_precompile_headers(${target} REUSE_FROM WBPrecompiledTests)
+        if(NOT kind OR kind STREQUAL "none")
+            continue()
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${set_${kind}})
+        target_compile_options(${target} PRIVATE -Winvalid-pch)
+        if(kind STREQUAL "tests")
             # A test's own moc file is next to empty: loading the set would cost more than it saves.
             get_target_property(source ${target} SOURCE_DIR)
             get_target_property(binary ${target} BINARY_DIR)
             set_source_files_properties(${binary}/${target}_autogen/mocs_compilation.cpp
                 DIRECTORY ${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
-        target_compile_options(${target} PRIVATE -Winvalid-pch)
     endforeach()
 endfunction()
