@@ -600,8 +600,9 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     const QString take = WBRecordTake(run, 0.5);
     ASSERT_FALSE(take.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(recorder, "ctrl+alt+6"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(home.file("marked")); },
-                                WBProgramRun::kReactionMs));
+    // The shell makes the file before it writes the path into it.
+    (void)QTest::qWaitFor([&] { return WBReadFile(home.file("marked")) == take.toUtf8(); },
+                          WBProgramRun::kReactionMs);
     EXPECT_EQ(WBReadFile(home.file("marked")), take.toUtf8());
     EXPECT_TRUE(quitOwner());
 

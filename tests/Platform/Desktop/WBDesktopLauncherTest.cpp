@@ -125,6 +125,7 @@ TEST_F(WBDesktopLauncherTest, AProgramStillRunningAtTheVerdictWorkedAndALateFail
     EXPECT_FALSE(ran("late"));
     EXPECT_EQ(verdict({{home.file("bin/late")}, {home.file("bin/stays")}}, 300), true);
     // The late one is reaped when it ends: no zombie is left of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read("late.pid").toInt() > 0; }, 5000));
     const QString late = QStringLiteral("/proc/%1").arg(QString::fromLatin1(read("late.pid")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(late); }, 5000));
 }

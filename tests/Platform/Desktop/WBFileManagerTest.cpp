@@ -61,12 +61,15 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("My Notes"))));
         QFile file(item);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // The desktop's opener, first on PATH, writes down what it is asked to open.
+        // The desktop's opener, first on PATH, writes down what it is asked to open; the file
+        // appears whole, so a reader never sees it made and still empty.
         const QString bin = home.file(QStringLiteral("bin"));
         QDir().mkpath(bin);
         QFile opener(bin + QStringLiteral("/xdg-open"));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(opened) + "\"\n");
+        const QByteArray record = QFile::encodeName(opened);
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\" && mv \"" +
+                     record + ".part\" \"" + record + "\"\n");
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         home.setVariable("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     }
