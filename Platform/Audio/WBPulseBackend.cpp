@@ -320,6 +320,7 @@ int WBPulseBackend::p_connectLocked()
                 auto* backend = static_cast<WBPulseBackend*>(userdata);
                 // Any change, also of a name, makes the next listing ask the server again.
                 backend->mListedGeneration = 0;
+                backend->mDefaultsGeneration = 0;
                 if (changesDevices(event))
                     backend->p_notifyObserversLocked();
             },
@@ -501,6 +502,8 @@ int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
         // Asked for after the subscription, so any later change is told.
         mListedDevices = *devices;
         mListedGeneration = generation;
+        // The defaults come with the first listing: the recorder asks for them next.
+        p_serverDefaultsLocked();
         return 0;
     }
     // A listing cut short gives no devices, never a part of them.
@@ -515,13 +518,28 @@ QString WBPulseBackend::p_serverDefault(bool source)
     MainloopLock lock(mMainloop);
     if (p_connectLocked() != 0)
         return QString();
+    p_serverDefaultsLocked();
+    return source ? mDefaultSource : mDefaultSink;
+}
+
+void WBPulseBackend::p_serverDefaultsLocked()
+{
+    const unsigned generation = mGeneration;
+    if (mDefaultsGeneration == generation)
+        return;
     ServerQuery query{mMainloop, {}, {}};
     pa_operation* operation = pa_context_get_server_info(mContext, serverInfoCallback, &query);
+    const bool answered = operation && p_waitFor(generation, query.done);
     if (operation) {
-        p_waitFor(mGeneration, query.done);
+        if (!answered)
+            pa_operation_cancel(operation);
         pa_operation_unref(operation);
     }
-    return source ? query.source : query.sink;
+    mDefaultSource = query.source;
+    mDefaultSink = query.sink;
+    // Asked for after the subscription, so any later change is told; an unanswered question
+    // is asked again.
+    mDefaultsGeneration = answered ? generation : 0;
 }
 
 QString WBPulseBackend::defaultSourceUid()

@@ -58,6 +58,9 @@ private:
     // connection of that generation ended first.
     bool p_waitFor(unsigned generation, const bool& done);
     QString p_serverDefault(bool source);
+    // With the main loop locked and connected: asks the server for its defaults unless they
+    // stand from an earlier question.
+    void p_serverDefaultsLocked();
     int p_lastErrorLocked() const;
     void p_notifyObserversLocked();
     static void p_contextStateCallback(pa_context* context, void* userdata);
@@ -70,6 +73,10 @@ private:
     // the connection it came from ends).
     std::vector<WBAudioDevice> mListedDevices;
     unsigned mListedGeneration = 0; // 0: no listing stands
+    // The server's defaults, kept on the same terms as the listing.
+    QString mDefaultSource;
+    QString mDefaultSink;
+    unsigned mDefaultsGeneration = 0; // 0: not asked since the last change
     std::map<int, WBDevicesObserver> mObservers;
     int mNextObserverKey = 1;
 };

@@ -68,3 +68,25 @@ TEST_F(WBPulseDeviceListTest, AServerStartedAgainIsListedAnew)
     EXPECT_TRUE(listsAs("nullsink", "NullSink"));
     EXPECT_EQ(listedName("extra"), QString());
 }
+
+TEST_F(WBPulseDeviceListTest, TheServersDefaultsFollowItsChangesAndANewServer)
+{
+    ASSERT_EQ(listedName("mic"), "TestMic");
+    ASSERT_EQ(backend->defaultSourceUid(), "sine");
+    ASSERT_EQ(backend->defaultSinkUid(), "nullsink");
+    ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=extra"}));
+    ASSERT_TRUE(server.pactl({"set-default-source", "mic"}));
+    ASSERT_TRUE(server.pactl({"set-default-sink", "extra"}));
+    const auto defaultsAre = [&](const QString& source, const QString& sink) {
+        const QDeadlineTimer deadline(5000);
+        while ((backend->defaultSourceUid() != source || backend->defaultSinkUid() != sink) &&
+               !deadline.hasExpired())
+            QThread::msleep(5);
+        return backend->defaultSourceUid() == source && backend->defaultSinkUid() == sink;
+    };
+    EXPECT_TRUE(defaultsAre("mic", "extra"));
+    // A server started again has its own defaults.
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(defaultsAre("sine", "nullsink"));
+}
