@@ -15,10 +15,17 @@ namespace {
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-std::future<bool>& ahead()
+// The two places are looked at side by side.
+struct Ahead
 {
-    static std::future<bool> future;
-    return future;
+    std::future<bool> statusNotifierHost;
+    std::future<bool> xembedTray;
+};
+
+Ahead& ahead()
+{
+    static Ahead probes;
+    return probes;
 }
 
 // Messages go through the connection itself, which may be used from any thread.
@@ -72,17 +79,20 @@ bool xembedTrayIsOwned()
 
 void WBSystemTrayProbe::startAhead()
 {
-    if (ahead().valid())
+    Ahead& probes = ahead();
+    if (probes.statusNotifierHost.valid())
         return;
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    ahead() = std::async(std::launch::async, [x11] {
-        return statusNotifierHostIsRegistered() || (x11 && xembedTrayIsOwned());
-    });
+    probes.statusNotifierHost = std::async(std::launch::async, statusNotifierHostIsRegistered);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        probes.xembedTray = std::async(std::launch::async, xembedTrayIsOwned);
 }
 
 bool WBSystemTrayProbe::isSystemTrayAvailable()
 {
-    if (ahead().valid())
-        return ahead().get();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    Ahead& probes = ahead();
+    if (!probes.statusNotifierHost.valid())
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    const bool statusNotifierHost = probes.statusNotifierHost.get();
+    const bool xembedTray = probes.xembedTray.valid() && probes.xembedTray.get();
+    return statusNotifierHost || xembedTray;
 }
