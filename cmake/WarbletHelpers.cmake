@@ -28,7 +28,7 @@ endfunction()
 # builds every test program that runs (and what they need), and nothing else.
 add_custom_target(wb-tests)
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN;CORE;PRIVATE_DESKTOP" "TIMEOUT"
+    cmake_parse_arguments(ARG "OWN_MAIN;CORE;PRIVATE_DESKTOP" "TIMEOUT;COST"
         "SOURCES;LINKS;LABELS;ENVIRONMENT;RESOURCE_LOCK;DEPENDS" ${ARGN})
     set(runs TRUE)
     if(WB_TEST_AREAS)
@@ -68,6 +68,18 @@ function(wb_add_test name)
             message(FATAL_ERROR "wb_add_test(${name}): give one label")
         endif()
         list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    # CTest starts the costly tests first, so that no long one is left running alone at the end;
+    # a later run orders by the times it kept of this one.
+    if(NOT ARG_COST)
+        if(ARG_LABELS STREQUAL "e2e")
+            set(ARG_COST 10)
+        elseif(ARG_LABELS STREQUAL "audio")
+            set(ARG_COST 5)
+        endif()
+    endif()
+    if(ARG_COST)
+        list(APPEND properties COST ${ARG_COST})
     endif()
     if(ARG_ENVIRONMENT)
         list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
