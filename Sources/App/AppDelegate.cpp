@@ -133,10 +133,11 @@ bool AppDelegate::init()
         WBAlertPresenter::runModal(alert);
         return false;
     }
+    // The main menu is made while the tray is looked for.
+    p_buildMainMenu();
     mIsMenuApp = WBMenuBarMode::runsAsMenuApp(WBMenuBarMode::readIsMenuApp(),
                                               WBStatusItem::isSystemTrayAvailable());
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
-    p_buildMainMenu();
     // The window's menu bar is made and laid out while the library opens on its thread.
     if (!mIsMenuApp && mOptions.showRecordWindowAtLaunch) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);
