@@ -223,7 +223,10 @@ void WBPulseBackend::connectAhead()
     if (!shared.ahead.valid())
         shared.ahead = std::async(std::launch::async, [] {
             std::vector<WBAudioDevice> devices;
-            WBPulseBackend::shared()->deviceList(&devices);
+            WBPulseBackend* backend = WBPulseBackend::shared();
+            backend->deviceList(&devices);
+            // The recorder asks for the defaults next; the answer stands until a change.
+            backend->defaultSourceUid();
         });
 }
 
@@ -502,8 +505,6 @@ int WBPulseBackend::deviceList(std::vector<WBAudioDevice>* devices)
         // Asked for after the subscription, so any later change is told.
         mListedDevices = *devices;
         mListedGeneration = generation;
-        // The defaults come with the first listing: the recorder asks for them next.
-        p_serverDefaultsLocked();
         return 0;
     }
     // A listing cut short gives no devices, never a part of them.

@@ -19,9 +19,9 @@ class WBPulseBackend : public WBAudioBackend
 public:
     // The process-wide backend: one object for the whole run, never null, destroyed at exit.
     static WBPulseBackend* shared();
-    // Starts connecting the process-wide backend on another thread, and listing its devices,
-    // so that the caller's own start-up runs meanwhile; calls that need the server then wait
-    // for that connection.
+    // Starts connecting the process-wide backend on another thread, and listing its devices
+    // and defaults, so that the caller's own start-up runs meanwhile; calls that need the
+    // server then wait for that connection.
     static void connectAhead();
     // A backend of its own (tests); null when no server can be reached. It must outlive the
     // streams it opened.
