@@ -1,6 +1,8 @@
 #include "WBWakeStateFolder.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,17 +31,40 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// How often the lock has been taken, as its holders count it in the lock file; 0 before the
+// first count.
+std::uint64_t takes(int fd)
+{
+    std::uint64_t count = 0;
+    return ::pread(fd, &count, sizeof count, 0) == ssize_t(sizeof count) ? count : 0;
+}
+
 // The lease is renewed before each try, so it bounds the time the lock is held, not waited for.
+// The wait ends only when the lock has stayed with one holder for the time given: runs queued
+// behind others that each hold it briefly all get their turn, however many there are.
 bool lockWithin(int fd, int milliseconds, WBWakeLease& lease)
 {
     const timespec pause{0, 5 * 1000 * 1000};
-    for (int waited = 0;; waited += 5) {
+    std::uint64_t seen = takes(fd);
+    auto since = std::chrono::steady_clock::now();
+    for (;;) {
         if (!lease.renew(WBWakeStateFolder::kLockLeaseMs))
             return false;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Counted for the runs that wait meanwhile; a lost count makes them wait less.
+            const std::uint64_t count = takes(fd) + 1;
+            (void)!::pwrite(fd, &count, sizeof count, 0);
             return true;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= milliseconds)
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
+        if (const std::uint64_t count = takes(fd); count != seen) {
+            seen = count;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >=
+                   std::chrono::milliseconds(milliseconds)) {
+            return false;
+        }
         ::nanosleep(&pause, nullptr);
     }
 }
@@ -54,7 +79,7 @@ WBWakeStateFolder::~WBWakeStateFolder()
         mLease->end();
 }
 
-bool WBWakeStateFolder::open(const std::string& path, WBWakeLease& lease)
+bool WBWakeStateFolder::open(const std::string& path, WBWakeLease& lease, int waitMs)
 {
     if (path.empty() || path.front() != '/')
         return false;
@@ -74,7 +99,7 @@ bool WBWakeStateFolder::open(const std::string& path, WBWakeLease& lease)
         ::openat(folder.get(), kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!lock.valid())
         return false;
-    if (!lockWithin(lock.get(), kLockWaitMs, lease)) {
+    if (!lockWithin(lock.get(), waitMs, lease)) {
         lease.end();
         return false;
     }
@@ -115,7 +140,7 @@ bool WBWakeStateFolder::write(const WBWakeEventList& list) const
                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid())
         return false;
-    if (!writeAll(fd.get(), list.format()) || ::fsync(fd.get()) != 0) {
+    if (!writeAll(fd.get(), list.format()) || !synced(fd.get())) {
         ::unlinkat(mFolder.get(), kNewListName, 0);
         return false;
     }
@@ -124,6 +149,17 @@ bool WBWakeStateFolder::write(const WBWakeEventList& list) const
         ::unlinkat(mFolder.get(), kNewListName, 0);
         return false;
     }
-    ::fsync(mFolder.get());
+    synced(mFolder.get());
     return true;
+}
+
+bool WBWakeStateFolder::synced(int fd) const
+{
+    const bool done = ::fsync(fd) == 0;
+    // A sync on a busy disk can take seconds: the lease starts again after each one, so it
+    // bounds the steps in between. A change makes at most four, so the hold stays bounded.
+    // When it cannot be renewed, the bound set before still runs.
+    if (mLease)
+        mLease->renew(kLockLeaseMs);
+    return done;
 }

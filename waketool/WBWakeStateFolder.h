@@ -13,11 +13,13 @@
 class WBWakeStateFolder
 {
 public:
-    // How long a run may hold the lock; a run that is stopped or stalls meanwhile is ended.
+    // How long a run may hold the lock, and again after each disk sync it makes; a run that is
+    // stopped or stalls meanwhile is ended.
     static constexpr int kLockLeaseMs = 3000;
-    // How long a run waits for another run to let go of the lock: longer than the lease, so
-    // that a holder which is ended makes no other run fail.
-    static constexpr int kLockWaitMs = 10000;
+    // How long a run waits while the lock stays with one other run: longer than the lease and
+    // its renewals at the four syncs of a change, so that a holder which is ended makes no
+    // other run fail. The wait starts again each time the lock changes hands.
+    static constexpr int kLockWaitMs = 20000;
 
     WBWakeStateFolder() = default;
     // Lets go of the lock, then ends the lease.
@@ -27,8 +29,8 @@ public:
 
     // Opens the folder at the absolute path, making it when missing, and takes its lock under
     // the lease. False when the folder is not this user's alone, cannot be made, no lease can
-    // be had or the lock stays taken.
-    bool open(const std::string& path, WBWakeLease& lease);
+    // be had or the lock stays with one other run for the wait given.
+    bool open(const std::string& path, WBWakeLease& lease, int waitMs = kLockWaitMs);
 
     // The list; empty when there is none yet or it cannot be read. Its text as read goes to
     // text when given.
@@ -39,6 +41,9 @@ public:
     static constexpr const char* kListName = "events";
 
 private:
+    // Syncs the file to disk and renews the lease; false when the sync failed.
+    bool synced(int fd) const;
+
     WBUniqueFd mFolder;
     WBUniqueFd mLock;
     WBWakeLease* mLease = nullptr;

@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <getopt.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -25,6 +29,8 @@ constexpr const char* kTag = "org.warblet.Warblet";
 
 // What a hostile user does just before the tool's next rename, once; set by a test.
 std::function<void(const char* from)> gBeforeNextRename;
+// How long each disk sync takes on top of its own time, as on a busy disk; set by a test.
+std::chrono::milliseconds gSyncDelay{0};
 
 } // namespace
 
@@ -34,6 +40,13 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     if (gBeforeNextRename)
         std::exchange(gBeforeNextRename, nullptr)(from);
     return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
+// The tool's disk syncs in this program come here, and go on to the system's.
+extern "C" int fsync(int fd)
+{
+    std::this_thread::sleep_for(gSyncDelay);
+    return int(::syscall(SYS_fsync, fd));
 }
 
 namespace {
@@ -447,6 +460,67 @@ TEST_F(WakeplannerEmulatedRtcTest, WithoutALeaseTheListIsNotTaken)
     EXPECT_EQ(system.leaseFake.lastBoundMs, WBWakeStateFolder::kLockLeaseMs);
     EXPECT_FALSE(system.leaseFake.active);
     EXPECT_FALSE(system.leaseFake.endedWhileLocked);
+}
+
+TEST_F(WakeplannerEmulatedRtcTest, EachDiskSyncOfAChangeGetsTheWholeLease)
+{
+    // A first schedule records its intent, then the event: four syncs.
+    constexpr std::chrono::milliseconds kSync(150);
+    gSyncDelay = kSync;
+    const int status = run({at("-s", 100)});
+    gSyncDelay = {};
+    ASSERT_EQ(status, kWBWakeOK);
+    EXPECT_GE(system.leaseFake.longestSpan, kSync);
+    EXPECT_LT(system.leaseFake.longestSpan, 2 * kSync);
+}
+
+// A lease for runs in threads of this program: nothing here needs bounding.
+class UnboundLease : public WBWakeLease
+{
+public:
+    bool renew(int) override { return true; }
+    void end() override {}
+};
+
+TEST_F(WakeplannerEmulatedRtcTest, RunsQueuedBehindManyOthersAllTakeTheList)
+{
+    // Together they hold the list twice as long as any one waits for a holder that keeps it.
+    constexpr int kRuns = 60;
+    constexpr std::chrono::milliseconds kHold(25);
+    constexpr int kWaitMs = 750;
+    std::atomic<int> taken{0};
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.emplace_back([&] {
+            UnboundLease lease;
+            WBWakeStateFolder state;
+            if (!state.open(system.stateFolder(), lease, kWaitMs))
+                return;
+            ++taken;
+            std::this_thread::sleep_for(kHold);
+        });
+    for (std::thread& run : runs)
+        run.join();
+    EXPECT_EQ(taken, kRuns);
+}
+
+TEST_F(WakeplannerEmulatedRtcTest, ARunGivesUpOnAHolderThatKeepsTheList)
+{
+    UnboundLease lease;
+    {
+        WBWakeStateFolder made;
+        ASSERT_TRUE(made.open(system.stateFolder(), lease, 0));
+    }
+    const WBUniqueFd held(::open(folder.file("state/lock").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    constexpr int kWaitMs = 200;
+    WBWakeStateFolder waiting;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waiting.open(system.stateFolder(), lease, kWaitMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kWaitMs));
+
+    ASSERT_EQ(::flock(held.get(), LOCK_UN), 0);
+    EXPECT_TRUE(waiting.open(system.stateFolder(), lease, kWaitMs));
 }
 
 // "-i": the authorized install into the user's data folder.
