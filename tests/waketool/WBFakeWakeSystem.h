@@ -3,8 +3,6 @@
 #include "WBRtcEmulator.h"
 #include "WBWakeSystem.h"
 
-#include <algorithm>
-#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -21,14 +19,13 @@ public:
     {
         if (!available)
             return false;
-        noteSpan();
+        ++renewals;
         lastBoundMs = milliseconds;
         active = true;
         return true;
     }
     void end() override
     {
-        noteSpan();
         active = false;
         const int fd = ::open(mLockPath.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
@@ -42,20 +39,10 @@ public:
     bool active = false;
     bool endedWhileLocked = false;
     int lastBoundMs = 0;
-    // The longest time the lease ran without being renewed.
-    std::chrono::steady_clock::duration longestSpan{};
+    int renewals = 0;
 
 private:
-    void noteSpan()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (active)
-            longestSpan = std::max(longestSpan, now - mRenewed);
-        mRenewed = now;
-    }
-
     std::string mLockPath;
-    std::chrono::steady_clock::time_point mRenewed;
 };
 
 // The system of one tool run in the tests: a set-user-ID run by user 1000 unless changed, a

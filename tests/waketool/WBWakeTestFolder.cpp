@@ -6,11 +6,23 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string defaultParent()
+{
+    struct stat info;
+    if (::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
 
 WBWakeTestFolder::WBWakeTestFolder(const std::string& parent)
 {
-    const std::string folder =
-        parent.empty() ? std::string(std::filesystem::temp_directory_path()) : parent;
+    const std::string folder = parent.empty() ? defaultParent() : parent;
     std::string pattern = folder + "/wakeplanner-test-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");

@@ -6,8 +6,9 @@
 class WBWakeTestFolder
 {
 public:
-    // In the parent given, else in the environment's temporary folder; "/tmp" for a folder
-    // another user must reach (the environment's temporary folder may be closed to others).
+    // In the parent given, else in memory (/dev/shm) where the system has it, so that the
+    // disk's load does not set the tests' pace, else in the environment's temporary folder;
+    // "/tmp" for a folder another user must reach (the others may be closed to them).
     explicit WBWakeTestFolder(const std::string& parent = {});
     ~WBWakeTestFolder();
     WBWakeTestFolder(const WBWakeTestFolder&) = delete;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,8 +30,9 @@ constexpr const char* kTag = "org.warblet.Warblet";
 
 // What a hostile user does just before the tool's next rename, once; set by a test.
 std::function<void(const char* from)> gBeforeNextRename;
-// How long each disk sync takes on top of its own time, as on a busy disk; set by a test.
-std::chrono::milliseconds gSyncDelay{0};
+// The lease whose renewals a test follows, and how many it had at each disk sync since.
+const WBFakeWakeLease* gSyncedLease = nullptr;
+std::vector<int> gRenewalsAtSyncs;
 
 } // namespace
 
@@ -42,11 +44,13 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
 }
 
-// The tool's disk syncs in this program come here, and go on to the system's.
+// The tool's disk syncs in this program come here, and are not made: what a sync makes
+// durable shows only after a power loss, and the disk's load would set the tests' pace.
 extern "C" int fsync(int fd)
 {
-    std::this_thread::sleep_for(gSyncDelay);
-    return int(::syscall(SYS_fsync, fd));
+    if (gSyncedLease)
+        gRenewalsAtSyncs.push_back(gSyncedLease->renewals);
+    return ::fcntl(fd, F_GETFD) < 0 ? -1 : 0;
 }
 
 namespace {
@@ -462,16 +466,19 @@ TEST_F(WakeplannerEmulatedRtcTest, WithoutALeaseTheListIsNotTaken)
     EXPECT_FALSE(system.leaseFake.endedWhileLocked);
 }
 
-TEST_F(WakeplannerEmulatedRtcTest, EachDiskSyncOfAChangeGetsTheWholeLease)
+TEST_F(WakeplannerEmulatedRtcTest, TheLeaseStartsAgainAfterEachDiskSync)
 {
-    // A first schedule records its intent, then the event: four syncs.
-    constexpr std::chrono::milliseconds kSync(150);
-    gSyncDelay = kSync;
+    // A sync on a busy disk can take seconds: each gets a whole lease, not what is left of it.
+    gSyncedLease = &system.leaseFake;
+    gRenewalsAtSyncs.clear();
     const int status = run({at("-s", 100)});
-    gSyncDelay = {};
+    gSyncedLease = nullptr;
     ASSERT_EQ(status, kWBWakeOK);
-    EXPECT_GE(system.leaseFake.longestSpan, kSync);
-    EXPECT_LT(system.leaseFake.longestSpan, 2 * kSync);
+    // A first schedule records its intent, then the event: two syncs each.
+    ASSERT_EQ(gRenewalsAtSyncs.size(), 4u);
+    gRenewalsAtSyncs.push_back(system.leaseFake.renewals);
+    for (std::size_t i = 1; i < gRenewalsAtSyncs.size(); ++i)
+        EXPECT_GT(gRenewalsAtSyncs[i], gRenewalsAtSyncs[i - 1]) << "no renewal after sync " << i;
 }
 
 // A lease for runs in threads of this program: nothing here needs bounding.
@@ -485,9 +492,9 @@ public:
 TEST_F(WakeplannerEmulatedRtcTest, RunsQueuedBehindManyOthersAllTakeTheList)
 {
     // Together they hold the list twice as long as any one waits for a holder that keeps it.
-    constexpr int kRuns = 60;
-    constexpr std::chrono::milliseconds kHold(25);
-    constexpr int kWaitMs = 750;
+    constexpr int kRuns = 100;
+    constexpr std::chrono::milliseconds kHold(30);
+    constexpr int kWaitMs = 1500;
     std::atomic<int> taken{0};
     std::vector<std::thread> runs;
     for (int i = 0; i < kRuns; ++i)

@@ -1,8 +1,8 @@
 // wakeplanner-testhost: the tool as its program runs it, on a fake root folder named by
 // WAKEPLANNER_TEST_ROOT, with an emulated RTC whose state is a file under that root. When
 // WAKEPLANNER_TEST_CALLER names a user id, a root run stands for the set-user-ID program
-// started by that user. For tests only: it is never installed, and it refuses to run
-// set-user-ID or set-group-ID.
+// started by that user. For tests only: it is never installed, it refuses to run set-user-ID
+// or set-group-ID, and it makes no disk syncs.
 
 #include "WBRtcEmulator.h"
 #include "WBWakeConfig.h"
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,17 @@ private:
     FileRtc mRtc;
     std::optional<uid_t> mCaller;
 };
+
+} // namespace
+
+// The tool's disk syncs come here, and are not made: what a sync makes durable shows only
+// after a power loss, and the disk's load would set the tests' pace.
+extern "C" int fsync(int fd)
+{
+    return ::fcntl(fd, F_GETFD) < 0 ? -1 : 0;
+}
+
+namespace {
 
 std::optional<uid_t> callerFromEnvironment()
 {
