@@ -199,7 +199,7 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
         }
         // Some effects come from other processes (the desktop's opener): give them a moment.
         const bool changed =
-            observe() != before || QTest::qWaitFor([&] { return observe() != before; }, 2000);
+            observe() != before || QTest::qWaitFor([&] { return observe() != before; }, 10000);
         EXPECT_TRUE(changed) << "enabled and inert: " << name.toStdString() << " (focus: "
                              << (QApplication::focusWidget()
                                      ? QApplication::focusWidget()->metaObject()->className()

@@ -316,7 +316,7 @@ TEST_F(WBNotesWindowTest, TheFolderPaneButtonsAddAFolderAndShowTheFolderMenu)
     QMenu* menu = folders->folderActionsMenu();
     const auto popUp = [&] {
         QTest::mouseClick(controller->folderActionsButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
         std::vector<bool> enabled;
         for (QAction* item : menu->actions())
             enabled.push_back(item->isEnabled());

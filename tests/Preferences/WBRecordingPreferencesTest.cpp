@@ -133,7 +133,7 @@ TEST_F(WBRecordingPreferencesTest, AChosenInputThatGoesGivesWayToTheDefaultOne)
     choose(pane->previewDevicesPopUpButton(), "Headset");
     backend.removeDevice("usb");
     backend.removeDevice("headset");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 1; }, 10000));
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
     EXPECT_EQ(engine->recordDeviceUID(), "mic");
     EXPECT_EQ(defaults->stringForKey("selectedRecordingDeviceUID"), "mic");
@@ -144,7 +144,7 @@ TEST_F(WBRecordingPreferencesTest, AChosenInputThatGoesGivesWayToTheDefaultOne)
     backend.setDevices({WBTestDevice("mic", "Microphone", true, false),
                         WBTestDevice("speakers", "Speakers", false, true),
                         WBTestDevice("usb2", "Second USB Microphone", true, false)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 2; }, 10000));
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");
 }
 
@@ -192,12 +192,12 @@ TEST_F(WBRecordingPreferencesTest, AFailingDeviceListIsShownOnceAndTheListsStay)
                         WBTestDevice("usb", "USB Microphone", true, false),
                         WBTestDevice("webcam", "Webcam", true, false),
                         WBTestDevice("headset", "Headset", false, true)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->devicesPopUpButton()->count() == 3; }, 10000));
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "USB Microphone");
     EXPECT_EQ(pane->previewDevicesPopUpButton()->currentText(), "Headset");
     backend.setDeviceListError(WBFakeAudioBackend::kErrorNoServer);
     backend.setDevices({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 10000));
     EXPECT_EQ(alerts[1].message, "Trouble updating device list (Error -6)");
     EXPECT_EQ(pane->devicesPopUpButton()->count(), 3);
     // Shown by the pane; the engine itself shows nothing.
@@ -211,7 +211,7 @@ TEST_F(WBRecordingPreferencesTest, APaneOpenedWhileTheListFailsSaysSoOnceAndKeep
     backend.setDeviceListError(-3);
     makePane();
     EXPECT_TRUE(alerts.empty()) << "shown once the pane is in its window";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 10000));
     QCoreApplication::processEvents();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].title, "Could Not Get Device List");

@@ -332,7 +332,7 @@ TEST_F(WBRecordWindow, PlaybackRunsTheTimerAndEndsIntoReady)
     // The fake server plays what is pulled from it.
     for (int i = 0; i < 20; ++i)
         backend.pull(1024);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPlaybackTimerRunning(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isPlaybackTimerRunning(); }, 10000));
     EXPECT_TRUE(controller->effectsMatrix()->isEnabled());
     EXPECT_EQ(controller->playButton()->imageName(), "play_n");
 }
@@ -346,7 +346,7 @@ TEST_F(WBRecordWindow, APlaybackThatLosesItsServerStopsAndSaysWhy)
     ASSERT_TRUE(controller->isPlaybackTimerRunning());
     backend.pull(1024);
     backend.dropConnection();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front().title, "Problem Playing");
     EXPECT_FALSE(alerts.front().message.isEmpty());

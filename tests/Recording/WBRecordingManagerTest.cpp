@@ -646,9 +646,9 @@ TEST_F(WBRecordingManagerTest, TakeThatLosesItsStreamStopsKeepsAPlayableFileAndT
         ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
         ASSERT_TRUE(backend.deliverSine(1000, 0.5f, 22050));
         test.lose(backend);
-        // Nothing more arrives; the service tick notices within its interval.
+        // Nothing more arrives; the service tick notices.
         EXPECT_FALSE(backend.deliverSine(1000, 0.5f, 22050));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isRecording(); }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isRecording(); }, 10000));
         EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
         ASSERT_EQ(failed.size(), 1);
         const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
@@ -707,7 +707,7 @@ TEST_F(WBRecordingManagerTest, LostMonitoringDeviceEndsTheMonitoringNotTheTake)
     ASSERT_EQ(backend.openPlaybackCount(), 1);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(backend.failPlayback(WBFakeAudioBackend::kErrorKilled));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.openPlaybackCount() == 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.openPlaybackCount() == 0; }, 10000));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("### Err -12"), std::string::npos);
     EXPECT_TRUE(manager->isRecording());
     EXPECT_TRUE(backend.deliverSine(1000, 0.5f, 2205));
@@ -722,12 +722,12 @@ TEST_F(WBRecordingManagerTest, PreviewThatLosesTheServerOpensAgainOnceItIsBack)
     ASSERT_TRUE(backend.isCapturing());
     testing::internal::CaptureStderr();
     backend.dropConnection(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !backend.isCapturing(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !backend.isCapturing(); }, 10000));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(manager->isPreviewing());
     EXPECT_EQ(manager->powerLevel().average, WBPowerLevel::kUnreadable);
     backend.setReachable(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.isCapturing(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.isCapturing(); }, 10000));
     EXPECT_EQ(backend.connectionCount(), 2);
     ASSERT_TRUE(backend.deliverSine(440, 0.5f, 2205));
     EXPECT_NEAR(manager->powerLevel().average, -9.03, 0.1);

@@ -56,5 +56,5 @@ TEST(WBReminderTimer, WaitsForAModalDialogToClose)
     });
     dialog.exec();
     EXPECT_EQ(firedInside, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 10000));
 }

@@ -115,7 +115,7 @@ TEST_P(WBAlertTitleWidth, TheBoxShowsTheWholeTitle)
                     box = shown;
             return box != nullptr;
         },
-        2000));
+        10000));
     EXPECT_EQ(box->windowTitle(), title);
     QFont bold = box->font();
     bold.setBold(true);

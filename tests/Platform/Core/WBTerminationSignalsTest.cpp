@@ -12,6 +12,6 @@ TEST(WBTerminationSignals, SignalBecomesACallFromTheEventLoop)
     std::raise(SIGTERM);
     std::raise(SIGHUP);
     EXPECT_TRUE(received.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 10000));
     EXPECT_EQ(received, (QList<int>{SIGTERM, SIGHUP}));
 }

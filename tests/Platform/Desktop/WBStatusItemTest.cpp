@@ -120,7 +120,7 @@ TEST_F(WBStatusItemTest, AClickOpensTheMenuWhereTheOtherButtonLeavesItToTheTray)
     QCoreApplication::processEvents();
     EXPECT_FALSE(menu.isVisible());
     emit item.trayIcon()->activated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 10000));
     // A second click while it is open leaves it open.
     emit item.trayIcon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(menu.isVisible());

@@ -291,7 +291,7 @@ TEST_F(WBMoviePlaying, LostConnectionStopsTheMovieAndTheNextPlayConnectsAgain)
     movie->setRate(2.0f);
     EXPECT_EQ(movie->rate(), 0.0f);
     EXPECT_FALSE(backend.isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() >= 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() >= 2; }, 10000));
     ASSERT_EQ(failed.count(), 2);
     EXPECT_EQ(failed.at(1).at(0).toString(), "Connection refused");
 

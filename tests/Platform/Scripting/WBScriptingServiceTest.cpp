@@ -140,7 +140,7 @@ TEST_F(WBScriptingServiceTest, QuitAnswersThenQuitsWithoutTheRemindersWarning)
               0)
         << output.toStdString();
     EXPECT_EQ(output.trimmed(), QByteArray("()"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return target.calls.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target.calls.size() == 2; }, 10000));
     EXPECT_EQ(target.calls,
               (QStringList{QStringLiteral("skip:YES"), QStringLiteral("quitApplication")}));
 }

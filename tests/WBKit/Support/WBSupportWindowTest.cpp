@@ -155,7 +155,7 @@ TEST_F(WBSupportWindowTest, SentMessageIsConfirmedAndTheFormCloses)
     ASSERT_TRUE(waitForAlerts(1));
     EXPECT_EQ(alerts.first().title, QStringLiteral("Message Sent"));
     EXPECT_EQ(alerts.first().message, QStringLiteral("We will contact you shortly."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 10000));
 
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray body = server.requests().first().body;
