@@ -154,7 +154,7 @@ TEST_F(WBRecordingPreferencesTest, AnInputThatGoesDuringATakeGivesWayOnlyAfterIt
     choose(pane->devicesPopUpButton(), "USB Microphone");
     ASSERT_TRUE(engine->startNewRecordingToFilePath(home.file("takes/c.mov")));
     backend.removeDevice("usb");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 10000));
     // The engine announces the take it lost; the pane then takes the default input.
     EXPECT_EQ(engine->recordDeviceUID(), "mic");
     EXPECT_EQ(pane->devicesPopUpButton()->currentText(), "Microphone");

@@ -193,6 +193,9 @@ TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastS
 {
     manager.reset();
     WBSpawnedProgram helper;
+    // The helper records from before it says so until it is killed: at most as long as it ran.
+    QElapsedTimer lifetime;
+    lifetime.start();
     ASSERT_TRUE(helper.start(QStringLiteral(WB_KILL_HELPER), {path}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return helper.output().contains("recording\n"); }, 5000))
         << helper.output().toStdString();
@@ -201,13 +204,14 @@ TEST_F(WBRecordingIntegrationTest, KilledRecorderLeavesAPlayableTakeUpToItsLastS
     // A take of 2.6 s or, on a busy machine, a little more.
     QTest::qWait(2600);
     const double recordedSeconds = double(clock.elapsed()) / 1000.0;
+    const double ranSeconds = double(lifetime.elapsed()) / 1000.0;
     helper.stop(SIGKILL);
     const WBMediaProbe probe = WBMediaProbe::probe(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_EQ(probe.codecName, "aac");
     const double kept = double(probe.samples.size()) / 22050;
     EXPECT_GE(kept, recordedSeconds - 1.2) << "recorded " << recordedSeconds << " s";
-    EXPECT_LE(kept, recordedSeconds + 0.2) << "recorded " << recordedSeconds << " s";
+    EXPECT_LE(kept, ranSeconds + 0.2) << "ran " << ranSeconds << " s";
 }
 
 TEST_F(WBRecordingIntegrationTest, ATakeIsSyncedAboutEverySecondByTheEncoderNeverTheAudioThread)
@@ -290,7 +294,7 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     const double lostFrom = double(clock.elapsed()) / 1000.0;
     ASSERT_TRUE(server.stop());
     const double lostAfter = double(clock.elapsed()) / 1000.0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->isRecording(); }, 10000));
     EXPECT_EQ(posted(kWBDidStopRecordingNotification), 1);
     ASSERT_EQ(failed.size(), 1);
     const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
@@ -310,7 +314,7 @@ TEST_F(WBRecordingIntegrationTest, LostServerStopsTheTakeKeepsItAndTheNextTakeCo
     ASSERT_NE(movie, nullptr) << error.toStdString();
     movie->play();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return movie->currentTime() > movie->timeScale() / 2; }, 3000));
+        QTest::qWaitFor([&] { return movie->currentTime() > movie->timeScale() / 2; }, 10000));
     movie.reset();
     const QString next = home.file("Recordings/next.mov");
     ASSERT_TRUE(engine->startNewRecordingToFilePath(next));

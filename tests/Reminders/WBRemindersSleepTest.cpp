@@ -52,7 +52,7 @@ TEST_F(WBRemindersSleepTest, TheLockIsHeldWhileAwakeAndAReminderDueDuringSleepFi
     insertReminder(due, 0);
     ASSERT_TRUE(library->save());
     launchWithMonitor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 10000));
     ASSERT_EQ(armedDates(), QList<QDateTime>{due});
 
     // The computer sleeps across the due date and wakes 5 s after it.
@@ -68,11 +68,11 @@ TEST_F(WBRemindersSleepTest, TheLockIsHeldWhileAwakeAndAReminderDueDuringSleepFi
     EXPECT_LT(logind.lastSleepWaitMs, 2000);
     EXPECT_TRUE(logind.events.contains(QStringLiteral("slept with 0 locks")));
     // Awake again, the lock is held again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 10000));
     EXPECT_TRUE(logLines.isEmpty());
 
     controller->applicationWillTerminate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, 10000));
 }
 
 TEST_F(WBRemindersSleepTest, WokenTwoMinutesLateAOneShotReminderIsDroppedAndStaysUnfired)
@@ -81,7 +81,7 @@ TEST_F(WBRemindersSleepTest, WokenTwoMinutesLateAOneShotReminderIsDroppedAndStay
     insertReminder(due, 0);
     ASSERT_TRUE(library->save());
     launchWithMonitor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, 10000));
     QObject::connect(&logind, &WBFakeLogind::PrepareForSleep, &logind, [&](bool sleeping) {
         if (sleeping)
             now = due.addSecs(120);

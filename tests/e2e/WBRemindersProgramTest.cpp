@@ -192,11 +192,18 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return WBProgramRun::windowId(QStringLiteral("^Reminder$")).isEmpty(); },
         WBProgramRun::kReactionMs));
+    // The store shows the dismiss once the program has handled it: read it until it does.
     int deleted = 0;
-    for (const auto& reminder : WBStoredReminders(xml))
-        deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
-                   reminder.value(QStringLiteral("deleted")) == QStringLiteral("1");
-    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            deleted = 0;
+            for (const auto& reminder : WBStoredReminders(xml))
+                deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
+                           reminder.value(QStringLiteral("deleted")) == QStringLiteral("1");
+            return deleted == 2;
+        },
+        WBProgramRun::kReactionMs))
+        << deleted;
 
     // The reminders list from the Window menu.
     const QString window = waitForWindow(QStringLiteral("^Warblet$"));

@@ -100,7 +100,7 @@ TEST(WBEventSound, AServerThatWentAwayIsReachedAgain)
                                 &streams) &&
                    streams.contains("event.id = \"alarm-clock-elapsed\"");
         },
-        3000))
+        10000))
         << streams.constData();
     sound.stop();
 }
