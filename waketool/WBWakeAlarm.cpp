@@ -1,5 +1,7 @@
 #include "WBWakeAlarm.h"
 
+#include <algorithm>
+
 namespace WBWakeAlarm {
 
 namespace {
@@ -16,7 +18,8 @@ std::optional<WBProgrammedAlarm> ownAlarm(const WBWakeEventList& list, std::int6
 
 } // namespace
 
-Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool check,
+Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now,
+                const std::function<std::int64_t()>& clock, bool check,
                 const RecordIntent& recordIntent)
 {
     const std::optional<std::int64_t> desired = list.earliestAfter(now);
@@ -60,11 +63,13 @@ Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool c
     }
 
     // The RTC may keep local time: the alarm is set as far ahead of its clock as the event is
-    // ahead of now.
+    // ahead of the system's, both read now; at least a second, for an event that came due
+    // meanwhile.
+    const std::int64_t systemNow = clock();
     std::int64_t rtcNow = 0;
     if (!rtc.readTime(rtcNow))
         return Outcome::Failed;
-    const std::int64_t value = rtcNow + (*desired - now);
+    const std::int64_t value = rtcNow + std::max<std::int64_t>(*desired - systemNow, 1);
     if (value <= rtcNow || value > WBWakeEventList::kMaxSeconds)
         return Outcome::Failed;
     const WBProgrammedAlarm next{*desired, value};

@@ -25,8 +25,10 @@ using RecordIntent = std::function<bool(const std::optional<WBProgrammedAlarm>& 
 // Brings the RTC in line with the list and records in it what the RTC holds; what a failure
 // leaves uncertain stays in the list as its intent, which the next run reads the RTC for.
 // Unless told to check, nothing is read or written when the earliest event is already the one
-// programmed and no change was left uncertain.
-Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now, bool check,
+// programmed and no change was left uncertain. The events are taken as of now; the clock is
+// read again just before the RTC's time, so that a stall in between does not shift the alarm.
+Outcome program(WBWakeEventList& list, WBRtcAlarm& rtc, std::int64_t now,
+                const std::function<std::int64_t()>& clock, bool check,
                 const RecordIntent& recordIntent);
 
 } // namespace WBWakeAlarm

@@ -133,7 +133,9 @@ private:
 
     WBWakeAlarm::Outcome program(WBWakeEventList& list, const Step& step, bool check)
     {
-        return WBWakeAlarm::program(list, mSystem.rtc(), step.now, check, step.recordIntent);
+        return WBWakeAlarm::program(
+            list, mSystem.rtc(), step.now, [this] { return mSystem.now(); }, check,
+            step.recordIntent);
     }
 
     // After a cancel: another program's alarm stays, only the list changes.

@@ -392,6 +392,42 @@ private:
     int mWrites = 0;
 };
 
+// An RTC whose first alarm read stalls the run: the system's clock moves on meanwhile.
+class StallingRtc : public WBRtcAlarm
+{
+public:
+    StallingRtc(WBRtcAlarm& rtc, std::int64_t& clock, int seconds)
+        : mRtc(rtc), mClock(clock), mSeconds(seconds)
+    {
+    }
+
+    bool readAlarm(std::optional<std::int64_t>& alarm) override
+    {
+        mClock += std::exchange(mSeconds, 0);
+        return mRtc.readAlarm(alarm);
+    }
+    bool readTime(std::int64_t& seconds) override { return mRtc.readTime(seconds); }
+    int writeAlarm(const std::string& text) override { return mRtc.writeAlarm(text); }
+
+private:
+    WBRtcAlarm& mRtc;
+    std::int64_t& mClock;
+    int mSeconds;
+};
+
+TEST_F(WakeplannerEmulatedRtcTest, AStallDuringTheRunDoesNotShiftTheAlarm)
+{
+    // An RTC kept in local time, an hour ahead; the event is due 100 s after the run starts.
+    system.rtcEmulator.state().offset = 3600;
+    const std::int64_t due = system.clock + 100;
+    const std::string option = at("-s", 100);
+    StallingRtc stalling(system.rtcEmulator, system.clock, 5);
+    system.rtcInUse = &stalling;
+    EXPECT_EQ(run({option}), kWBWakeOK);
+    system.rtcInUse = nullptr;
+    EXPECT_EQ(system.rtcEmulator.alarm(), due + 3600);
+}
+
 TEST_F(WakeplannerEmulatedRtcTest, ARunEndedAroundAnyRtcWriteLeavesNothingThatJamsTheNextRun)
 {
     struct Case
