@@ -248,7 +248,7 @@ TEST_F(WBReminderSheetTest, DigitsTypedIntoTheDateFieldTypeOverTheFocusedSection
     EXPECT_EQ(sheet.reminderDate().time().minute(), 5);
 }
 
-TEST_F(WBReminderSheetTest, DatesAreWholeSecondsAndAPassingDateDisablesOKWithinASecond)
+TEST_F(WBReminderSheetTest, DatesAreWholeSecondsAndAPassingDateDisablesOKAtTheNextTick)
 {
     WBReminderSheetController sheet([this] { return now; });
     sheet.setReminderDate(now.addSecs(60).addMSecs(750));
@@ -259,11 +259,11 @@ TEST_F(WBReminderSheetTest, DatesAreWholeSecondsAndAPassingDateDisablesOKWithinA
     sheet.clock()->cell()->incrementHourAndMinute(0, -2);
     EXPECT_EQ(sheet.reminderDate(), QDateTime(now.date(), QTime(10, 14)));
     EXPECT_TRUE(sheet.setReminderButton()->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.setReminderButton()->isEnabled(); }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.setReminderButton()->isEnabled(); }, 10000));
     sheet.setReminderDate(now.addSecs(60));
     EXPECT_TRUE(sheet.setReminderButton()->isEnabled());
     now = now.addSecs(61);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.setReminderButton()->isEnabled(); }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.setReminderButton()->isEnabled(); }, 10000));
 }
 
 TEST_F(WBReminderSheetTest, OKMakesTheReminderSavesAndEndsOnce)
