@@ -1,35 +1,29 @@
 #include "AppDelegate.h"
 
 #include "WBAboutPanelWindowController.h"
-#include "WBAction.h"
 #include "WBActionButton.h"
 #include "WBActionsPreferencesController.h"
 #include "WBActiveActionsController.h"
 #include "WBAlertPresenter.h"
+#include "WBApplicationLibrary.h"
 #include "WBApplicationMenus.h"
-#include "WBCrashReporter.h"
+#include "WBCurrentRecording.h"
 #include "WBDesktopConstants.h"
 #include "WBEffectTitles.h"
-#include "WBErrorPresenter.h"
 #include "WBFolder.h"
 #include "WBGeneralPreferencesController.h"
+#include "WBGlobalShortcutChoice.h"
 #include "WBHelpBook.h"
 #include "WBHotKeyManager.h"
+#include "WBLaunch.h"
 #include "WBLibrary.h"
-#include "WBLibraryModel.h"
-#include "WBLocalizedString.h"
-#include "WBLogging.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
-#include "WBNoGlobalShortcut.h"
-#include "WBNotesModel.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBPaths.h"
-#include "WBPkexecAuthorizer.h"
-#include "WBPortalGlobalShortcut.h"
 #include "WBPreferencesController.h"
 #include "WBPulseBackend.h"
 #include "WBQuitPath.h"
@@ -37,64 +31,53 @@
 #include "WBRecordingManager.h"
 #include "WBRecordingPreferencesController.h"
 #include "WBRemindActionHandler.h"
-#include "WBReminder.h"
 #include "WBRemindersController.h"
 #include "WBRemindersWindow.h"
+#include "WBScriptingCommands.h"
 #include "WBSettingsWarning.h"
-#include "WBShortcutWay.h"
-#include "WBSleepMonitor.h"
-#include "WBSpawnToolRunner.h"
 #include "WBStatusItem.h"
-#include "WBSupportURL.h"
 #include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
-#include "WBWakeplannerManager.h"
+#include "WBWakeServices.h"
 #include "WBWorkspace.h"
-#include "WBX11GlobalShortcut.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDateTime>
-#include <QEvent>
 #include <QMenuBar>
-#include <QProcessEnvironment>
-#include <QTimer>
 #include <QUrl>
-#include <QWindow>
-
-namespace {
-
-// Store errors reach the user as every other presented error does, with their code.
-void presentStoreError(const WBStoreError& error)
-{
-    WBError presented;
-    presented.domain = QStringLiteral("WBStoreErrorDomain");
-    presented.code = error.code;
-    presented.localizedDescription = error.description;
-    presented.localizedRecoverySuggestion = error.detail;
-    WBErrorPresenter::presentError(presented);
-}
-
-std::shared_ptr<WBManagedObjectModel> libraryModel()
-{
-    std::shared_ptr<WBManagedObjectModel> model = WBLibraryModel::make();
-    WBAction::useEntityClass(*model);
-    WBNotesModel::useEntityClasses(*model);
-    WBReminder::useEntityClass(*model);
-    return model;
-}
-
-} // namespace
 
 AppDelegate::AppDelegate(const WBCommandLine& options, QObject* parent)
-    : QObject(parent), mOptions(options),
-      mCurrentFilepath(WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga")),
-      mLibrary(new WBLibrary(libraryModel(), presentStoreError, this)),
+    : QObject(parent), mDefaults(WBUserDefaults::standardUserDefaults()),
+      mCurrentFile(new WBCurrentRecording(
+          WBPaths::systemSoundsFolder() + QStringLiteral("/alarm-clock-elapsed.oga"), this)),
+      mLibrary(WBApplicationLibrary::make(this)),
       mQuit(new WBQuitPath(
           {*mLibrary, [this] { return p_shownRecorderWindow(); }, [this] { p_willTerminate(); }},
           this)),
-      mSettingsWarning(new WBSettingsWarning(WBUserDefaults::standardUserDefaults(), this))
+      mSettingsWarning(new WBSettingsWarning(mDefaults, this)),
+      mCrashReporter(mDefaults, WBCrashReporter::standardLocations()),
+      mLaunch(new WBLaunch({options,
+                            *mLibrary,
+                            *mQuit,
+                            mCrashReporter,
+                            {[] { return WBRecordingManager::defaultManager(); },
+                             [this] { return p_build(); }, [this] { recordWindowController(); },
+                             [this] {
+                                 WBRecordWindowController* recorder = recordWindowController();
+                                 p_openRecorderWindowFor(recorder);
+                                 return static_cast<QWidget*>(recorder->window());
+                             },
+                             [this] { p_completeLaunch(); }, [this] { p_finishLaunch(); },
+                             [this](const QString& url) { mScripting->handleGetURL(url); }}},
+                           this)),
+      mScripting(std::make_unique<WBScriptingCommands>(WBScriptingCommands::Collaborators{
+          [this] { mLaunch->completeLaunch(); },
+          [this] { recordWindowController()->startStopRecording(this); },
+          [this] { recordWindowController()->playOrPause(this); },
+          [this] { p_openRecorderWindowFor(recordWindowController()); },
+          [this](const QString& recipient) { p_sendSupportEmailTo(recipient); }, *mQuit,
+          *mCurrentFile}))
 {
 }
 
@@ -111,108 +94,61 @@ AppDelegate::~AppDelegate()
     delete mLibrary;
 }
 
-bool AppDelegate::init()
+WBScriptingTarget& AppDelegate::scripting() const
+{
+    return *mScripting;
+}
+
+// The launch's steps.
+
+bool AppDelegate::p_build()
 {
     WBInitializeValueTransformers();
-    WBRecordingManager* engine = WBRecordingManager::defaultManager();
-    if (!engine->hasAudioChannel()) {
-        WBAlert alert;
-        alert.title = engine->channelFailure().title;
-        alert.message = engine->channelFailure().message;
-        alert.critical = true;
-        WBAlertPresenter::runModal(alert);
-        return false;
-    }
-    if (engine->recordingDevicesCount() == 0) {
-        WBAlert alert;
-        alert.title = WBLocalizedString("No Recording Devices");
-        alert.message = WBLocalizedString(
-            "Please run the program again when you have a recording device plugged-in.");
-        alert.buttons = {WBLocalizedString("Quit")};
-        alert.critical = true;
-        WBAlertPresenter::runModal(alert);
-        return false;
-    }
     // The main menu is made while the tray is looked for.
     p_buildMainMenu();
     mIsMenuApp = WBMenuBarMode::runsAsMenuApp(WBMenuBarMode::readIsMenuApp(),
                                               WBStatusItem::isSystemTrayAvailable());
-    WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
+    mDefaults.setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     // The window's menu bar is made and laid out while the library opens on its thread.
-    if (!mIsMenuApp && mOptions.showRecordWindowAtLaunch) {
+    if (!mIsMenuApp && mLaunch->showsRecorderAtLaunch()) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);
         mPreparedMenuBar->sizeHint();
     }
-    mActionsController = new WBActiveActionsController(mLibrary->managedObjectContext(),
-                                                       WBUserDefaults::standardUserDefaults(), this,
-                                                       WBActionServices{mLibrary, this}, this);
+    mActionsController =
+        new WBActiveActionsController(mLibrary->managedObjectContext(), mDefaults, this,
+                                      WBActionServices{mLibrary, mCurrentFile}, this);
     mActionsController->setMainActionsMenu(mMainMenu->submenuWithTag(WBMainMenu::kActionsMenuTag));
     mActionsController->setCurrentActionItem(
         mMainMenu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex));
     p_makeMenus();
-    return true;
-}
-
-void AppDelegate::awakeFromNib()
-{
-    // Reminders due from here on fire, however late the arming comes.
-    mLaunchTime = QDateTime::currentDateTimeUtc();
-}
-
-void AppDelegate::applicationDidFinishLaunching()
-{
-    WBRecordWindowController* recorder = recordWindowController();
-    if (!mOptions.showRecordWindowAtLaunch) {
-        QTimer::singleShot(0, this, &AppDelegate::p_completeLaunch);
-        return;
-    }
-    openRecorderWindowFor(recorder);
-    // Bringing the application to the front means bringing its window: once it is shown.
-    activateIfNeeded();
-    // The rest of the launch waits for the window's first frame, or a second at most for a
-    // window that is not exposed.
-    if (QWindow* frame = recorder->window()->windowHandle())
-        frame->installEventFilter(this);
-    QTimer::singleShot(1000, this, &AppDelegate::p_completeLaunch);
-}
-
-bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Expose && !mLaunchComplete) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &AppDelegate::p_completeLaunch);
-    }
-    return QObject::eventFilter(watched, event);
+    return mIsMenuApp;
 }
 
 void AppDelegate::p_completeLaunch()
 {
-    // Before init there is nothing to complete, and after a quit nothing to start.
-    if (mLaunchComplete || !mActionsController || mQuit->hasTerminated())
-        return;
-    mLaunchComplete = true;
     p_setUpHotKey();
     p_makeRemindersController();
     if (mIsMenuApp)
         mMenuIcon = new WBStatusItem(mMenus->statusMenu(), this);
     mActionsController->awakeFromNib();
-    mRemindersController->awakeFromNib(mLaunchTime);
+    mRemindersController->awakeFromNib(mLaunch->launchTime());
     mMenus->addHelpItems();
-    WBCrashReporterCheckForCrash();
+}
+
+void AppDelegate::p_finishLaunch()
+{
     mSettingsWarning->start();
     // The library's system folder is made once the window is up.
     WBFolder::newRecordingsFolder(*mLibrary);
     mActionsController->applicationDidFinishLaunching();
-    emit launchCompleted();
-    // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
-    // bus, the signals and the tray) is decided now, and later ones as they come.
-    mQuit->launchDidEnd();
 }
+
+// Window openers.
 
 void AppDelegate::openRecorderWindow()
 {
-    p_completeLaunch();
-    openRecorderWindowFor(recordWindowController());
+    mLaunch->completeLaunch();
+    p_openRecorderWindowFor(recordWindowController());
 }
 
 WBRecordWindowController* AppDelegate::recordWindowController()
@@ -221,8 +157,8 @@ WBRecordWindowController* AppDelegate::recordWindowController()
         WBActiveActionsController* actions = mActionsController;
         WBRecordWindowController::Collaborators collaborators{
             *WBRecordingManager::defaultManager(),
-            WBUserDefaults::standardUserDefaults(),
-            *this,
+            mDefaults,
+            *mCurrentFile,
             actions,
             mMainMenu,
             actions ? WBRecordWindowController::ActionButtonFactory([actions](QWidget* parent) {
@@ -230,7 +166,7 @@ WBRecordWindowController* AppDelegate::recordWindowController()
             })
                     : WBRecordWindowController::ActionButtonFactory()};
         collaborators.movieBackend = WBPulseBackend::shared();
-        // In the Dock mode the main menu is the recorder window's menu bar.
+        // In the taskbar mode the main menu is the recorder window's menu bar.
         if (!mIsMenuApp && mMainMenu) {
             WBMainMenu* menu = mMainMenu;
             collaborators.menuBarFactory = [this, menu](QWidget* parent) {
@@ -252,7 +188,7 @@ WBRecordWindowController* AppDelegate::existingRecordWindowController() const
     return mRecordWindowController;
 }
 
-void AppDelegate::openRecorderWindowFor(WBRecordWindowController* recorder)
+void AppDelegate::p_openRecorderWindowFor(WBRecordWindowController* recorder)
 {
     WBMainWindow* window = recorder->window();
     recorder->showWindow();
@@ -271,19 +207,12 @@ void AppDelegate::openAboutWindow()
 void AppDelegate::p_makeRemindersController()
 {
     // Reminders wake the computer through the set-user-ID tool, installed at the first one.
-    mToolRunner = std::make_unique<WBSpawnToolRunner>();
-    mAuthorizer = std::make_unique<WBPkexecAuthorizer>(*mToolRunner);
-    mWakePowerEvents = std::make_unique<WBWakeplannerManager>(
-        WBWakeplannerManager::defaultPaths(), *mToolRunner, *mAuthorizer,
-        &WBAlertPresenter::runModal, [this] { mQuit->quitApplication(); },
-        WBUserDefaults::standardUserDefaults());
-    mSleepMonitor = new WBSleepMonitor(
-        QDBusConnection::systemBus(), [](const QString& message) { WBLog(message); }, this);
-    WBRemindersController::Collaborators collaborators{
-        *mLibrary, WBUserDefaults::standardUserDefaults(), *mWakePowerEvents};
-    collaborators.sleepMonitor = mSleepMonitor;
+    auto* waking = new WBWakeServices(
+        mDefaults, &WBAlertPresenter::runModal, [this] { mQuit->quitApplication(); }, this);
+    WBRemindersController::Collaborators collaborators{*mLibrary, mDefaults, waking->wakeEvents()};
+    collaborators.sleepMonitor = waking->sleepMonitor();
     collaborators.soundBackend = [] { return WBPulseBackend::shared(); };
-    collaborators.activateIfNeeded = [this] { activateIfNeeded(); };
+    collaborators.activateIfNeeded = [this] { mLaunch->activateIfNeeded(p_shownRecorderWindow()); };
     mRemindersController = new WBRemindersController(std::move(collaborators), this);
     WBActionHandler::addHandlerClass(WBRemindActionHandler::handlerClass(
         mRemindersController, [this] { return p_mainWindow(); }));
@@ -302,7 +231,7 @@ QWidget* AppDelegate::p_mainWindow()
 
 void AppDelegate::openRemindersWindow()
 {
-    p_completeLaunch();
+    mLaunch->completeLaunch();
     if (!mRemindersWindowController) {
         mRemindersWindowController = new WBRemindersWindow(*mRemindersController);
         mRemindersWindowController->setAttribute(Qt::WA_DeleteOnClose);
@@ -314,11 +243,11 @@ void AppDelegate::openRemindersWindow()
 
 void AppDelegate::openNotesWindow()
 {
-    p_completeLaunch();
+    mLaunch->completeLaunch();
     if (!mNotesWindowController) {
         WBNotesWindowController::Collaborators collaborators{
             *mLibrary,
-            WBUserDefaults::standardUserDefaults(),
+            mDefaults,
             WBPulseBackend::shared(),
             mActionsController,
             mMainMenu,
@@ -330,7 +259,7 @@ void AppDelegate::openNotesWindow()
             mNotesWindowController = nullptr;
             controller->deleteLater();
         });
-        // In the Dock mode the main menu is the window's menu bar.
+        // In the taskbar mode the main menu is the window's menu bar.
         if (!mIsMenuApp && mMainMenu)
             controller->window()->setMenuBar(mMainMenu->createMenuBar(controller->window()));
     }
@@ -339,26 +268,9 @@ void AppDelegate::openNotesWindow()
 
 void AppDelegate::performHotKeyAction()
 {
-    p_completeLaunch();
     openRecorderWindow();
-    if (WBUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("hotkeyStartRecord")))
+    if (mDefaults.boolForKey(QStringLiteral("hotkeyStartRecord")))
         recordWindowController()->startStopRecording(this);
-}
-
-void AppDelegate::quitApplication()
-{
-    mQuit->quitApplication();
-}
-
-void AppDelegate::setSkipReminderExistsMsg(bool skip)
-{
-    mQuit->setSkipReminderExistsMsg(skip);
-}
-
-bool AppDelegate::shouldEndLaunch(bool lastStep)
-{
-    // Without init there are no later steps (p_completeLaunch) to end the launch.
-    return mQuit->shouldEndLaunch(lastStep && !mActionsController);
 }
 
 QWidget* AppDelegate::p_shownRecorderWindow() const
@@ -367,16 +279,6 @@ QWidget* AppDelegate::p_shownRecorderWindow() const
     if (recorder && recorder->isWindowLoaded() && recorder->window()->isVisible())
         return recorder->window();
     return nullptr;
-}
-
-void AppDelegate::activateIfNeeded()
-{
-    if (!mOptions.mustActivate)
-        return;
-    if (QWidget* window = p_shownRecorderWindow()) {
-        window->raise();
-        window->activateWindow();
-    }
 }
 
 void AppDelegate::stopRecordingAndPlayback()
@@ -389,26 +291,6 @@ bool AppDelegate::hasRecording() const
 {
     const WBRecordWindowController* recorder = existingRecordWindowController();
     return recorder && recorder->hasRecording();
-}
-
-void AppDelegate::startStopRecording()
-{
-    p_completeLaunch();
-    recordWindowController()->startStopRecording(this);
-}
-
-void AppDelegate::playOrPause()
-{
-    p_completeLaunch();
-    recordWindowController()->playOrPause(this);
-}
-
-void AppDelegate::handleGetURL(const QString& url)
-{
-    p_completeLaunch();
-    const QString recipient = WBSupportURL::recipientForURL(url);
-    if (!recipient.isEmpty())
-        p_sendSupportEmailTo(recipient);
 }
 
 void AppDelegate::p_buildMainMenu()
@@ -438,7 +320,7 @@ void AppDelegate::p_makeMenus()
         {QStringLiteral("showHelp"), [] { WBHelpBook::show(QString()); }}};
     WBActiveActionsController* actions = mActionsController;
     mMenus = new WBApplicationMenus(
-        {*mMainMenu, std::move(commands), [this] { p_completeLaunch(); },
+        {*mMainMenu, std::move(commands), [this] { mLaunch->completeLaunch(); },
          [actions](QAction* item) { actions->performActionWithMenuItem(item); },
          [actions](QAction* item) { return actions->validateMenuItem(item); },
          [this] { return existingRecordWindowController() != nullptr; },
@@ -451,7 +333,9 @@ void AppDelegate::p_makeMenus()
 
 void AppDelegate::p_sendSupportEmailTo(const QString& recipient)
 {
-    WBSupportWindowController::sharedController()
+    WBSupportWindowController::Context context = WBSupportWindowController::Context::standard();
+    context.defaults = &mDefaults;
+    WBSupportWindowController::sharedController(context)
         ->openSupportEmailWindowForRecipientWithAdditionalAttachments(recipient);
 }
 
@@ -467,29 +351,14 @@ void AppDelegate::p_willTerminate()
 
 void AppDelegate::p_setUpHotKey()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    std::unique_ptr<WBGlobalShortcut> registry;
-    switch (WBChooseShortcutWay(QProcessEnvironment::systemEnvironment(),
-                                [&bus] { return WBPortalGlobalShortcut::isOffered(bus); })) {
-    case WBShortcutWay::Portal:
-        registry = std::make_unique<WBPortalGlobalShortcut>(
-            bus, WBLocalizedString("Open the recorder and start or stop a recording"));
-        break;
-    case WBShortcutWay::X11Grab:
-        registry = std::make_unique<WBX11GlobalShortcut>();
-        break;
-    case WBShortcutWay::None:
-        registry = std::make_unique<WBNoGlobalShortcut>();
-        break;
-    }
-    mHotKeyManager =
-        new WBHotKeyManager(std::move(registry), WBUserDefaults::standardUserDefaults(), this);
+    mHotKeyManager = new WBHotKeyManager(
+        WBGlobalShortcutChoice::make(QDBusConnection::sessionBus()), mDefaults, this);
     mHotKeyManager->setTargetWithAction([this] { performHotKeyAction(); });
 }
 
 void AppDelegate::openPreferencesWindow()
 {
-    p_completeLaunch();
+    mLaunch->completeLaunch();
     if (!mPreferencesController)
         p_makePreferencesController();
     mPreferencesController->openPreferencesWindow();
@@ -501,28 +370,18 @@ void AppDelegate::p_makePreferencesController()
     WBPreferencesController::Panes panes;
     panes.general = [this, help] {
         return new WBGeneralPreferencesController(
-            {WBUserDefaults::standardUserDefaults(), *mHotKeyManager, WBAutostart(),
+            {mDefaults, *mHotKeyManager, WBAutostart(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/warblet-helper"),
              [this] { return mIsMenuApp; }, [this] { mQuit->relaunchApplication(); },
              WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
-    panes.recording = [help] {
-        return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
-                                                     WBUserDefaults::standardUserDefaults(),
-                                                     *WBPulseBackend::shared(), help});
+    panes.recording = [this, help] {
+        return new WBRecordingPreferencesController(
+            {*WBRecordingManager::defaultManager(), mDefaults, *WBPulseBackend::shared(), help});
     };
     panes.actions = [this, help] {
         return new WBActionsPreferencesController(
             {mLibrary->managedObjectContext(), [this] { return mLibrary->save(); }, help});
     };
-    mPreferencesController =
-        new WBPreferencesController(WBUserDefaults::standardUserDefaults(), panes, this);
-}
-
-void AppDelegate::setCurrentFilepath(const QString& path)
-{
-    if (path == mCurrentFilepath)
-        return;
-    mCurrentFilepath = path;
-    emit currentFilepathChanged(path);
+    mPreferencesController = new WBPreferencesController(mDefaults, panes, this);
 }

@@ -2,10 +2,8 @@
 
 #include "WBActionsRecorder.h"
 #include "WBCommandLine.h"
-#include "WBCurrentFile.h"
-#include "WBScriptingTarget.h"
+#include "WBCrashReporter.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,10 +11,12 @@
 #include <memory>
 
 class QMenuBar;
+class QWidget;
 class WBActiveActionsController;
-class WBAdminAuthorizer;
 class WBApplicationMenus;
+class WBCurrentRecording;
 class WBHotKeyManager;
+class WBLaunch;
 class WBLibrary;
 class WBMainMenu;
 class WBNotesWindowController;
@@ -25,20 +25,18 @@ class WBQuitPath;
 class WBRecordWindowController;
 class WBRemindersController;
 class WBRemindersWindow;
+class WBScriptingCommands;
+class WBScriptingTarget;
 class WBSettingsWarning;
-class WBSleepMonitor;
 class WBStatusItem;
-class WBToolRunner;
-class WBWakePowerEvents;
+class WBUserDefaults;
 
-// The application's delegate and the one place where its parts are put together: brings the
-// application up in the menu-bar or Dock mode, opens its windows, answers scripts and the
-// support URL scheme and holds the current recording. It owns the library store (WBLibrary),
-// the menus' application commands (WBApplicationMenus) and the quit path (WBQuitPath).
-class AppDelegate : public QObject,
-                    public WBScriptingTarget,
-                    public WBActionsRecorder,
-                    public WBCurrentFile
+// The application's delegate and the one place where its parts are put together: it builds
+// them, in the menu-bar or taskbar mode, at the steps of the launch (WBLaunch), and connects
+// them: the library store (WBLibrary), the current recording (WBCurrentRecording), the menus'
+// application commands (WBApplicationMenus), the scripting commands (WBScriptingCommands), the
+// quit path (WBQuitPath) and the windows it opens.
+class AppDelegate : public QObject, public WBActionsRecorder
 {
     Q_OBJECT
 
@@ -46,22 +44,15 @@ public:
     explicit AppDelegate(const WBCommandLine& options = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Launch, in this order. init answers false when the application must end at once (no
-    // audio channel, no recording device): the reason has been shown. What the recorder
-    // window does not show (the hot key, the reminders, the tray icon, the actions menus, the
-    // second crash check) comes after its first frame, or at once with "-S"; anything that
-    // needs it earlier (a D-Bus call, a menu item, the hot key) completes the launch first; a quit
-    // before then asks nothing of the reminders, which are not armed yet.
-    bool init();
-    void awakeFromNib();
-    void applicationDidFinishLaunching();
-    bool isLaunchComplete() const { return mLaunchComplete; }
-    // Asked after each step of the launch (see WBQuitPath::shouldEndLaunch); lastStep after the
-    // last one.
-    bool shouldEndLaunch(bool lastStep = false);
+    WBLaunch& launch() const { return *mLaunch; }
+    WBQuitPath& quitPath() const { return *mQuit; }
+    WBScriptingTarget& scripting() const;
+    WBLibrary* library() const { return mLibrary; }
+    WBMainMenu* mainMenu() const { return mMainMenu; }
+    bool isMenuApp() const { return mIsMenuApp; }
 
-    // Window openers.
-    void openRecorderWindow() override;
+    // Window openers; each completes the launch first.
+    void openRecorderWindow();
     void openAboutWindow();
     // Shows the reminders list, made anew after it was closed.
     void openRemindersWindow();
@@ -70,12 +61,6 @@ public:
     void openPreferencesWindow();
     // The global hot key: the recorder window, and with "hotkeyStartRecord" a start or stop.
     void performHotKeyAction();
-    void activateIfNeeded();
-
-    bool isMenuApp() const { return mIsMenuApp; }
-    WBMainMenu* mainMenu() const { return mMainMenu; }
-    WBQuitPath& quitPath() const { return *mQuit; }
-    WBLibrary* library() const { return mLibrary; }
 
     // The actions controller acts on the recorder window of the moment.
     void stopRecordingAndPlayback() override;
@@ -87,32 +72,18 @@ public:
     // The recorder window's controller while one exists, without making one.
     WBRecordWindowController* existingRecordWindowController() const;
 
-    // Scripting.
-    void startStopRecording() override;
-    void playOrPause() override;
-    void handleGetURL(const QString& url) override;
-    void setSkipReminderExistsMsg(bool skip) override;
-    void quitApplication() override;
-
-    // POSIX path of the current recording, which actions and scripts work on.
-    QString currentFilepath() const override { return mCurrentFilepath; }
-    void setCurrentFilepath(const QString& path) override;
-
-signals:
-    void currentFilepathChanged(const QString& path);
-    void launchCompleted();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void openRecorderWindowFor(WBRecordWindowController* recorder);
+    // The launch's steps (see WBLaunch::Steps).
+    bool p_build();
     void p_completeLaunch();
+    void p_finishLaunch();
+
+    void p_openRecorderWindowFor(WBRecordWindowController* recorder);
     void p_buildMainMenu();
     // What the menus' items that no window performs do.
     void p_makeMenus();
     void p_sendSupportEmailTo(const QString& recipient);
-    // The recorder's window while it is shown; null otherwise.
+    // The recorder's window while it is shown and not minimized; null otherwise.
     QWidget* p_shownRecorderWindow() const;
     // What ends with the program: the reminders and the recording.
     void p_willTerminate();
@@ -123,8 +94,14 @@ private:
     void p_setUpHotKey();
     void p_makePreferencesController();
 
-    const WBCommandLine mOptions;
-    QString mCurrentFilepath;
+    WBUserDefaults& mDefaults;
+    WBCurrentRecording* mCurrentFile;
+    WBLibrary* mLibrary;
+    WBQuitPath* mQuit;
+    WBSettingsWarning* mSettingsWarning;
+    WBCrashReporter mCrashReporter;
+    WBLaunch* mLaunch;
+    std::unique_ptr<WBScriptingCommands> mScripting;
     WBMainMenu* mMainMenu = nullptr;
     // The recorder's menu bar in the taskbar mode, made while the library opens; the first
     // recorder window takes it.
@@ -133,16 +110,7 @@ private:
     WBActiveActionsController* mActionsController = nullptr;
     WBStatusItem* mMenuIcon = nullptr;
     bool mIsMenuApp = false;
-    bool mLaunchComplete = false;
-    QDateTime mLaunchTime;
-    WBLibrary* mLibrary;
-    WBQuitPath* mQuit;
-    WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;
-    std::unique_ptr<WBToolRunner> mToolRunner;
-    std::unique_ptr<WBAdminAuthorizer> mAuthorizer;
-    std::unique_ptr<WBWakePowerEvents> mWakePowerEvents;
-    WBSleepMonitor* mSleepMonitor = nullptr;
     WBRemindersController* mRemindersController = nullptr;
     QPointer<WBRemindersWindow> mRemindersWindowController;
     WBHotKeyManager* mHotKeyManager = nullptr;

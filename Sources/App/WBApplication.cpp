@@ -1,7 +1,6 @@
 #include "WBApplication.h"
 
 #include "WBBundle.h"
-#include "WBCrashReporter.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBProgrammingError.h"
@@ -32,21 +31,21 @@ WBApplication::WBApplication(int& argc, char** argv) : QApplication(argc, argv)
     WBInstallTranslations(*this);
 }
 
-int WBApplication::run(const std::function<void()>& didFinishLaunching,
-                       const ShouldEndLaunch& shouldEndLaunch)
+int WBApplication::run(const Launch& launch)
 {
-    WBCrashReporterCheckForCrashEmailMandatory(true);
+    if (launch.checkForCrash)
+        launch.checkForCrash();
     WBRedirectStandardErrorToLogFilePath(WBMainLogFilePath());
     WBLoadLogLevel();
     if (WBLogLevel > 2)
         WBLog(QStringLiteral("%1 -- %2").arg(QStringLiteral("INFO"), QStringLiteral("Starting")));
     seedRandomGenerator();
     // A quit asked for in the crash-report window is decided once the log is this run's.
-    if (shouldEndLaunch && shouldEndLaunch(false))
+    if (launch.shouldEndLaunch && launch.shouldEndLaunch(false))
         return 0;
-    if (didFinishLaunching)
-        didFinishLaunching();
-    if (shouldEndLaunch && shouldEndLaunch(true))
+    if (launch.didFinishLaunching)
+        launch.didFinishLaunching();
+    if (launch.shouldEndLaunch && launch.shouldEndLaunch(true))
         return 0;
     return exec();
 }

@@ -640,7 +640,7 @@ void WBRecordWindowController::p_checkGender(int tag)
 {
     if (mDefaults.boolForKey(kGenderSelectedKey) || !WBEffectTitles::isGendered(tag))
         return;
-    auto* sheet = new WBGenderWindowController(*this, window());
+    auto* sheet = new WBGenderWindowController(*this, mDefaults, window());
     sheet->beginSheet();
 }
 

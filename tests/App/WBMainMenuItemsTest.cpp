@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "WBActionHandler.h"
 #include "WBAlertPresenter.h"
+#include "WBLaunch.h"
 #include "WBLibrary.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
@@ -145,14 +146,14 @@ protected:
 
 TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
 {
-    ASSERT_TRUE(delegate.init());
-    delegate.awakeFromNib();
-    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(delegate.launch().init());
+    delegate.launch().awakeFromNib();
+    delegate.launch().applicationDidFinishLaunching();
     ASSERT_FALSE(delegate.isMenuApp()) << "the test environment has no tray";
     WBRecordWindowController* recorder = delegate.recordWindowController();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
     // The menus are complete once the launch is, after the window's first frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.isLaunchComplete(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.launch().isComplete(); }));
     recorder->setSavePanel([this](QWidget*, const QString& name) {
         return home.file(QStringLiteral("Desktop/saved ") + name);
     });
@@ -222,8 +223,8 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
 // there, or, needing a take, are disabled.
 TEST_F(WBMainMenuItemsTest, BeforeTheRecorderIsMadeItsItemsOpenItOrAreDisabled)
 {
-    ASSERT_TRUE(delegate.init());
-    delegate.awakeFromNib();
+    ASSERT_TRUE(delegate.launch().init());
+    delegate.launch().awakeFromNib();
     ASSERT_EQ(delegate.existingRecordWindowController(), nullptr);
     WBMainMenu* menu = delegate.mainMenu();
     // Fired from the menu that holds it.

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 WBGenderWindowController::WBGenderWindowController(WBGenderRecordingControl& recording,
-                                                   QWidget* window)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), mRecording(recording)
+                                                   WBUserDefaults& defaults, QWidget* window)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), mRecording(recording),
+      mDefaults(defaults)
 {
     setWindowTitle(WBLocalizedString("Voice"));
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -88,9 +89,8 @@ void WBGenderWindowController::p_placeOnWindow()
 
 void WBGenderWindowController::selectGender(int tag)
 {
-    WBUserDefaults& defaults = WBUserDefaults::standardUserDefaults();
-    defaults.setObject(QStringLiteral("gender"), qlonglong(tag));
-    defaults.setObject(QStringLiteral("genderSelected"), true);
+    mDefaults.setObject(QStringLiteral("gender"), qlonglong(tag));
+    mDefaults.setObject(QStringLiteral("genderSelected"), true);
     endSheet();
     if (mPausedRecording && mRecording.isRecording() && mRecording.isPaused())
         mRecording.resumeRecording();

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class WBGenderRecordingControl;
+class WBUserDefaults;
 
 // The sheet that asks once whether the voice to transform is a man's or a woman's, pausing
 // the running recording for as long as it asks. It hangs from the top of its window and goes
@@ -18,8 +19,9 @@ public:
     static constexpr int kSheetInset = 12;
     static constexpr int kWidthAlone = 296;
 
-    // The controller deletes itself when the sheet ends.
-    WBGenderWindowController(WBGenderRecordingControl& recording, QWidget* window);
+    // The controller deletes itself when the sheet ends. The answer goes to the defaults.
+    WBGenderWindowController(WBGenderRecordingControl& recording, WBUserDefaults& defaults,
+                             QWidget* window);
 
     // Pauses a recording that runs and is not paused, then shows the sheet on the window.
     void beginSheet();
@@ -42,5 +44,6 @@ private:
     void endSheet();
 
     WBGenderRecordingControl& mRecording;
+    WBUserDefaults& mDefaults;
     bool mPausedRecording = false;
 };

@@ -45,27 +45,16 @@ std::optional<WBLogFileTail> readTail(const QString& path, qint64 maximumBytes)
 
 } // namespace
 
-void WBCrashReporterCheckForCrashEmailMandatory(bool emailMandatory)
-{
-    WBCrashReporter::standard().checkForCrash(emailMandatory);
-}
-
-void WBCrashReporterCheckForCrash()
-{
-    WBCrashReporterCheckForCrashEmailMandatory(false);
-}
-
 WBCrashReporter::WBCrashReporter(WBUserDefaults& defaults, Locations locations, int timeoutMs)
     : mDefaults(defaults), mLocations(std::move(locations)), mTimeoutMs(timeoutMs)
 {
 }
 
-WBCrashReporter WBCrashReporter::standard()
+WBCrashReporter::Locations WBCrashReporter::standardLocations()
 {
-    return WBCrashReporter(WBUserDefaults::standardUserDefaults(),
-                           {WBCrashLogWriter::folder(),
-                            {WBCrashLogWriter::fileName(WBBundle::executable())},
-                            WBMainLogFilePath()});
+    return {WBCrashLogWriter::folder(),
+            {WBCrashLogWriter::fileName(WBBundle::executable())},
+            WBMainLogFilePath()};
 }
 
 double WBCrashReporter::secondsSinceReferenceDate(const QDateTime& time)

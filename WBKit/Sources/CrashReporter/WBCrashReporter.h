@@ -9,13 +9,7 @@
 class WBUserDefaults;
 
 // Looks for crash logs written since the last report and offers to send them, with the log of
-// the run that crashed, in the crash-report window. The e-mail address is required when the
-// flag says so.
-void WBCrashReporterCheckForCrashEmailMandatory(bool emailMandatory);
-// The same, with the e-mail address optional.
-void WBCrashReporterCheckForCrash();
-
-// The check itself, on the folders and settings it is given.
+// the run that crashed, in the crash-report window, on the folders and settings it is given.
 class WBCrashReporter
 {
 public:
@@ -38,10 +32,11 @@ public:
     WBCrashReporter(WBUserDefaults& defaults, Locations locations,
                     int timeoutMs = WBSupportService::kTimeoutMs);
 
-    // The running program's: its crash log, its main log, its settings.
-    static WBCrashReporter standard();
+    // The running program's: its crash log and its main log.
+    static Locations standardLocations();
 
-    // Answers whether the crash-report window was shown.
+    // Answers whether the crash-report window was shown. The e-mail address is required when
+    // the flag says so.
     bool checkForCrash(bool emailMandatory);
 
     // The report text for crash logs newer than the date (empty when there is none), the main

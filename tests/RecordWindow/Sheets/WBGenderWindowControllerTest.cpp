@@ -44,17 +44,19 @@ void processDeletions()
 class WBGenderSheet : public testing::Test
 {
 protected:
-    WBUserDefaults& defaults() { return WBUserDefaults::standardUserDefaults(); }
+    // The sheet's own settings, which the process-wide ones never see.
+    WBUserDefaults& defaults() { return sheetDefaults; }
 
     QPointer<WBGenderWindowController> begin()
     {
         window.show();
-        auto* sheet = new WBGenderWindowController(recording, &window);
+        auto* sheet = new WBGenderWindowController(recording, sheetDefaults, &window);
         sheet->beginSheet();
         return sheet;
     }
 
     WBTestHome home;
+    WBUserDefaults sheetDefaults{home.file(QStringLiteral("sheet.plist"))};
     QWidget window;
     FakeRecording recording;
 };

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "WBCommandLine.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class WBApplication;
+class WBCrashReporter;
+class WBLibrary;
+class WBQuitPath;
+class WBRecordingManager;
+class WBScriptingService;
+
+// The program's launch, step by step: one instance per user, the engine's checks (whose alerts
+// end the program), what the delegate builds, the first crash check, the recorder window (not
+// shown with "-S"), and after its first frame the rest: the delegate's last steps and the second
+// crash check. A quit asked for meanwhile is decided once the step it came in is over. Main
+// thread only.
+class WBLaunch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the delegate does at the launch's steps.
+    struct Steps
+    {
+        // The engine, made on the first call.
+        std::function<WBRecordingManager*()> engine;
+        // Once the engine has passed its checks: builds what the recorder and the menus need,
+        // and answers whether the program lives in the tray.
+        std::function<bool()> build;
+        // Makes the recorder's window controller; its window is loaded when first asked for.
+        std::function<void()> makeRecorder;
+        // Shows the recorder's window in front, loaded on the first call, and answers it.
+        std::function<QWidget*()> showRecorder;
+        // After the recorder's first frame, before the second crash check: the hot key, the
+        // reminders, the tray icon, the menus' last items.
+        std::function<void()> complete;
+        // After the checks: what may show windows of its own, and the library's system folder.
+        std::function<void()> finish;
+        // A URL the program was started with.
+        std::function<void(const QString& url)> openURL;
+    };
+    struct Collaborators
+    {
+        WBCommandLine options;
+        WBLibrary& library;
+        WBQuitPath& quit;
+        WBCrashReporter& crashReporter;
+        Steps steps;
+    };
+
+    explicit WBLaunch(Collaborators collaborators, QObject* parent = nullptr);
+
+    // The whole run, from claiming the bus name to the end of the event loop; the program's exit
+    // status. A second instance hands the URLs (or a reopen) to the first one and ends.
+    int run(WBApplication& application, WBScriptingService& scripting, const QStringList& urls);
+
+    // The steps before the event loop, in this order (run takes them; tests may too). init
+    // answers false when the program must end at once (no audio channel, no recording device):
+    // the reason has been shown.
+    bool init();
+    void awakeFromNib();
+    void applicationDidFinishLaunching();
+    // The steps after the recorder's first frame, once: what needs them earlier (a D-Bus call, a
+    // menu item, the hot key) asks for them first. Nothing before init, nothing after a quit.
+    void completeLaunch();
+    bool isComplete() const { return mComplete; }
+    // Asked after each step before the event loop; lastStep after the last one. True: a quit
+    // asked for meanwhile ends the program here (see WBQuitPath::shouldEndLaunch).
+    bool shouldEndLaunch(bool lastStep = false);
+
+    bool isMenuApp() const { return mIsMenuApp; }
+    // Whether the end of launching shows the recorder window.
+    bool showsRecorderAtLaunch() const { return mOptions.showRecordWindowAtLaunch; }
+    // From this moment on a reminder that comes due fires, however late the arming comes.
+    QDateTime launchTime() const { return mLaunchTime; }
+    // Started with "-f": the window is raised and activated, in front of other programs'.
+    void activateIfNeeded(QWidget* window) const;
+
+signals:
+    void completed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void p_showRecorder();
+
+    WBCommandLine mOptions;
+    WBLibrary& mLibrary;
+    WBQuitPath& mQuit;
+    WBCrashReporter& mCrashReporter;
+    Steps mSteps;
+    QDateTime mLaunchTime;
+    bool mBuilt = false;
+    bool mComplete = false;
+    bool mIsMenuApp = false;
+};

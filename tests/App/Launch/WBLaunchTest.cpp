@@ -1,0 +1,217 @@
+// The launch's steps in their order: the engine's checks end it with their alert; the recorder is
+// shown (or not, with "-S") and the rest follows its first frame, once; "-f" brings a window to
+// the front.
+
+#include "WBLaunch.h"
+#include "WBAlertPresenter.h"
+#include "WBCrashReporter.h"
+#include "WBEffectUnitFactory.h"
+#include "WBFakeAudioBackend.h"
+#include "WBLibrary.h"
+#include "WBQuitPath.h"
+#include "WBRecordingManager.h"
+#include "WBTestHome.h"
+#include "WBTestLibrary.h"
+#include "WBTimersDue.h"
+#include "WBUserDefaults.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Effects are not what the launch is about: every unit fails to load, and is skipped.
+class NoEffects : public WBEffectUnitFactory
+{
+public:
+    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset&) override { return nullptr; }
+};
+
+class WBLaunchTest : public testing::Test
+{
+protected:
+    WBLaunchTest()
+    {
+        WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
+            alerts.push_back(alert);
+            events << QStringLiteral("alert ") + alert.title;
+            return 0;
+        });
+        backend.setDevices({{QStringLiteral("mic"), QStringLiteral("Microphone"), true, false},
+                            {QStringLiteral("out"), QStringLiteral("Speakers"), false, true}});
+        backend.setDefaultSource(QStringLiteral("mic"));
+        backend.setDefaultSink(QStringLiteral("out"));
+    }
+    ~WBLaunchTest() override { WBAlertPresenter::setPresenter({}); }
+
+    WBLaunch& make(const WBCommandLine& options, WBAudioBackend* engineBackend)
+    {
+        engine = std::make_unique<WBRecordingManager>(engineBackend, factory, defaults, QString());
+        WBLaunch::Steps steps{[this] { return engine.get(); },
+                              [this] {
+                                  events << QStringLiteral("build");
+                                  return menuApp;
+                              },
+                              [this] { events << QStringLiteral("make recorder"); },
+                              [this] {
+                                  events << QStringLiteral("show recorder");
+                                  recorder.show();
+                                  return &recorder;
+                              },
+                              [this] { events << QStringLiteral("complete"); },
+                              [this] { events << QStringLiteral("finish"); },
+                              [this](const QString& url) { events << url; }};
+        launch = std::make_unique<WBLaunch>(
+            WBLaunch::Collaborators{options, *library, quit, crashReporter, std::move(steps)});
+        QObject::connect(launch.get(), &WBLaunch::completed,
+                         [this] { events << QStringLiteral("completed"); });
+        return *launch;
+    }
+    WBLaunch& make(const WBCommandLine& options = {}) { return make(options, &backend); }
+
+    // The steps before the event loop, as the run takes them.
+    void launchUpToTheEventLoop(WBLaunch& launch)
+    {
+        ASSERT_TRUE(launch.init());
+        launch.awakeFromNib();
+        launch.applicationDidFinishLaunching();
+    }
+
+    WBTestHome home;
+    WBUserDefaults defaults{home.file(QStringLiteral("settings.plist"))};
+    WBFakeAudioBackend backend;
+    NoEffects factory;
+    std::unique_ptr<WBRecordingManager> engine;
+    std::unique_ptr<WBLibrary> library = WBMakeTestLibrary();
+    WBQuitPath quit{{*library, {}, {}}};
+    WBCrashReporter crashReporter{defaults,
+                                  {home.file(QStringLiteral("crashes")),
+                                   {QStringLiteral("warblet.crash.log")},
+                                   home.file(QStringLiteral("warblet.log"))}};
+    QWidget recorder;
+    bool menuApp = false;
+    QStringList events;
+    std::vector<WBAlert> alerts;
+    std::unique_ptr<WBLaunch> launch;
+};
+
+struct EngineCheck
+{
+    const char* name;
+    bool reachable;
+    bool devices;
+    const char* title;
+    QStringList buttons;
+};
+
+class WBLaunchEngineCheckTest : public WBLaunchTest, public testing::WithParamInterface<EngineCheck>
+{
+};
+
+TEST_P(WBLaunchEngineCheckTest, EndsTheLaunchWithItsAlertBeforeAnythingIsBuilt)
+{
+    const EngineCheck& check = GetParam();
+    backend.setReachable(check.reachable);
+    if (!check.devices)
+        backend.setDevices({});
+    WBLaunch& launch = make({}, &backend);
+    EXPECT_FALSE(launch.init());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QString::fromLatin1(check.title));
+    EXPECT_EQ(alerts[0].buttons, check.buttons);
+    EXPECT_TRUE(alerts[0].critical);
+    // Nothing was built, so nothing can be completed.
+    launch.completeLaunch();
+    EXPECT_FALSE(launch.isComplete());
+    EXPECT_EQ(events, QStringList{QStringLiteral("alert ") + QString::fromLatin1(check.title)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, WBLaunchEngineCheckTest,
+    testing::Values(
+        EngineCheck{"NoSoundServer", false, true, "Could Not Create Audio Channel", {}},
+        EngineCheck{
+            "NoRecordingDevice", true, false, "No Recording Devices", {QStringLiteral("Quit")}}),
+    [](const testing::TestParamInfo<EngineCheck>& info) { return info.param.name; });
+
+TEST_F(WBLaunchTest, TheRecorderComesFirstAndTheRestFollowsItsFirstFrameOnce)
+{
+    WBLaunch& launch = make();
+    launchUpToTheEventLoop(launch);
+    EXPECT_FALSE(launch.isMenuApp());
+    EXPECT_TRUE(launch.launchTime().isValid());
+    EXPECT_EQ(events, (QStringList{"build", "make recorder", "show recorder"}));
+    EXPECT_FALSE(launch.isComplete());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.isComplete(); }));
+    EXPECT_EQ(events, (QStringList{"build", "make recorder", "show recorder", "complete", "finish",
+                                   "completed"}));
+    // The other way there (the fallback a second on) and any later request change nothing.
+    ASSERT_TRUE(WBWaitForTimersDue(1000));
+    launch.completeLaunch();
+    EXPECT_EQ(events.count(QStringLiteral("complete")), 1);
+    // The crash check ran: a first launch stores the date it starts looking from.
+    EXPECT_TRUE(
+        defaults.objectForKey(QLatin1String(WBCrashReporter::kLastCrashReportDateKey)).isValid());
+}
+
+TEST_F(WBLaunchTest, WithoutTheRecorderTheRestComesAtTheNextTurnOfTheLoop)
+{
+    menuApp = true;
+    WBLaunch& launch = make({false, false});
+    launchUpToTheEventLoop(launch);
+    EXPECT_TRUE(launch.isMenuApp());
+    EXPECT_EQ(events, (QStringList{"build", "make recorder"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(launch.isComplete());
+    EXPECT_EQ(events, (QStringList{"build", "make recorder", "complete", "finish", "completed"}));
+    EXPECT_FALSE(recorder.isVisible());
+}
+
+TEST_F(WBLaunchTest, WhatNeedsTheLaunchCompletesItAtOnceButNotAfterAQuit)
+{
+    WBLaunch& launch = make();
+    launch.completeLaunch();
+    EXPECT_FALSE(launch.isComplete()) << "nothing to complete before the build";
+    ASSERT_TRUE(launch.init());
+    launch.awakeFromNib();
+    // A D-Bus call before the recorder's first frame.
+    launch.completeLaunch();
+    EXPECT_TRUE(launch.isComplete());
+    EXPECT_EQ(events, (QStringList{"build", "complete", "finish", "completed"}));
+
+    // A quit decided between the steps leaves nothing more to start.
+    events.clear();
+    WBLaunch& second = make();
+    ASSERT_TRUE(second.init());
+    quit.setSkipReminderExistsMsg(true);
+    quit.quitApplication();
+    EXPECT_TRUE(second.shouldEndLaunch());
+    second.completeLaunch();
+    EXPECT_FALSE(second.isComplete());
+    EXPECT_EQ(events, QStringList{"build"});
+}
+
+TEST_F(WBLaunchTest, OnlyWithTheFrontOptionIsAWindowBroughtToTheFront)
+{
+    QWidget other;
+    recorder.show();
+    other.show();
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "-f" : "no -f");
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        WBLaunch& launch = make({true, front});
+        launch.activateIfNeeded(&recorder);
+        ASSERT_TRUE(WBWaitForTimersDue(0));
+        EXPECT_EQ(QApplication::activeWindow(), front ? &recorder : &other);
+    }
+}
+
+} // namespace
