@@ -17,6 +17,12 @@ WBAlertPresenter::Boxes& boxes()
     return installed;
 }
 
+bool& closing()
+{
+    static bool isClosing = false;
+    return isClosing;
+}
+
 int logOnly(const WBAlert& alert)
 {
     qWarning().noquote() << "alert:" << alert.title << "--" << alert.message;
@@ -27,6 +33,10 @@ int logOnly(const WBAlert& alert)
 
 int WBAlertPresenter::runModal(const WBAlert& alert)
 {
+    if (closing()) {
+        qWarning().noquote() << "alert closed as the program quits:" << alert.title;
+        return cancelAnswer(alert);
+    }
     if (replacement())
         return replacement()(alert);
     if (boxes().runModal)
@@ -36,6 +46,14 @@ int WBAlertPresenter::runModal(const WBAlert& alert)
 
 void WBAlertPresenter::beginSheet(const WBAlert& alert, Completion completion)
 {
+    if (closing()) {
+        qWarning().noquote() << "alert closed as the program quits:" << alert.title;
+        QTimer::singleShot(0, [completion, answer = cancelAnswer(alert)] {
+            if (completion)
+                completion(answer);
+        });
+        return;
+    }
     if (!replacement() && boxes().beginSheet) {
         boxes().beginSheet(alert, std::move(completion));
         return;
@@ -45,6 +63,25 @@ void WBAlertPresenter::beginSheet(const WBAlert& alert, Completion completion)
         if (completion)
             completion(answer);
     });
+}
+
+void WBAlertPresenter::setClosingAlerts(bool isClosing)
+{
+    closing() = isClosing;
+    if (isClosing && boxes().closeAll)
+        boxes().closeAll();
+}
+
+bool WBAlertPresenter::isClosingAlerts()
+{
+    return closing();
+}
+
+int WBAlertPresenter::cancelAnswer(const WBAlert& alert)
+{
+    if (alert.buttons.size() <= 1)
+        return 0;
+    return alert.buttons.size() == 2 ? 1 : -1;
 }
 
 void WBAlertPresenter::setBoxes(Boxes installed)

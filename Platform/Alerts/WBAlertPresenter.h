@@ -27,11 +27,13 @@ public:
     using Presenter = std::function<int(const WBAlert&)>;
     using Completion = std::function<void(int)>;
 
-    // How the program shows alerts: modally, and as a sheet answering later.
+    // How the program shows alerts: modally, and as a sheet answering later; and how it closes
+    // every one that is up, each answering as its cancel would.
     struct Boxes
     {
         Presenter runModal;
         std::function<void(const WBAlert&, Completion)> beginSheet;
+        std::function<void()> closeAll;
     };
 
     // Application-modal: returns when the user has answered. Without boxes or a replacement
@@ -40,6 +42,15 @@ public:
     // Window-modal on alert.window (application-modal without one); completion is called with
     // the answer after this returns.
     static void beginSheet(const WBAlert& alert, Completion completion = {});
+
+    // While on (a quit on its way through a step of the launch, which nobody is to hold up):
+    // every alert that is up closes as its cancel would, and each one asked for meanwhile
+    // answers so at once, without being shown.
+    static void setClosingAlerts(bool closing);
+    static bool isClosingAlerts();
+    // What the alert's cancel answers, as Escape does: its one button, the second of two; -1
+    // (dismissed without choosing) among more.
+    static int cancelAnswer(const WBAlert& alert);
 
     // The program's own alert boxes, installed once at start.
     static void setBoxes(Boxes boxes);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSpacerItem>
@@ -18,6 +19,13 @@ QSet<QString>& shownAlerts()
 {
     static QSet<QString> shown;
     return shown;
+}
+
+// The boxes on screen, the newest last.
+QList<QPointer<QMessageBox>>& openBoxes()
+{
+    static QList<QPointer<QMessageBox>> open;
+    return open;
 }
 
 QString keyOf(const WBAlert& alert)
@@ -56,6 +64,8 @@ QMessageBox* makeBox(const WBAlert& alert)
         if (i == 0)
             box->setDefaultButton(button);
     }
+    box->setProperty("wbCancel", WBAlertPresenter::cancelAnswer(alert));
+    openBoxes().append(box);
     // The box makes itself as narrow as its texts allow; a strut across its grid keeps the
     // window wide enough for the whole title.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
@@ -70,6 +80,27 @@ void activate(QMessageBox* box)
 {
     box->raise();
     box->activateWindow();
+}
+
+// Closes the box as its cancel button would, or without an answer when it has none.
+void cancel(QMessageBox* box)
+{
+    const int answer = box->property("wbCancel").toInt();
+    for (QAbstractButton* button : box->buttons())
+        if (answer >= 0 && button->property("wbIndex").toInt() == answer) {
+            button->click();
+            return;
+        }
+    box->reject();
+}
+
+void closeAll()
+{
+    // The newest first: a box opened over another closes before the one below it.
+    const QList<QPointer<QMessageBox>> open = openBoxes();
+    for (auto box = open.crbegin(); box != open.crend(); ++box)
+        if (*box)
+            cancel(*box);
 }
 
 int answerOf(QMessageBox* box)
@@ -92,6 +123,7 @@ int runModal(const WBAlert& alert)
     }
     box->exec();
     const int answer = answerOf(box);
+    openBoxes().removeAll(box);
     delete box;
     shownAlerts().remove(key);
     return answer;
@@ -112,6 +144,7 @@ void beginSheet(const WBAlert& alert, WBAlertPresenter::Completion completion)
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [box, completion, key] {
         shownAlerts().remove(key);
+        openBoxes().removeAll(box);
         if (completion)
             completion(answerOf(box));
     });
@@ -126,7 +159,7 @@ namespace WBMessageBoxes {
 
 void install()
 {
-    WBAlertPresenter::setBoxes({runModal, beginSheet});
+    WBAlertPresenter::setBoxes({runModal, beginSheet, closeAll});
 }
 
 } // namespace WBMessageBoxes

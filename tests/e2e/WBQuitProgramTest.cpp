@@ -1,12 +1,16 @@
 // Quitting the whole program at any moment. A quit over the bus, or SIGTERM, while a launch
-// alert is up (a damaged store, a wake helper that cannot be set up, the crash-report window)
-// ends the program once the alert is closed, with exit status 0 and its stores saved. A quit
-// from the tray brings the reminders question in front of another program's window, and a
-// quit over the bus meanwhile is not undone by that question's Cancel.
+// alert is up (a damaged store, no sound server, a wake helper that cannot be set up, the
+// crash-report window) closes the alert as its cancel would and ends the program at once, with
+// its stores saved; so does one while a crash report or a support request waits for a server
+// that never answers, giving the post up. A quit from the tray brings the reminders question in
+// front of another program's window, and a quit over the bus meanwhile is not undone by that
+// question's Cancel.
 
 #include "WBLibraryRows.h"
 #include "WBProgramRun.h"
+#include "WBPropertyList.h"
 #include "WBTestFiles.h"
+#include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
 
 #include <QDBusArgument>
@@ -14,6 +18,7 @@
 #include <QDBusObjectPath>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -188,6 +193,15 @@ protected:
 
     QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
     QString settingsFile() const { return home.file(".config/Warblet/org.warblet.Warblet.plist"); }
+    // When the crash-report window last closed, from the settings.
+    QDateTime lastCrashReport() const
+    {
+        const double seconds = WBPropertyList::readFile(settingsFile())
+                                   .toMap()
+                                   .value(QStringLiteral("WBCrashReporterLastCrashReportDate"))
+                                   .toDouble();
+        return QDateTime::fromMSecsSinceEpoch(qint64((seconds + 978307200.0) * 1000.0));
+    }
     QString mainStore() const { return home.file(".local/share/Warblet/Warblet.xml"); }
     QString notesStore() const { return home.file("Music/Warblet/Warblet Library.dat"); }
     QString deletedNote() const { return home.file("Music/Warblet/Deleted.mov"); }
@@ -256,18 +270,18 @@ protected:
 // The launch alerts, how each is brought about, and how the quit is asked for while it is up.
 enum class Cause
 {
-    DamagedStore, // the main store is not a store
-    WakeHelper,   // a reminder asks for the wake helper, which cannot be set up here
-    CrashLog,     // the last run was killed by a fatal signal
+    DamagedStore,  // the main store is not a store
+    NoSoundServer, // no sound server answers: the engine has no audio channel
+    WakeHelper,    // a reminder asks for the wake helper, which cannot be set up here
+    CrashLog,      // the last run was killed by a fatal signal
 };
 
 struct LaunchAlert
 {
     const char* name;
     Cause cause;
-    const char* title;    // of the alert's window
-    const char* closeKey; // the user's answer
-    bool bySignal;        // SIGTERM rather than the bus's Quit
+    const char* title; // of the alert's window
+    bool bySignal;     // SIGTERM rather than the bus's Quit
 };
 
 class WBQuitDuringLaunchAlertTest : public WBQuitProgramTest,
@@ -275,7 +289,7 @@ class WBQuitDuringLaunchAlertTest : public WBQuitProgramTest,
 {
 };
 
-TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStoresSaved)
+TEST_P(WBQuitDuringLaunchAlertTest, ClosesTheAlertAsItsCancelWouldAndEndsTheProgramAtOnce)
 {
     const LaunchAlert& alert = GetParam();
     makeLibraryWithDeletedNote(alert.cause == Cause::CrashLog);
@@ -286,33 +300,40 @@ TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStore
         damaged = "<not a store";
         ASSERT_TRUE(writeFile(mainStore(), damaged));
     }
+    if (alert.cause == Cause::NoSoundServer)
+        home.setVariable("PULSE_SERVER", QStringLiteral("unix:") + home.file("no-sound-server"));
     // The test environment has no system bus: pkexec cannot ask polkit and answers 127.
     if (alert.cause == Cause::WakeHelper) {
         ASSERT_TRUE(writeFile(mainStore(), withArmedReminder(WBReadFile(mainStore()))));
     }
+    const QDateTime reported = lastCrashReport();
 
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     const QString window = WBProgramRun::waitForWindow(QString::fromLatin1(alert.title));
     ASSERT_FALSE(window.isEmpty()) << alert.title;
+    QElapsedTimer clock;
+    clock.start();
     if (alert.bySignal) {
         ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
     } else {
         const QDBusMessage reply = run.call(QStringLiteral("Quit"));
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
-    // The alert stays for the user to read; a second request changes nothing. Each has been
-    // handled once the program answers a later call.
-    ASSERT_TRUE(WBProgramRun::waitForAnswer());
-    EXPECT_EQ(run.process().state(), QProcess::Running);
-    EXPECT_EQ(WBProgramRun::windowId(QString::fromLatin1(alert.title)), window);
-    EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(WBProgramRun::waitForAnswer());
-    EXPECT_EQ(run.process().state(), QProcess::Running);
-    EXPECT_EQ(WBProgramRun::windowId(QString::fromLatin1(alert.title)), window);
-
-    ASSERT_TRUE(WBProgramRun::key(window, QString::fromLatin1(alert.closeKey)));
-    ASSERT_TRUE(run.waitForExit()) << "the program stayed after its alert closed";
+    // Nobody answers the alert: the quit closes it.
+    ASSERT_TRUE(run.waitForExit()) << "the program stayed while its alert was up";
+    const qint64 endedAfter = clock.elapsed();
+    std::printf("ended %lld ms after the quit\n", endedAfter);
+    // Far sooner than anyone could answer; the figure is bench/QuitBenchmark's.
+    EXPECT_LT(endedAfter, WBProgramRun::kReactionMs / 3);
     EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    if (alert.cause == Cause::NoSoundServer) {
+        // Without a channel there is no launch to quit: the program ends as the alert's
+        // button ends it, and touches no file.
+        EXPECT_EQ(run.process().exitCode(), 1);
+        EXPECT_EQ(storedNotes(), 1);
+        EXPECT_EQ(WBReadFile(deletedNote()), QByteArray("take"));
+        return;
+    }
     EXPECT_EQ(run.process().exitCode(), 0);
     // The quit purged the deleted note and saved the library, and only then trashed its file.
     EXPECT_EQ(storedNotes(), 0);
@@ -324,19 +345,137 @@ TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStore
     if (alert.cause == Cause::WakeHelper) {
         EXPECT_TRUE(WBReadFile(mainStore()).contains("<entity name=\"Reminder\" lastKey=\"1\""));
     }
+    if (alert.cause == Cause::CrashLog) {
+        // Closed as Cancel closes it: this crash is not offered again.
+        EXPECT_GT(lastCrashReport(), reported);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LaunchAlerts, WBQuitDuringLaunchAlertTest,
-    testing::Values(
-        LaunchAlert{"DamagedStoreQuitOverTheBus", Cause::DamagedStore,
-                    "could not be opened because it is not in the right format", "Return", false},
-        LaunchAlert{"WakeHelperQuitOverTheBus", Cause::WakeHelper,
-                    "^Could Not Setup Awake From Sleep$", "Return", false},
-        LaunchAlert{"CrashReportQuitOverTheBus", Cause::CrashLog, "^Crash Report$", "Escape",
-                    false},
-        LaunchAlert{"CrashReportSIGTERM", Cause::CrashLog, "^Crash Report$", "Escape", true}),
+    testing::Values(LaunchAlert{"DamagedStoreQuitOverTheBus", Cause::DamagedStore,
+                                "could not be opened because it is not in the right format", false},
+                    LaunchAlert{"NoSoundServerQuitOverTheBus", Cause::NoSoundServer,
+                                "^Could Not Create Audio Channel$", false},
+                    LaunchAlert{"NoSoundServerSIGTERM", Cause::NoSoundServer,
+                                "^Could Not Create Audio Channel$", true},
+                    LaunchAlert{"WakeHelperQuitOverTheBus", Cause::WakeHelper,
+                                "^Could Not Setup Awake From Sleep$", false},
+                    LaunchAlert{"WakeHelperSIGTERM", Cause::WakeHelper,
+                                "^Could Not Setup Awake From Sleep$", true},
+                    LaunchAlert{"CrashReportQuitOverTheBus", Cause::CrashLog, "^Crash Report$",
+                                false},
+                    LaunchAlert{"CrashReportSIGTERM", Cause::CrashLog, "^Crash Report$", true}),
     [](const testing::TestParamInfo<LaunchAlert>& info) { return info.param.name; });
+
+// A form post to a web service that takes the request and never answers, and how the quit is
+// asked for while the post waits.
+struct PendingPost
+{
+    const char* name;
+    bool crashReport; // else the support-request form
+    bool bySignal;
+};
+
+class WBQuitDuringAPostTest : public WBQuitProgramTest,
+                              public testing::WithParamInterface<PendingPost>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        server.setAnswers(false);
+        home.setVariable("EMAIL", QStringLiteral("ann@example.com"));
+    }
+
+    void useServer()
+    {
+        QVariantMap settings = WBPropertyList::readFile(settingsFile()).toMap();
+        settings.insert(QStringLiteral("supportServiceHost"), server.hostSetting());
+        ASSERT_TRUE(WBPropertyList::writeFile(settingsFile(), settings));
+    }
+
+    WBTestHTTPServer server;
+};
+
+TEST_P(WBQuitDuringAPostTest, AbandonsThePostAndEndsTheProgramAtOnce)
+{
+    const PendingPost& post = GetParam();
+    makeLibraryWithDeletedNote(post.crashReport);
+    if (HasFatalFailure())
+        return;
+    useServer();
+    const QDateTime reported = lastCrashReport();
+    if (post.crashReport) {
+        // The report goes before the log is this run's: what is said of it is on standard error.
+        run.process().setProcessChannelMode(QProcess::SeparateChannels);
+        ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+        const QString window = WBProgramRun::waitForWindow(QStringLiteral("^Crash Report$"));
+        ASSERT_FALSE(window.isEmpty());
+        // The address is filled in from the user's card; Return sends.
+        ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("Return")));
+    } else {
+        ASSERT_TRUE(run.start());
+        const QDBusMessage reply = run.call(
+            QStringLiteral("OpenURL"), {QStringLiteral("warblet-support://support@warblet.org")});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const QString form = WBProgramRun::waitForWindow(QStringLiteral("^Email Support$"));
+        ASSERT_FALSE(form.isEmpty());
+        ASSERT_TRUE(WBProgramRun::key(form, QStringLiteral("Tab")));
+        ASSERT_TRUE(WBProgramRun::type(form, QStringLiteral("Nothing is heard.")));
+        // Send sits in the bottom right corner.
+        QSize size;
+        for (const QString& line :
+             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), form})
+                 .split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("WIDTH=")))
+                size.setWidth(line.mid(6).toInt());
+            if (line.startsWith(QLatin1String("HEIGHT=")))
+                size.setHeight(line.mid(7).toInt());
+        }
+        ASSERT_TRUE(size.isValid());
+        ASSERT_TRUE(WBProgramRun::click(form, size.width() - 50, size.height() - 25));
+    }
+    ASSERT_TRUE(server.waitForRequests(1, WBProgramRun::kReactionMs));
+    // The answer is awaited: the program goes on answering meanwhile.
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+
+    QElapsedTimer clock;
+    clock.start();
+    if (post.bySignal) {
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+    } else {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    ASSERT_TRUE(run.waitForExit()) << "the program stayed for the post's answer";
+    const qint64 endedAfter = clock.elapsed();
+    std::printf("ended %lld ms after the quit\n", endedAfter);
+    // Well before the post's own timeout (30 s) would give it up; the figure is
+    // bench/QuitBenchmark's.
+    EXPECT_LT(endedAfter, WBProgramRun::kReactionMs / 3);
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+    const QByteArray said =
+        post.crashReport ? run.process().readAllStandardError() : WBReadFile(logFile());
+    EXPECT_TRUE(said.contains("abandoned before its answer")) << said.constData();
+    // Nothing that was to be saved is lost: the purge and the save of the quit, and the date of
+    // the crash report that Cancel would store.
+    EXPECT_EQ(storedNotes(), 0);
+    EXPECT_EQ(WBReadFile(trashedNote()), QByteArray("take"));
+    if (post.crashReport) {
+        EXPECT_GT(lastCrashReport(), reported);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Posts, WBQuitDuringAPostTest,
+                         testing::Values(PendingPost{"SupportRequestQuitOverTheBus", false, false},
+                                         PendingPost{"SupportRequestSIGTERM", false, true},
+                                         PendingPost{"CrashReportQuitOverTheBus", true, false},
+                                         PendingPost{"CrashReportSIGTERM", true, true}),
+                         [](const testing::TestParamInfo<PendingPost>& info) {
+                             return info.param.name;
+                         });
 
 // Where the program's windows stand when the reminders question comes up.
 struct TrayQuit

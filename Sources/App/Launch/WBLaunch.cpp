@@ -47,6 +47,7 @@ WBLaunch::WBLaunch(Collaborators collaborators, QObject* parent)
       mQuit(collaborators.quit), mCrashReporter(collaborators.crashReporter),
       mSteps(std::move(collaborators.steps))
 {
+    connect(&mQuit, &WBQuitPath::quitRequested, this, &WBLaunch::p_quitRequested);
 }
 
 int WBLaunch::run(WBApplication& application, WBScriptingService& scripting,
@@ -165,16 +166,20 @@ void WBLaunch::completeLaunch()
         return;
     mComplete = true;
     mSteps.complete();
-    mCrashReporter.checkForCrash(false);
+    // A crash report that a quit on its way would only close waits for the next launch.
+    if (!mClosingAlerts)
+        mCrashReporter.checkForCrash(false);
     mSteps.finish();
     emit completed();
     // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
     // bus, the signals and the tray) is decided now, and later ones as they come.
+    p_endClosingAlerts();
     mQuit.launchDidEnd();
 }
 
 bool WBLaunch::shouldEndLaunch(bool lastStep)
 {
+    p_endClosingAlerts();
     // Without init there are no later steps (completeLaunch) to end the launch.
     return mQuit.shouldEndLaunch(lastStep && !mBuilt);
 }
@@ -185,4 +190,22 @@ void WBLaunch::activateIfNeeded(QWidget* window) const
         return;
     window->raise();
     window->activateWindow();
+}
+
+void WBLaunch::p_quitRequested()
+{
+    // After the launch a quit is decided from whatever event loop it came in.
+    if (mQuit.hasLaunchEnded())
+        return;
+    mClosingAlerts = true;
+    WBAlertPresenter::setClosingAlerts(true);
+    mCrashReporter.closeWindow();
+}
+
+void WBLaunch::p_endClosingAlerts()
+{
+    if (!mClosingAlerts)
+        return;
+    mClosingAlerts = false;
+    WBAlertPresenter::setClosingAlerts(false);
 }

@@ -20,8 +20,9 @@ class WBScriptingService;
 // The program's launch, step by step: one instance per user, the engine's checks (whose alerts
 // end the program), what the delegate builds, the first crash check, the recorder window (not
 // shown with "-S"), and after its first frame the rest: the delegate's last steps and the second
-// crash check. A quit asked for meanwhile is decided once the step it came in is over. Main
-// thread only.
+// crash check. A quit asked for meanwhile closes the launch's alerts as their cancel would (a
+// report on its way is abandoned) and is decided once the step it came in is over. Main thread
+// only.
 class WBLaunch : public QObject
 {
     Q_OBJECT
@@ -92,6 +93,11 @@ protected:
 
 private:
     void p_showRecorder();
+    // A quit asked for during a step: the alerts that hold the step close as their cancel would,
+    // and those it would show meanwhile answer so at once.
+    void p_quitRequested();
+    // The step is over: alerts are shown again (the quit's own questions among them).
+    void p_endClosingAlerts();
 
     WBCommandLine mOptions;
     WBLibrary& mLibrary;
@@ -102,4 +108,5 @@ private:
     bool mBuilt = false;
     bool mComplete = false;
     bool mIsMenuApp = false;
+    bool mClosingAlerts = false;
 };

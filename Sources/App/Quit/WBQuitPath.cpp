@@ -53,6 +53,8 @@ void WBQuitPath::p_requestQuit(const WBQuitRequests::Request& request)
         QString::fromLatin1(kWBApplicationWillTerminateNotification));
     mQuitRequests.ask(request);
     QTimer::singleShot(0, this, &WBQuitPath::p_terminate);
+    if (!mQuitRequests.hasTerminated())
+        emit quitRequested();
 }
 
 bool WBQuitPath::shouldEndLaunch(bool launchEnds)
@@ -146,6 +148,7 @@ void WBQuitPath::p_commitData(QSessionManager& manager)
     if (mQuitRequests.hasTerminated())
         return;
     mQuitRequests.ask({mSkipReminderExistsMsg, false});
+    emit quitRequested();
     // During the launch, or while a quit's question is up, the request waits for its turn and
     // the session is not held up.
     if (!mLaunchEnded || mQuitRequests.isDeciding())

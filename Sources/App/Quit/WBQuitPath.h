@@ -75,7 +75,12 @@ public:
     // The launch's last step is over: a quit asked for meanwhile is decided now, and later ones
     // as they come.
     void launchDidEnd();
+    bool hasLaunchEnded() const { return mLaunchEnded; }
     bool hasTerminated() const { return mQuitRequests.hasTerminated(); }
+
+signals:
+    // A quit was asked for (and waits for its turn or is being decided).
+    void quitRequested();
 
 private:
     void p_requestQuit(const WBQuitRequests::Request& request);

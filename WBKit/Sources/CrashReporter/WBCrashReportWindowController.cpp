@@ -114,6 +114,10 @@ void WBCrashReportWindowController::send()
     oSpinner->setVisible(true);
     const bool sent = p_sendReport();
     oSpinner->setVisible(false);
+    if (mQuitting) {
+        cancel();
+        return;
+    }
     if (sent) {
         hide();
         done(1);
@@ -134,6 +138,17 @@ void WBCrashReportWindowController::cancel()
     done(0);
 }
 
+void WBCrashReportWindowController::closeForQuit()
+{
+    mQuitting = true;
+    // The post's event loop ends, and send goes on as after Cancel.
+    if (mSending) {
+        mAbandon.abandon();
+        return;
+    }
+    cancel();
+}
+
 void WBCrashReportWindowController::reject()
 {
     cancel();
@@ -152,7 +167,7 @@ bool WBCrashReportWindowController::p_sendReport()
                           .arg(email(), description())
                           .toUtf8() +
                       mReport.toUtf8());
-    const int status = WBFormPost::post(mEndpoint, "WBCrashReporter", form, mTimeoutMs);
+    const int status = WBFormPost::post(mEndpoint, "WBCrashReporter", form, mTimeoutMs, &mAbandon);
     mSending = false;
     oButtons->setEnabled(true);
     oEmail->setReadOnly(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WBNetworkFormPost.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -34,6 +36,9 @@ public:
     // posts the report and closes, or says the post failed and stays open for another try.
     void send();
     void cancel();
+    // The program quits: a report on its way is abandoned, and the window closes as Cancel does.
+    void closeForQuit();
+    bool isSending() const { return mSending; }
 
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,4 +56,6 @@ private:
     QDialogButtonBox* oButtons = nullptr;
     bool mEmailMandatory = false;
     bool mSending = false;
+    bool mQuitting = false;
+    WBFormPostAbandon mAbandon;
 };

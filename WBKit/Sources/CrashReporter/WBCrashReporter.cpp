@@ -94,6 +94,12 @@ QString WBCrashReporter::crashReportsSince(double lastReportDate) const
     return report;
 }
 
+void WBCrashReporter::closeWindow()
+{
+    if (mWindow)
+        mWindow->closeForQuit();
+}
+
 bool WBCrashReporter::checkForCrash(bool emailMandatory)
 {
     const QString dateKey = QLatin1String(kLastCrashReportDateKey);
@@ -118,7 +124,9 @@ bool WBCrashReporter::checkForCrash(bool emailMandatory)
         WBCrashReportWindowController window(endpoint, mTimeoutMs);
         window.setCrashReportLog(report);
         window.setEmailMandatory(emailMandatory);
+        mWindow = &window;
         window.exec();
+        mWindow = nullptr;
         mDefaults.setObject(dateKey, secondsSinceReferenceDate(QDateTime::currentDateTimeUtc()));
         mDefaults.synchronize();
         return true;

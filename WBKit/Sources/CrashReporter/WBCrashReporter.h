@@ -3,9 +3,11 @@
 #include "WBSupportService.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class WBCrashReportWindowController;
 class WBUserDefaults;
 
 // Looks for crash logs written since the last report and offers to send them, with the log of
@@ -38,6 +40,9 @@ public:
     // Answers whether the crash-report window was shown. The e-mail address is required when
     // the flag says so.
     bool checkForCrash(bool emailMandatory);
+    // The program quits: the crash-report window, while it is up, closes as its Cancel does (a
+    // report on its way is abandoned).
+    void closeWindow();
 
     // The report text for crash logs newer than the date (empty when there is none), the main
     // log not yet appended. Only regular files are read, never through a symbolic link.
@@ -51,4 +56,5 @@ private:
     WBUserDefaults& mDefaults;
     Locations mLocations;
     int mTimeoutMs;
+    QPointer<WBCrashReportWindowController> mWindow;
 };

@@ -41,8 +41,17 @@ wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error)
     body->setParent(reply);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Abandoned from another thread, or from a call that this loop serves: the reply is aborted
+    // on this thread, from the loop.
+    if (request.abandon)
+        request.abandon->setOnAbandon([reply] {
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        });
     if (!reply->isFinished())
         loop.exec();
+    // From here on nothing reaches the reply, which goes; a call queued for it goes with it.
+    if (request.abandon)
+        request.abandon->setOnAbandon({});
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200 && error)
         *error = reply->errorString();

@@ -37,7 +37,8 @@ WBNetworkFormPostFunction loadModule(QString* error)
 
 namespace WBFormPost {
 
-int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& form, int timeoutMs)
+int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& form, int timeoutMs,
+         WBFormPostAbandon* abandon)
 {
     if (!url.isValid()) {
         WBLog(QStringLiteral("No address for the web service; nothing was sent"));
@@ -56,9 +57,13 @@ int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& fo
                                            form.boundary(),
                                            form.contentType(),
                                            timeoutMs,
-                                           WBSupportService::isLoopback(url)};
+                                           WBSupportService::isLoopback(url),
+                                           abandon};
     const int status = postForm(request, &error);
-    if (status != 200)
+    if (status != 200 && abandon && abandon->isAbandoned())
+        WBLog(QStringLiteral("Post to %1 abandoned before its answer")
+                  .arg(url.toString(QUrl::RemoveUserInfo)));
+    else if (status != 200)
         WBLog(
             QStringLiteral("Post to %1 failed: %2").arg(url.toString(QUrl::RemoveUserInfo), error));
     return status;

@@ -16,7 +16,7 @@ using Completion = std::function<void(int statusCode)>;
 
 // Called on the main thread. The request is posted to the URL on a new thread; the completion
 // runs on the main thread afterwards, unless the context object is gone by then. Quitting the
-// application waits for a post under way (at most its timeout).
+// application abandons a post under way (logged) and waits only for its thread to end.
 void send(const WBSupportRequest& request, const QUrl& url, int timeoutMs, QObject* context,
           Completion completion);
 } // namespace WBSupportRequestSender

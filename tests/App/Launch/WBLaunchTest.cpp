@@ -16,11 +16,16 @@
 #include "WBUserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,7 +69,11 @@ protected:
                                   recorder.show();
                                   return &recorder;
                               },
-                              [this] { events << QStringLiteral("complete"); },
+                              [this] {
+                                  events << QStringLiteral("complete");
+                                  if (duringComplete)
+                                      duringComplete();
+                              },
                               [this] { events << QStringLiteral("finish"); },
                               [this](const QString& url) { events << url; }};
         launch = std::make_unique<WBLaunch>(
@@ -96,6 +105,7 @@ protected:
                                    home.file(QStringLiteral("warblet.log"))}};
     QWidget recorder;
     bool menuApp = false;
+    std::function<void()> duringComplete;
     QStringList events;
     std::vector<WBAlert> alerts;
     std::unique_ptr<WBLaunch> launch;
@@ -212,6 +222,63 @@ TEST_F(WBLaunchTest, OnlyWithTheFrontOptionIsAWindowBroughtToTheFront)
         ASSERT_TRUE(WBWaitForTimersDue(0));
         EXPECT_EQ(QApplication::activeWindow(), front ? &recorder : &other);
     }
+}
+
+// A quit over the bus or by a signal while a launch alert is up: the alert closes as its cancel
+// would, and the quit is decided at the end of the step, with the quit's own questions shown.
+TEST_F(WBLaunchTest, AQuitDuringTheEnginesAlertClosesItAndEndsTheLaunchAtTheStepsEnd)
+{
+    WBAlertPresenter::setPresenter({});
+    backend.setReachable(false);
+    WBLaunch& launch = make({}, &backend);
+    QTimer::singleShot(0, [this] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
+        quit.setSkipReminderExistsMsg(true);
+        quit.quitApplication();
+    });
+    EXPECT_FALSE(launch.init());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(WBAlertPresenter::isClosingAlerts());
+    EXPECT_TRUE(launch.shouldEndLaunch(true));
+    EXPECT_FALSE(WBAlertPresenter::isClosingAlerts());
+}
+
+TEST_F(WBLaunchTest, AQuitDuringTheLastStepsAlertsClosesThemAndSkipsTheCrashReport)
+{
+    WBAlertPresenter::setPresenter({});
+    // A crash to report, which the quit is not to wait for.
+    defaults.setObject(QLatin1String(WBCrashReporter::kLastCrashReportDateKey), 100.0);
+    QDir().mkpath(home.file(QStringLiteral("crashes")));
+    QFile log(home.file(QStringLiteral("crashes/warblet.crash.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("Signal: SIGSEGV\n");
+    log.close();
+    QStringList answers;
+    duringComplete = [&] {
+        QTimer::singleShot(0, [this] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
+            quit.setSkipReminderExistsMsg(true);
+            quit.quitApplication();
+        });
+        const WBAlert alert{QStringLiteral("Authorization Request for Awake From Sleep Cancelled"),
+                            QString(),
+                            {QStringLiteral("Try Again"), QStringLiteral("Cancel")},
+                            true,
+                            nullptr};
+        answers << QString::number(WBAlertPresenter::runModal(alert));
+        // Asked again meanwhile: answered at once, not shown.
+        answers << QString::number(WBAlertPresenter::runModal(alert));
+    };
+    WBLaunch& launch = make({false, false});
+    ASSERT_TRUE(launch.init());
+    launch.awakeFromNib();
+    launch.completeLaunch();
+    EXPECT_EQ(answers, (QStringList{"1", "1"}));
+    EXPECT_EQ(events, (QStringList{"build", "complete", "finish", "completed"}));
+    EXPECT_TRUE(quit.hasTerminated());
+    EXPECT_FALSE(WBAlertPresenter::isClosingAlerts());
+    EXPECT_EQ(defaults.doubleForKey(QLatin1String(WBCrashReporter::kLastCrashReportDateKey)), 100.0)
+        << "the crash is offered at the next launch";
 }
 
 } // namespace

@@ -139,3 +139,82 @@ INSTANTIATE_TEST_SUITE_P(
                     TitledAlert{"Authorization Request for Awake From Sleep Cancelled",
                                 "Warblet needs your password to setup your computer to awake "
                                 "from sleep for your reminders."}));
+
+// A quit on its way through the launch: the alerts up close as their cancel would, and those
+// asked for meanwhile answer so at once.
+struct ClosedAlert
+{
+    const char* name;
+    QStringList buttons;
+    int cancel; // what Escape answers
+};
+
+class WBAlertClosing : public testing::TestWithParam<ClosedAlert>
+{
+protected:
+    void TearDown() override { WBAlertPresenter::setClosingAlerts(false); }
+
+    static int visibleBoxes()
+    {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+        return count;
+    }
+};
+
+TEST_P(WBAlertClosing, AnAlertUpClosesAsItsCancelWouldAndLaterOnesAnswerSoAtOnce)
+{
+    const ClosedAlert& closed = GetParam();
+    const WBAlert alert{QStringLiteral("Could Not Setup Awake From Sleep"), QStringLiteral("why"),
+                        closed.buttons, true, nullptr};
+    EXPECT_EQ(WBAlertPresenter::cancelAnswer(alert), closed.cancel);
+
+    // Escape answers what the closing does.
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(WBAlertPresenter::runModal(alert), closed.cancel);
+
+    // A box on screen, and a sheet over it: both close when the quit comes.
+    int sheetAnswer = -2;
+    QTimer::singleShot(0, [&] {
+        WBAlertPresenter::beginSheet(
+            {QStringLiteral("Settings Cannot Be Saved"), QString(), closed.buttons, false, nullptr},
+            [&](int answer) { sheetAnswer = answer; });
+        ASSERT_TRUE(QTest::qWaitFor([] { return visibleBoxes() == 2; }, 10000));
+        WBAlertPresenter::setClosingAlerts(true);
+    });
+    EXPECT_EQ(WBAlertPresenter::runModal(alert), closed.cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheetAnswer == closed.cancel; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return visibleBoxes() == 0; }));
+
+    // Meanwhile nothing is shown: each alert answers at once, the sheet after the call returns.
+    EXPECT_EQ(WBAlertPresenter::runModal(alert), closed.cancel);
+    sheetAnswer = -2;
+    WBAlertPresenter::beginSheet(alert, [&](int answer) { sheetAnswer = answer; });
+    EXPECT_EQ(sheetAnswer, -2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheetAnswer == closed.cancel; }));
+    EXPECT_EQ(visibleBoxes(), 0);
+
+    // Once the quit is decided, alerts show again.
+    WBAlertPresenter::setClosingAlerts(false);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = QTest::qWaitFor([] { return visibleBoxes() == 1; }, 10000);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->buttons().first()->click();
+    });
+    WBAlertPresenter::runModal(alert);
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, WBAlertClosing,
+    testing::Values(ClosedAlert{"OK", {}, 0}, ClosedAlert{"Quit", {QStringLiteral("Quit")}, 0},
+                    ClosedAlert{"TryAgainOrCancel",
+                                {QStringLiteral("Try Again"), QStringLiteral("Cancel")},
+                                1}),
+    [](const testing::TestParamInfo<ClosedAlert>& info) { return info.param.name; });

@@ -501,6 +501,51 @@ TEST_F(WBCrashReporterTest, ServerThatNeverAnswersFailsWithinTheTimeout)
     EXPECT_GE(defaults->doubleForKey(kDateKey), now);
 }
 
+// The program quits while the report is on its way to a server that never answers: the post is
+// given up, and the window closes as Cancel does, with nothing more to answer.
+TEST_F(WBCrashReporterTest, AQuitDuringThePostAbandonsItAndClosesTheWindowAsCancelDoes)
+{
+    server.setAnswers(false);
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    WBCrashReporter patient = reporter(60000);
+    QPointer<WBCrashReportWindowController> shown;
+    qint64 elapsed = -1;
+    QElapsedTimer clock;
+    EXPECT_TRUE(check(
+        false,
+        [&](WBCrashReportWindowController* window) {
+            shown = window;
+            // The quit comes once the server has the request, from the post's own event loop.
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(server.waitForRequests(1));
+                EXPECT_TRUE(shown->isSending());
+                clock.start();
+                patient.closeWindow();
+            });
+            window->send();
+            elapsed = clock.elapsed();
+        },
+        &patient));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char(',')).toStdString();
+    EXPECT_LT(elapsed, 30000) << "the post waited for its timeout";
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+    // Nothing is up any more to close.
+    patient.closeWindow();
+}
+
+// Closed for a quit before Send, the window answers as after Cancel.
+TEST_F(WBCrashReporterTest, AQuitBeforeSendClosesTheWindowAsCancelDoes)
+{
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    WBCrashReporter patient = reporter();
+    EXPECT_TRUE(check(
+        true, [&](WBCrashReportWindowController*) { patient.closeWindow(); }, &patient));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+    // A later launch offers only a later crash.
+    EXPECT_FALSE(check(true));
+}
+
 TEST_F(WBCrashReporterTest, StoppedServerFails)
 {
     server.close();

@@ -335,3 +335,21 @@ TEST_F(WBSupportWindowTest, RequestOnItsWayIsNotChangedByAnotherOpening)
     ASSERT_TRUE(waitForAlerts(1, 10000));
     EXPECT_FALSE(form->isSending());
 }
+
+// The program quits while the request is on its way to a server that never answers: the post
+// is given up and the quit waits only for its thread, not for the answer or the timeout.
+TEST_F(WBSupportWindowTest, AQuitDuringThePostAbandonsItAndDoesNotWaitForAnAnswer)
+{
+    server.setAnswers(false);
+    WBSupportWindowController* form = openForm(60000);
+    form->setReplyTo(QStringLiteral("ann@example.com"));
+    form->send();
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(form->isSending());
+    QElapsedTimer clock;
+    clock.start();
+    // The end of the main loop, as every quit of the program comes to it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_LT(clock.elapsed(), 30000) << "the quit waited for the post's timeout";
+}
