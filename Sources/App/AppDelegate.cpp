@@ -21,6 +21,7 @@
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
 #include "WBMenuBarMode.h"
+#include "WBNoUpdater.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
 #include "WBPaths.h"
@@ -55,22 +56,11 @@ AppDelegate::AppDelegate(const WBCommandLine& options, QObject* parent)
       mQuit(new WBQuitPath(
           {*mLibrary, [this] { return p_shownRecorderWindow(); }, [this] { p_willTerminate(); }},
           this)),
-      mSettingsWarning(new WBSettingsWarning(mDefaults, this)),
+      mSettingsWarning(new WBSettingsWarning(mDefaults, this)), mUpdater(new WBNoUpdater(this)),
       mCrashReporter(mDefaults, WBCrashReporter::standardLocations()),
-      mLaunch(new WBLaunch({options,
-                            *mLibrary,
-                            *mQuit,
-                            mCrashReporter,
-                            {[] { return WBRecordingManager::defaultManager(); },
-                             [this] { return p_build(); }, [this] { recordWindowController(); },
-                             [this] {
-                                 WBRecordWindowController* recorder = recordWindowController();
-                                 p_openRecorderWindowFor(recorder);
-                                 return static_cast<QWidget*>(recorder->window());
-                             },
-                             [this] { p_completeLaunch(); }, [this] { p_finishLaunch(); },
-                             [this](const QString& url) { mScripting->handleGetURL(url); }}},
-                           this)),
+      mLaunch(new WBLaunch(
+          {options, *mLibrary, *mQuit, mCrashReporter, *mUpdater, mDefaults, p_launchSteps()},
+          this)),
       mScripting(std::make_unique<WBScriptingCommands>(WBScriptingCommands::Collaborators{
           [this] { mLaunch->completeLaunch(); },
           [this] { recordWindowController()->startStopRecording(this); },
@@ -100,6 +90,23 @@ WBScriptingTarget& AppDelegate::scripting() const
 }
 
 // The launch's steps.
+
+WBLaunch::Steps AppDelegate::p_launchSteps()
+{
+    WBLaunch::Steps steps;
+    steps.engine = [] { return WBRecordingManager::defaultManager(); };
+    steps.build = [this] { return p_build(); };
+    steps.makeRecorder = [this] { recordWindowController(); };
+    steps.showRecorder = [this]() -> QWidget* {
+        WBRecordWindowController* recorder = recordWindowController();
+        p_openRecorderWindowFor(recorder);
+        return recorder->window();
+    };
+    steps.complete = [this] { p_completeLaunch(); };
+    steps.finish = [this] { p_finishLaunch(); };
+    steps.openURL = [this](const QString& url) { mScripting->handleGetURL(url); };
+    return steps;
+}
 
 bool AppDelegate::p_build()
 {

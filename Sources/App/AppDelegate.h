@@ -3,6 +3,7 @@
 #include "WBActionsRecorder.h"
 #include "WBCommandLine.h"
 #include "WBCrashReporter.h"
+#include "WBLaunch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@ class WBActiveActionsController;
 class WBApplicationMenus;
 class WBCurrentRecording;
 class WBHotKeyManager;
-class WBLaunch;
 class WBLibrary;
 class WBMainMenu;
 class WBNotesWindowController;
@@ -29,6 +29,7 @@ class WBScriptingCommands;
 class WBScriptingTarget;
 class WBSettingsWarning;
 class WBStatusItem;
+class WBUpdater;
 class WBUserDefaults;
 
 // The application's delegate and the one place where its parts are put together: it builds
@@ -74,6 +75,7 @@ public:
 
 private:
     // The launch's steps (see WBLaunch::Steps).
+    WBLaunch::Steps p_launchSteps();
     bool p_build();
     void p_completeLaunch();
     void p_finishLaunch();
@@ -99,6 +101,7 @@ private:
     WBLibrary* mLibrary;
     WBQuitPath* mQuit;
     WBSettingsWarning* mSettingsWarning;
+    WBUpdater* mUpdater;
     WBCrashReporter mCrashReporter;
     WBLaunch* mLaunch;
     std::unique_ptr<WBScriptingCommands> mScripting;

@@ -13,6 +13,8 @@
 #include "WBScriptingService.h"
 #include "WBSingleInstance.h"
 #include "WBSystemTrayProbe.h"
+#include "WBUpdater.h"
+#include "WBUserDefaults.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -45,9 +47,13 @@ void showAlreadyRunning()
 WBLaunch::WBLaunch(Collaborators collaborators, QObject* parent)
     : QObject(parent), mOptions(collaborators.options), mLibrary(collaborators.library),
       mQuit(collaborators.quit), mCrashReporter(collaborators.crashReporter),
+      mUpdater(collaborators.updater), mDefaults(collaborators.defaults),
       mSteps(std::move(collaborators.steps))
 {
     connect(&mQuit, &WBQuitPath::quitRequested, this, &WBLaunch::p_quitRequested);
+    // The relaunch of an update asks nothing about reminders.
+    connect(&mUpdater, &WBUpdater::willRelaunch, this,
+            [this] { mQuit.setSkipReminderExistsMsg(true); });
 }
 
 int WBLaunch::run(WBApplication& application, WBScriptingService& scripting,
@@ -169,6 +175,8 @@ void WBLaunch::completeLaunch()
     // A crash report that a quit on its way would only close waits for the next launch.
     if (!mClosingAlerts)
         mCrashReporter.checkForCrash(false);
+    if (mDefaults.boolForKey(QStringLiteral("checkUpdateAtStartup")))
+        mUpdater.checkForUpdatesInBackground();
     mSteps.finish();
     emit completed();
     // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the

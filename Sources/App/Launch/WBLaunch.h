@@ -16,13 +16,15 @@ class WBLibrary;
 class WBQuitPath;
 class WBRecordingManager;
 class WBScriptingService;
+class WBUpdater;
+class WBUserDefaults;
 
 // The program's launch, step by step: one instance per user, the engine's checks (whose alerts
 // end the program), what the delegate builds, the first crash check, the recorder window (not
-// shown with "-S"), and after its first frame the rest: the delegate's last steps and the second
-// crash check. A quit asked for meanwhile closes the launch's alerts as their cancel would (a
-// report on its way is abandoned) and is decided once the step it came in is over. Main thread
-// only.
+// shown with "-S"), and after its first frame the rest: the delegate's last steps, the second
+// crash check and the update check (an update's relaunch quits without the reminders question). A
+// quit asked for meanwhile closes the launch's alerts as their cancel would (a report on its way is
+// abandoned) and is decided once the step it came in is over. Main thread only.
 class WBLaunch : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ public:
         WBLibrary& library;
         WBQuitPath& quit;
         WBCrashReporter& crashReporter;
+        WBUpdater& updater;
+        // "checkUpdateAtStartup".
+        const WBUserDefaults& defaults;
         Steps steps;
     };
 
@@ -103,6 +108,8 @@ private:
     WBLibrary& mLibrary;
     WBQuitPath& mQuit;
     WBCrashReporter& mCrashReporter;
+    WBUpdater& mUpdater;
+    const WBUserDefaults& mDefaults;
     Steps mSteps;
     QDateTime mLaunchTime;
     bool mBuilt = false;

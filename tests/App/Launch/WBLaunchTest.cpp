@@ -13,6 +13,7 @@
 #include "WBTestHome.h"
 #include "WBTestLibrary.h"
 #include "WBTimersDue.h"
+#include "WBUpdater.h"
 #include "WBUserDefaults.h"
 
 #include <QApplication>
@@ -30,6 +31,15 @@
 #include <vector>
 
 namespace {
+
+// An update framework as the launch uses it: it counts the checks asked for.
+class CountingUpdater : public WBUpdater
+{
+public:
+    void checkForUpdatesInBackground() override { ++checks; }
+    void announceRelaunch() { emit willRelaunch(); }
+    int checks = 0;
+};
 
 // Effects are not what the launch is about: every unit fails to load, and is skipped.
 class NoEffects : public WBEffectUnitFactory
@@ -76,8 +86,8 @@ protected:
                               },
                               [this] { events << QStringLiteral("finish"); },
                               [this](const QString& url) { events << url; }};
-        launch = std::make_unique<WBLaunch>(
-            WBLaunch::Collaborators{options, *library, quit, crashReporter, std::move(steps)});
+        launch = std::make_unique<WBLaunch>(WBLaunch::Collaborators{
+            options, *library, quit, crashReporter, updater, defaults, std::move(steps)});
         QObject::connect(launch.get(), &WBLaunch::completed,
                          [this] { events << QStringLiteral("completed"); });
         return *launch;
@@ -103,6 +113,7 @@ protected:
                                   {home.file(QStringLiteral("crashes")),
                                    {QStringLiteral("warblet.crash.log")},
                                    home.file(QStringLiteral("warblet.log"))}};
+    CountingUpdater updater;
     QWidget recorder;
     bool menuApp = false;
     std::function<void()> duringComplete;
@@ -279,6 +290,50 @@ TEST_F(WBLaunchTest, AQuitDuringTheLastStepsAlertsClosesThemAndSkipsTheCrashRepo
     EXPECT_FALSE(WBAlertPresenter::isClosingAlerts());
     EXPECT_EQ(defaults.doubleForKey(QLatin1String(WBCrashReporter::kLastCrashReportDateKey)), 100.0)
         << "the crash is offered at the next launch";
+}
+
+// The update gate: the setting is read when the launch completes, and the check it asks for
+// goes to the updater; an update that relaunches quits without the reminders question.
+struct UpdateGate
+{
+    const char* name;
+    QVariant userValue; // none: the registered YES
+    int checks;
+};
+
+class WBLaunchUpdateTest : public WBLaunchTest, public testing::WithParamInterface<UpdateGate>
+{
+};
+
+TEST_P(WBLaunchUpdateTest, TheSettingDecidesWhetherTheUpdaterChecksAtTheEndOfTheLaunch)
+{
+    defaults.registerDefaults({{QStringLiteral("checkUpdateAtStartup"), true}});
+    defaults.setObject(QStringLiteral("checkUpdateAtStartup"), GetParam().userValue);
+    WBLaunch& launch = make({false, false});
+    ASSERT_TRUE(launch.init());
+    launch.awakeFromNib();
+    launch.applicationDidFinishLaunching();
+    EXPECT_EQ(updater.checks, 0) << "checked before the launch was over";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.isComplete(); }));
+    EXPECT_EQ(updater.checks, GetParam().checks);
+    launch.completeLaunch();
+    EXPECT_EQ(updater.checks, GetParam().checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WBLaunchUpdateTest,
+                         testing::Values(UpdateGate{"Registered", QVariant(), 1},
+                                         UpdateGate{"TurnedOff", false, 0},
+                                         UpdateGate{"TurnedOn", true, 1}),
+                         [](const testing::TestParamInfo<UpdateGate>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(WBLaunchTest, AnUpdatesRelaunchQuitsWithoutTheRemindersQuestion)
+{
+    make();
+    EXPECT_FALSE(quit.skipReminderExistsMsg());
+    updater.announceRelaunch();
+    EXPECT_TRUE(quit.skipReminderExistsMsg());
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "WBNoUpdater.h"
+
+void WBNoUpdater::checkForUpdatesInBackground()
+{
+    // There is nowhere to look.
+}
