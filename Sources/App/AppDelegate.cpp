@@ -219,7 +219,7 @@ void AppDelegate::p_makeRemindersController()
     WBRemindersController::Collaborators collaborators{*mLibrary, mDefaults, waking->wakeEvents()};
     collaborators.sleepMonitor = waking->sleepMonitor();
     collaborators.soundBackend = [] { return WBPulseBackend::shared(); };
-    collaborators.activateIfNeeded = [this] { mLaunch->activateIfNeeded(p_shownRecorderWindow()); };
+    collaborators.activateIfNeeded = [this](QWidget* window) { mLaunch->activateIfNeeded(window); };
     mRemindersController = new WBRemindersController(std::move(collaborators), this);
     WBActionHandler::addHandlerClass(WBRemindActionHandler::handlerClass(
         mRemindersController, [this] { return p_mainWindow(); }));

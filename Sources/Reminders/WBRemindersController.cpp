@@ -219,8 +219,9 @@ void WBRemindersController::p_fireEntry(std::size_t index)
     const QDateTime now = mClock();
     mLastFiredOccurrence.insert(reminder, armedFor);
     showFiredReminder(reminder);
+    // What comes to the front is the reminder that rings, over the recorder.
     if (mActivateIfNeeded)
-        mActivateIfNeeded();
+        mActivateIfNeeded(mFiredRemindersWindowController->window());
     // The next occurrence comes after this one, also when the timer came a little early.
     const QDateTime next = p_occurrenceFrom(reminder, std::max(now, armedFor).addMSecs(1));
     if (next.isValid())

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
 class WBAudioBackend;
 class WBFiredRemindersWindowController;
 class WBLibrary;
@@ -52,8 +53,8 @@ public:
         std::function<WBAudioBackend*()> soundBackend = {};
         WBDateAdditions::Clock clock = WBDateAdditions::systemClock();
         WBReminderTimer::Factory timers = &WBReminderTimer::defaultModeTimer;
-        // The delegate's activation when started with "-f".
-        std::function<void()> activateIfNeeded = {};
+        // The delegate's activation when started with "-f": the window comes to the front.
+        std::function<void(QWidget* window)> activateIfNeeded = {};
     };
 
     explicit WBRemindersController(Collaborators collaborators, QObject* parent = nullptr);
@@ -144,7 +145,7 @@ private:
     std::function<WBAudioBackend*()> mSoundBackend;
     WBDateAdditions::Clock mClock;
     WBReminderTimer::Factory mTimers;
-    std::function<void()> mActivateIfNeeded;
+    std::function<void(QWidget*)> mActivateIfNeeded;
 
     std::vector<Entry> mScheduledReminders;
     // The occurrence each reminder last fired for, so that none fires twice.

@@ -113,6 +113,8 @@ TEST_F(WBRemindersControllerTest, ARecurringFiringShowsOneRowSetsFiredDateAndReA
     }
     EXPECT_EQ(activations, 2);
     EXPECT_TRUE(controller->firedRemindersWindowController()->window()->isVisible());
+    // The window brought to the front (with "-f") is the one that shows the firing.
+    EXPECT_EQ(activated, controller->firedRemindersWindowController()->window());
     // The recording plays as the row appears.
     EXPECT_TRUE(sound.isPlaying());
 }

@@ -124,7 +124,10 @@ protected:
         collaborators.soundBackend = [this] { return &sound; };
         collaborators.clock = [this] { return now; };
         collaborators.timers = timers.factory();
-        collaborators.activateIfNeeded = [this] { ++activations; };
+        collaborators.activateIfNeeded = [this](QWidget* window) {
+            ++activations;
+            activated = window;
+        };
         controller = std::make_unique<WBRemindersController>(std::move(collaborators));
     }
     void relaunch()
@@ -187,5 +190,6 @@ protected:
     std::unique_ptr<WBRemindersController> controller;
     std::vector<WBAlert> alerts;
     int activations = 0;
+    QWidget* activated = nullptr;
     QString take;
 };

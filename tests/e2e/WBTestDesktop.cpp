@@ -177,6 +177,107 @@ WBTestDesktop::Window WBTestDesktop::waitForWindow(const QString& titlePattern, 
     return find() || QTest::qWaitFor(find, timeoutMs) ? found : 0;
 }
 
+WBTestDesktop::Window WBTestDesktop::waitForClient(const QString& titlePattern, int timeoutMs) const
+{
+    const QRegularExpression title(titlePattern);
+    const std::uint32_t utf8 = p_atom("UTF8_STRING");
+    Window found = 0;
+    const auto find = [&] {
+        for (const Window window : clientList())
+            if (title.match(QString::fromUtf8(p_property(window, "_NET_WM_NAME", utf8)))
+                    .hasMatch()) {
+                found = window;
+                return true;
+            }
+        return false;
+    };
+    return find() || QTest::qWaitFor(find, timeoutMs) ? found : 0;
+}
+
+QList<WBTestDesktop::Window> WBTestDesktop::p_windowList(Window window, const char* name) const
+{
+    const QByteArray value = p_property(window, name, XCB_ATOM_WINDOW);
+    QList<Window> windows;
+    for (int at = 0; at + 4 <= value.size(); at += 4) {
+        Window listed = 0;
+        std::memcpy(&listed, value.constData() + at, 4);
+        windows << listed;
+    }
+    return windows;
+}
+
+QList<WBTestDesktop::Window> WBTestDesktop::clientList() const
+{
+    return p_windowList(mRoot, "_NET_CLIENT_LIST");
+}
+
+QList<WBTestDesktop::Window> WBTestDesktop::stackingOrder() const
+{
+    return p_windowList(mRoot, "_NET_CLIENT_LIST_STACKING");
+}
+
+WBTestDesktop::Window WBTestDesktop::activeWindow() const
+{
+    return p_windowList(mRoot, "_NET_ACTIVE_WINDOW").value(0);
+}
+
+int WBTestDesktop::wmState(Window window) const
+{
+    const QByteArray value = p_property(window, "WM_STATE", p_atom("WM_STATE"));
+    if (value.size() < 4)
+        return -1;
+    std::uint32_t state = 0;
+    std::memcpy(&state, value.constData(), 4);
+    return int(state);
+}
+
+QStringList WBTestDesktop::p_atomNames(const QByteArray& atoms, const QString& prefix) const
+{
+    QStringList names;
+    for (int at = 0; at + 4 <= atoms.size(); at += 4) {
+        std::uint32_t atom = 0;
+        std::memcpy(&atom, atoms.constData() + at, 4);
+        Reply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(mConnection, xcb_get_atom_name(mConnection, atom), nullptr));
+        if (!name)
+            continue;
+        QString text = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                           xcb_get_atom_name_name_length(name.get()));
+        names << text.remove(prefix);
+    }
+    return names;
+}
+
+QStringList WBTestDesktop::netWmState(Window window) const
+{
+    return p_atomNames(p_property(window, "_NET_WM_STATE", XCB_ATOM_ATOM),
+                       QStringLiteral("_NET_WM_STATE_"));
+}
+
+bool WBTestDesktop::activate(Window window) const
+{
+    // From a pager or a panel: the user asked.
+    return p_sendToRoot(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+}
+
+bool WBTestDesktop::p_sendToRoot(Window window, const char* message, std::uint32_t first,
+                                 std::uint32_t second) const
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = p_atom(message);
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    const xcb_void_cookie_t cookie = xcb_send_event_checked(
+        mConnection, 0, mRoot,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&event));
+    Reply<xcb_generic_error_t> error(xcb_request_check(mConnection, cookie));
+    return !error;
+}
+
 bool WBTestDesktop::isShown(Window window) const
 {
     Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
@@ -247,20 +348,8 @@ QRect WBTestDesktop::frameGeometry(Window window) const
 
 QStringList WBTestDesktop::allowedActions(Window window) const
 {
-    const QByteArray value = p_property(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
-    QStringList actions;
-    for (int at = 0; at + 4 <= value.size(); at += 4) {
-        std::uint32_t atom = 0;
-        std::memcpy(&atom, value.constData() + at, 4);
-        Reply<xcb_get_atom_name_reply_t> name(
-            xcb_get_atom_name_reply(mConnection, xcb_get_atom_name(mConnection, atom), nullptr));
-        if (!name)
-            continue;
-        QString text = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
-                                           xcb_get_atom_name_name_length(name.get()));
-        actions << text.remove(QStringLiteral("_NET_WM_ACTION_"));
-    }
-    return actions;
+    return p_atomNames(p_property(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM),
+                       QStringLiteral("_NET_WM_ACTION_"));
 }
 
 QList<WBTestDesktop::Window> WBTestDesktop::p_allWindows() const
@@ -329,19 +418,8 @@ WBTestDesktop::Window WBTestDesktop::trayIcon(const QByteArray& windowClass) con
 
 bool WBTestDesktop::closeWindow(Window window) const
 {
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = p_atom("_NET_CLOSE_WINDOW");
-    event.data.data32[0] = XCB_CURRENT_TIME;
-    event.data.data32[1] = 2; // from a pager or a panel: the user asked
-    const xcb_void_cookie_t cookie = xcb_send_event_checked(
-        mConnection, 0, mRoot,
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&event));
-    Reply<xcb_generic_error_t> error(xcb_request_check(mConnection, cookie));
-    return !error;
+    // From a pager or a panel: the user asked.
+    return p_sendToRoot(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
 }
 
 QImage WBTestDesktop::grab(const QRect& area) const

@@ -47,8 +47,26 @@ public:
     // are none of the window manager's.
     Window waitForWindow(const QString& titlePattern,
                          int timeoutMs = WBProgramRun::kReactionMs) const;
+    // The window manager's window whose whole title matches the pattern, shown or not (a
+    // minimized one is not shown), waited for; 0 when none comes.
+    Window waitForClient(const QString& titlePattern,
+                         int timeoutMs = WBProgramRun::kReactionMs) const;
     // Whether the window is mapped and seen; a closed or destroyed one is not.
     bool isShown(Window window) const;
+    // The window manager's windows (_NET_CLIENT_LIST), and the same from the bottom of the
+    // stack to its top (_NET_CLIENT_LIST_STACKING).
+    QList<Window> clientList() const;
+    QList<Window> stackingOrder() const;
+    // The window that has the focus as the window manager says (_NET_ACTIVE_WINDOW); 0 for none.
+    Window activeWindow() const;
+    // The window's state as ICCCM has it (WM_STATE: 1 normal, 3 iconic, 0 withdrawn), -1 when
+    // it has none; and its states as the window manager has set them (_NET_WM_STATE), without
+    // the "_NET_WM_STATE_" prefix: "HIDDEN", "ABOVE", ...
+    int wmState(Window window) const;
+    QStringList netWmState(Window window) const;
+    // Asks the window manager to activate the window as a taskbar entry's click does
+    // (_NET_ACTIVE_WINDOW from a pager).
+    bool activate(Window window) const;
     bool waitUntilGone(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
 
     // The window's own area in root coordinates, without the window manager's frame; empty
@@ -83,6 +101,10 @@ private:
     std::uint32_t p_atom(const char* name) const;
     QByteArray p_property(Window window, const char* name, std::uint32_t type) const;
     QList<Window> p_allWindows() const;
+    QList<Window> p_windowList(Window window, const char* name) const;
+    QStringList p_atomNames(const QByteArray& atoms, const QString& prefix) const;
+    bool p_sendToRoot(Window window, const char* message, std::uint32_t first,
+                      std::uint32_t second) const;
 
     xcb_connection_t* mConnection = nullptr;
     int mScreen = 0;

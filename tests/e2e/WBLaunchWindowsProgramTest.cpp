@@ -1,0 +1,119 @@
+// The program's windows at the launch's options, under a window manager (openbox), as the X
+// server has them: with "-f" a reminder that fires brings its window to the front, above the
+// recorder.
+
+#include "WBProgramRun.h"
+#include "WBStoredReminders.h"
+#include "WBTestDesktop.h"
+#include "WBTestFiles.h"
+#include "WBTestHome.h"
+
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class WBLaunchWindowsProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
+        // No waking from sleep: the wake helper's install would only be refused here.
+        ASSERT_TRUE(WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<plist version=\"1.0\"><dict>"
+                                "<key>wakeFromSleep</key><false/>"
+                                "</dict></plist>\n"));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::printf(
+                "warblet.log:\n%s\n",
+                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+    }
+
+    // A library whose one reminder rings at the date.
+    void storeReminderAt(const QDateTime& date)
+    {
+        const QByteArray store =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<warblet-store "
+                           "identifier=\"0C3D6A52-8A43-4E0C-9E3B-2B0C8C1D5E61\" version=\"1\">"
+                           "<entity name=\"Reminder\" lastKey=\"1\"><object key=\"1\">"
+                           "<attribute name=\"recurDays\" type=\"int32\">0</attribute>"
+                           "<attribute name=\"deleted\" type=\"boolean\">0</attribute>"
+                           "<attribute name=\"scheduledDate\" type=\"date\">%1</attribute>"
+                           "</object></entity></warblet-store>\n")
+                .arg(WBReferenceSeconds(date), 0, 'f', 3)
+                .toUtf8();
+        ASSERT_TRUE(WBWriteFile(home.file(".local/share/Warblet/Warblet.xml"), store));
+    }
+
+    void quit()
+    {
+        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.process().exitCode(), 0);
+    }
+
+    // Keeps a picture of the screen in the build folder's screenshots.
+    void saveScreen(const QString& name) const
+    {
+        const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(desktop.grab().save(folder + QLatin1Char('/') + name)) << name.toStdString();
+    }
+
+    // Where the windows stand from the bottom of the stack to its top, and which is active.
+    std::string describe() const
+    {
+        QStringList order;
+        for (const WBTestDesktop::Window window : desktop.stackingOrder())
+            order << QString::number(window);
+        return QStringLiteral("stack %1, active %2")
+            .arg(order.join(QLatin1Char(' ')))
+            .arg(desktop.activeWindow())
+            .toStdString();
+    }
+
+    WBTestHome home;
+    WBTestDesktop desktop;
+    WBProgramRun run;
+};
+
+TEST_F(WBLaunchWindowsProgramTest, WithFrontAFiredRemindersWindowIsActiveAndAboveTheRecorder)
+{
+    // Far enough ahead to be armed by the launch, near enough to ring soon after.
+    storeReminderAt(QDateTime::currentDateTime().addSecs(6));
+    ASSERT_TRUE(run.start({QStringLiteral("-f")}));
+    const WBTestDesktop::Window recorder = desktop.waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_NE(recorder, 0u);
+    // "-f" brings the recorder to the front at launch.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.activeWindow() == recorder; },
+                                WBProgramRun::kReactionMs))
+        << describe();
+
+    const WBTestDesktop::Window fired = desktop.waitForWindow(QStringLiteral("^Reminder$"));
+    ASSERT_NE(fired, 0u) << "the reminder did not fire";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<WBTestDesktop::Window> stack = desktop.stackingOrder();
+            return desktop.activeWindow() == fired &&
+                   stack.indexOf(fired) > stack.indexOf(recorder) && stack.contains(recorder);
+        },
+        WBProgramRun::kReactionMs))
+        << describe() << ", recorder " << recorder << ", fired " << fired;
+    saveScreen(QStringLiteral("fired-reminder-in-front.png"));
+    quit();
+}
+
+} // namespace
