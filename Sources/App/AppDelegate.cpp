@@ -102,6 +102,7 @@ WBLaunch::Steps AppDelegate::p_launchSteps()
         p_openRecorderWindowFor(recorder);
         return recorder->window();
     };
+    steps.recorderWindow = [this]() -> QWidget* { return recordWindowController()->window(); };
     steps.complete = [this] { p_completeLaunch(); };
     steps.finish = [this] { p_finishLaunch(); };
     steps.openURL = [this](const QString& url) { mScripting->handleGetURL(url); };
@@ -117,7 +118,7 @@ bool AppDelegate::p_build()
                                               WBStatusItem::isSystemTrayAvailable());
     mDefaults.setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     // The window's menu bar is made and laid out while the library opens on its thread.
-    if (!mIsMenuApp && mLaunch->showsRecorderAtLaunch()) {
+    if (!mIsMenuApp) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);
         mPreparedMenuBar->sizeHint();
     }

@@ -26,6 +26,7 @@
 #include "WBUserDefaults.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -152,10 +153,7 @@ void WBRecordWindowController::p_loadWindow()
             });
     const int tag = int(mDefaults.integerForKey(kSelectedEffectKey));
     // The meter's input opens once the window is up: opening it waits for the sound server.
-    QTimer::singleShot(0, this, [this] {
-        if (!mClosing)
-            mEngine.startPreview();
-    });
+    QTimer::singleShot(0, this, &WBRecordWindowController::p_startPreviewWhenShown);
     oEffectsMatrix->selectCellWithTag(tag);
     WBNotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(WBPowerLevelDidUpdateNotification), nullptr,
@@ -165,6 +163,27 @@ void WBRecordWindowController::p_loadWindow()
         [this](const WBNotification&) { p_recordingDidStop(); });
     selectEffectWithTag(tag);
     p_updateUIElements();
+}
+
+void WBRecordWindowController::p_startPreviewWhenShown()
+{
+    if (mClosing)
+        return;
+    if (mWindow->isMinimized()) {
+        mWindow->installEventFilter(this);
+        return;
+    }
+    mEngine.startPreview();
+}
+
+bool WBRecordWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mWindow.get() && event->type() == QEvent::WindowStateChange &&
+        !mWindow->isMinimized()) {
+        mWindow->removeEventFilter(this);
+        p_startPreviewWhenShown();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WBRecordWindowController::p_buildInterface()

@@ -143,8 +143,14 @@ signals:
     // The window closed; the controller goes at the next event pass.
     void windowDidClose();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void p_loadWindow();
+    // The meter's input opens for a window that is up, and for one shown minimized once it is
+    // restored: nothing uses it before.
+    void p_startPreviewWhenShown();
     void p_buildInterface();
     void p_joinMainMenu();
     void p_startRecording();

@@ -437,6 +437,21 @@ TEST_F(WBRecordWindow, TheMeterOpensTheInputOnceTheWindowIsUp)
     EXPECT_TRUE(QTest::qWaitFor([this] { return engine->isPreviewing(); }, 10000));
 }
 
+// Shown minimized (a launch at login in the taskbar mode), the window uses no input until it is
+// restored.
+TEST_F(WBRecordWindow, AWindowShownMinimizedOpensTheInputOnlyOnceRestored)
+{
+    load();
+    QWidget* window = controller->window();
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    window->show();
+    ASSERT_TRUE(WBWaitForTimersDue(0));
+    EXPECT_FALSE(engine->isPreviewing());
+    controller->showWindow();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return engine->isPreviewing(); }, 10000));
+}
+
 TEST_F(WBRecordWindow, AWindowClosedAtOnceLeavesTheInputClosed)
 {
     load();

@@ -1,6 +1,8 @@
 // The program's windows at the launch's options, under a window manager (openbox), as the X
 // server has them: with "-f" a reminder that fires brings its window to the front, above the
-// recorder.
+// recorder; with "-S" (the login launcher's) the recorder waits minimized in the taskbar mode,
+// its taskbar entry a way in and the microphone closed until it is up, and in the tray mode no
+// window is shown.
 
 #include "WBProgramRun.h"
 #include "WBStoredReminders.h"
@@ -24,7 +26,6 @@ class WBLaunchWindowsProgramTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
         // No waking from sleep: the wake helper's install would only be refused here.
         ASSERT_TRUE(WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -92,6 +93,7 @@ protected:
 
 TEST_F(WBLaunchWindowsProgramTest, WithFrontAFiredRemindersWindowIsActiveAndAboveTheRecorder)
 {
+    ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
     // Far enough ahead to be armed by the launch, near enough to ring soon after.
     storeReminderAt(QDateTime::currentDateTime().addSecs(6));
     ASSERT_TRUE(run.start({QStringLiteral("-f")}));
@@ -113,6 +115,59 @@ TEST_F(WBLaunchWindowsProgramTest, WithFrontAFiredRemindersWindowIsActiveAndAbov
         WBProgramRun::kReactionMs))
         << describe() << ", recorder " << recorder << ", fired " << fired;
     saveScreen(QStringLiteral("fired-reminder-in-front.png"));
+    quit();
+}
+
+TEST_F(WBLaunchWindowsProgramTest, InTheTaskbarModeDashSLeavesTheRecorderMinimizedInTheTaskbar)
+{
+    // No tray on this desktop: the program runs in the taskbar mode.
+    ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    const WBTestDesktop::Window recorder = desktop.waitForClient(QStringLiteral("^Warblet$"));
+    ASSERT_NE(recorder, 0u) << "no window of the program in the window manager's list";
+    // Iconic, and so an entry of the taskbar, but not on the screen.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.wmState(recorder) == 3 &&
+                   desktop.netWmState(recorder).contains(QStringLiteral("HIDDEN"));
+        },
+        WBProgramRun::kReactionMs))
+        << "WM_STATE " << desktop.wmState(recorder) << ", _NET_WM_STATE "
+        << desktop.netWmState(recorder).join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(desktop.isShown(recorder));
+    EXPECT_FALSE(desktop.netWmState(recorder).contains(QStringLiteral("SKIP_TASKBAR")));
+    // The launch is over and its last steps have run: nothing has opened the microphone.
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(run.captureStreams(), 0);
+
+    // A click on the taskbar entry brings the recorder up, and its meter opens the input.
+    ASSERT_TRUE(desktop.activate(recorder));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.isShown(recorder) && desktop.wmState(recorder) == 1 &&
+                   desktop.activeWindow() == recorder;
+        },
+        WBProgramRun::kReactionMs))
+        << describe() << ", WM_STATE " << desktop.wmState(recorder);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(recorder)));
+    saveScreen(QStringLiteral("recorder-restored-from-the-taskbar.png"));
+    quit();
+}
+
+TEST_F(WBLaunchWindowsProgramTest, InTheTrayModeDashSShowsNoWindow)
+{
+    ASSERT_TRUE(desktop.start(WBTestDesktop::Tray::XEmbed)) << desktop.error().toStdString();
+    ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+    // The icon in the tray is the way in; it comes with the launch's last steps.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.trayIcon("warblet") != 0; },
+                                WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(desktop.waitForClient(QStringLiteral("^Warblet$"), 0), 0u)
+        << "a window in the window manager's list";
+    EXPECT_EQ(run.captureStreams(), 0);
     quit();
 }
 

@@ -15,6 +15,7 @@
 #include "WBSystemTrayProbe.h"
 #include "WBUpdater.h"
 #include "WBUserDefaults.h"
+#include "WBWindowManager.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -141,6 +142,14 @@ void WBLaunch::applicationDidFinishLaunching()
     if (mOptions.showRecordWindowAtLaunch) {
         p_showRecorder();
         return;
+    }
+    // Started without its window: in the tray mode the icon is the way in; in the taskbar mode
+    // the recorder waits minimized, its taskbar entry there to bring it up (a bare X server,
+    // without a taskbar, would show it).
+    if (!mIsMenuApp && WBWindowManager::keepsWindowsMinimized()) {
+        QWidget* window = mSteps.recorderWindow();
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        window->show();
     }
     QTimer::singleShot(0, this, &WBLaunch::completeLaunch);
 }

@@ -20,8 +20,9 @@ class WBUpdater;
 class WBUserDefaults;
 
 // The program's launch, step by step: one instance per user, the engine's checks (whose alerts
-// end the program), what the delegate builds, the first crash check, the recorder window (not
-// shown with "-S"), and after its first frame the rest: the delegate's last steps, the second
+// end the program), what the delegate builds, the first crash check, the recorder window (with
+// "-S" minimized in the taskbar mode under a window manager, its taskbar entry the way in, and
+// not shown otherwise), and after its first frame the rest: the delegate's last steps, the second
 // crash check and the update check (an update's relaunch quits without the reminders question). A
 // quit asked for meanwhile closes the launch's alerts as their cancel would (a report on its way is
 // abandoned) and is decided once the step it came in is over. Main thread only.
@@ -42,6 +43,8 @@ public:
         std::function<void()> makeRecorder;
         // Shows the recorder's window in front, loaded on the first call, and answers it.
         std::function<QWidget*()> showRecorder;
+        // The recorder's window, loaded on the first call and not shown.
+        std::function<QWidget*()> recorderWindow;
         // After the recorder's first frame, before the second crash check: the hot key, the
         // reminders, the tray icon, the menus' last items.
         std::function<void()> complete;
@@ -83,8 +86,6 @@ public:
     bool shouldEndLaunch(bool lastStep = false);
 
     bool isMenuApp() const { return mIsMenuApp; }
-    // Whether the end of launching shows the recorder window.
-    bool showsRecorderAtLaunch() const { return mOptions.showRecordWindowAtLaunch; }
     // From this moment on a reminder that comes due fires, however late the arming comes.
     QDateTime launchTime() const { return mLaunchTime; }
     // Started with "-f": the window is raised and activated, in front of other programs'.

@@ -80,6 +80,10 @@ protected:
                                   return &recorder;
                               },
                               [this] {
+                                  events << QStringLiteral("recorder window");
+                                  return &recorder;
+                              },
+                              [this] {
                                   events << QStringLiteral("complete");
                                   if (duringComplete)
                                       duringComplete();
@@ -193,6 +197,19 @@ TEST_F(WBLaunchTest, WithoutTheRecorderTheRestComesAtTheNextTurnOfTheLoop)
     EXPECT_TRUE(launch.isComplete());
     EXPECT_EQ(events, (QStringList{"build", "make recorder", "complete", "finish", "completed"}));
     EXPECT_FALSE(recorder.isVisible());
+}
+
+TEST_F(WBLaunchTest, InTheTaskbarModeWithoutItsWindowTheRecorderWaitsMinimized)
+{
+    WBLaunch& launch = make({false, true});
+    launchUpToTheEventLoop(launch);
+    EXPECT_EQ(events, (QStringList{"build", "make recorder", "recorder window"}));
+    EXPECT_TRUE(recorder.isVisible());
+    EXPECT_TRUE(recorder.isMinimized());
+    // Nothing waits for a first frame, which a minimized window does not get.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(launch.isComplete());
+    EXPECT_TRUE(recorder.isMinimized());
 }
 
 TEST_F(WBLaunchTest, WhatNeedsTheLaunchCompletesItAtOnceButNotAfterAQuit)
