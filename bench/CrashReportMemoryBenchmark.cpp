@@ -3,6 +3,8 @@
 // one-line crash log beside it. Run it inside scripts/test-env (it needs the X server, the sound
 // server and the session bus).
 
+#include "WBBenchmarkProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,12 +71,7 @@ long launch(const QString& program, int crashLogMegabytes)
     if (!written)
         return -1;
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = WBBenchmarkProgramEnvironment(home.path());
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, {QStringLiteral("-S")});

@@ -4,6 +4,8 @@
 // home folder with a crash log to offer. Run it inside scripts/test-env (it needs the X server,
 // the sound server and the session bus).
 
+#include "WBBenchmarkProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,12 +80,7 @@ double quitAt(const QString& program, Moment moment, QTcpServer& server)
                     "Signal:        SIGSEGV (11)\n")))
         return -1;
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment = WBBenchmarkProgramEnvironment(home.path());
     environment.insert(QStringLiteral("EMAIL"), QStringLiteral("ann@example.com"));
     QProcess process;
     process.setProcessEnvironment(environment);

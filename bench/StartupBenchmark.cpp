@@ -5,6 +5,8 @@
 // made) and on later launches (one home folder that an earlier launch made). Run it inside
 // scripts/test-env (it needs the X server, the sound server and the session bus).
 
+#include "WBBenchmarkProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,15 +77,8 @@ bool isMapped(xcb_connection_t* connection, xcb_window_t root, const QByteArray&
 Launch launch(const QString& program, const QString& title, const QString& home, bool measureMemory,
               const QStringList& arguments = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(WBBenchmarkProgramEnvironment(home));
     process.setProgram(program);
     process.setArguments(arguments);
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);

@@ -229,6 +229,26 @@ protected:
         return count;
     }
 
+    // Asks the program to quit, by SIGTERM or over the bus, and waits for its end, which comes
+    // far sooner than anyone could answer what is up; the figure is bench/QuitBenchmark's.
+    void quitAndWaitForTheEnd(bool bySignal)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (bySignal) {
+            ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+        } else {
+            const QDBusMessage reply = run.call(QStringLiteral("Quit"));
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+                << reply.errorMessage().toStdString();
+        }
+        ASSERT_TRUE(run.waitForExit()) << "the program stayed";
+        const qint64 endedAfter = clock.elapsed();
+        std::printf("ended %lld ms after the quit\n", endedAfter);
+        EXPECT_LT(endedAfter, WBProgramRun::kReactionMs / 3);
+        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    }
+
     // A first run makes the stores (the crash check stores its first date meanwhile); a note
     // the user deleted then waits in the library for the purge of the next quit, which only a
     // quit that saves carries out.
@@ -311,21 +331,10 @@ TEST_P(WBQuitDuringLaunchAlertTest, ClosesTheAlertAsItsCancelWouldAndEndsTheProg
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
     const QString window = WBProgramRun::waitForWindow(QString::fromLatin1(alert.title));
     ASSERT_FALSE(window.isEmpty()) << alert.title;
-    QElapsedTimer clock;
-    clock.start();
-    if (alert.bySignal) {
-        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
-    } else {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    }
     // Nobody answers the alert: the quit closes it.
-    ASSERT_TRUE(run.waitForExit()) << "the program stayed while its alert was up";
-    const qint64 endedAfter = clock.elapsed();
-    std::printf("ended %lld ms after the quit\n", endedAfter);
-    // Far sooner than anyone could answer; the figure is bench/QuitBenchmark's.
-    EXPECT_LT(endedAfter, WBProgramRun::kReactionMs / 3);
-    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    quitAndWaitForTheEnd(alert.bySignal);
+    if (HasFatalFailure())
+        return;
     if (alert.cause == Cause::NoSoundServer) {
         // Without a channel there is no launch to quit: the program ends as the alert's
         // button ends it, and touches no file.
@@ -440,21 +449,10 @@ TEST_P(WBQuitDuringAPostTest, AbandonsThePostAndEndsTheProgramAtOnce)
     // The answer is awaited: the program goes on answering meanwhile.
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
 
-    QElapsedTimer clock;
-    clock.start();
-    if (post.bySignal) {
-        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
-    } else {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    }
-    ASSERT_TRUE(run.waitForExit()) << "the program stayed for the post's answer";
-    const qint64 endedAfter = clock.elapsed();
-    std::printf("ended %lld ms after the quit\n", endedAfter);
-    // Well before the post's own timeout (30 s) would give it up; the figure is
-    // bench/QuitBenchmark's.
-    EXPECT_LT(endedAfter, WBProgramRun::kReactionMs / 3);
-    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    // Nobody answers the post (its own timeout is 30 s): the quit gives it up.
+    quitAndWaitForTheEnd(post.bySignal);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(run.process().exitCode(), 0);
     const QByteArray said =
         post.crashReport ? run.process().readAllStandardError() : WBReadFile(logFile());

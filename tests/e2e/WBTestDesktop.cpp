@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -156,42 +157,40 @@ WBTestDesktop::Window WBTestDesktop::windowFromId(const QString& id)
     return Window(id.trimmed().toULong());
 }
 
-WBTestDesktop::Window WBTestDesktop::waitForWindow(const QString& titlePattern, int timeoutMs) const
+WBTestDesktop::Window
+WBTestDesktop::p_waitForTitle(const QString& titlePattern, int timeoutMs,
+                              const std::function<QList<Window>()>& candidates) const
 {
     const QRegularExpression title(titlePattern);
-    const std::uint32_t state = p_atom("WM_STATE");
     const std::uint32_t utf8 = p_atom("UTF8_STRING");
     Window found = 0;
     const auto find = [&] {
-        for (const Window window : p_allWindows()) {
-            if (!isShown(window) || p_property(window, "WM_STATE", state).isEmpty())
-                continue;
+        for (const Window window : candidates())
             if (title.match(QString::fromUtf8(p_property(window, "_NET_WM_NAME", utf8)))
                     .hasMatch()) {
                 found = window;
                 return true;
             }
-        }
         return false;
     };
     return find() || QTest::qWaitFor(find, timeoutMs) ? found : 0;
 }
 
+WBTestDesktop::Window WBTestDesktop::waitForWindow(const QString& titlePattern, int timeoutMs) const
+{
+    const std::uint32_t state = p_atom("WM_STATE");
+    return p_waitForTitle(titlePattern, timeoutMs, [&] {
+        QList<Window> managed;
+        for (const Window window : p_allWindows())
+            if (isShown(window) && !p_property(window, "WM_STATE", state).isEmpty())
+                managed << window;
+        return managed;
+    });
+}
+
 WBTestDesktop::Window WBTestDesktop::waitForClient(const QString& titlePattern, int timeoutMs) const
 {
-    const QRegularExpression title(titlePattern);
-    const std::uint32_t utf8 = p_atom("UTF8_STRING");
-    Window found = 0;
-    const auto find = [&] {
-        for (const Window window : clientList())
-            if (title.match(QString::fromUtf8(p_property(window, "_NET_WM_NAME", utf8)))
-                    .hasMatch()) {
-                found = window;
-                return true;
-            }
-        return false;
-    };
-    return find() || QTest::qWaitFor(find, timeoutMs) ? found : 0;
+    return p_waitForTitle(titlePattern, timeoutMs, [this] { return clientList(); });
 }
 
 QList<WBTestDesktop::Window> WBTestDesktop::p_windowList(Window window, const char* name) const

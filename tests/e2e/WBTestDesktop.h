@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 struct xcb_connection_t;
 
@@ -101,6 +102,9 @@ private:
     std::uint32_t p_atom(const char* name) const;
     QByteArray p_property(Window window, const char* name, std::uint32_t type) const;
     QList<Window> p_allWindows() const;
+    // The first of the candidates, asked anew each time, whose whole title matches the pattern.
+    Window p_waitForTitle(const QString& titlePattern, int timeoutMs,
+                          const std::function<QList<Window>()>& candidates) const;
     QList<Window> p_windowList(Window window, const char* name) const;
     QStringList p_atomNames(const QByteArray& atoms, const QString& prefix) const;
     bool p_sendToRoot(Window window, const char* message, std::uint32_t first,
