@@ -211,8 +211,9 @@ void WBLaunch::activateIfNeeded(QWidget* window) const
 
 void WBLaunch::p_quitRequested()
 {
-    // After the launch a quit is decided from whatever event loop it came in.
-    if (mQuit.hasLaunchEnded())
+    // After the launch a quit is decided from whatever event loop it came in; one asked for
+    // while a quit's own question is up waits for its answer.
+    if (mQuit.hasLaunchEnded() || mQuit.isDeciding())
         return;
     mClosingAlerts = true;
     WBAlertPresenter::setClosingAlerts(true);

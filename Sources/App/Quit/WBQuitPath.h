@@ -76,6 +76,8 @@ public:
     // as they come.
     void launchDidEnd();
     bool hasLaunchEnded() const { return mLaunchEnded; }
+    // A quit's questions are up (the failed save, the reminders).
+    bool isDeciding() const { return mQuitRequests.isDeciding(); }
     bool hasTerminated() const { return mQuitRequests.hasTerminated(); }
 
 signals:

@@ -16,6 +16,7 @@
 #include "WBUpdater.h"
 #include "WBUserDefaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -269,6 +270,33 @@ TEST_F(WBLaunchTest, AQuitDuringTheEnginesAlertClosesItAndEndsTheLaunchAtTheStep
     EXPECT_TRUE(WBAlertPresenter::isClosingAlerts());
     EXPECT_TRUE(launch.shouldEndLaunch(true));
     EXPECT_FALSE(WBAlertPresenter::isClosingAlerts());
+}
+
+// The quit's own question (a failed save, the reminders) is the user's to answer: a quit asked
+// for meanwhile, as SIGTERM asks, waits for the answer and is decided after it.
+TEST_F(WBLaunchTest, AQuitDuringTheQuitsOwnQuestionWaitsForItsAnswer)
+{
+    WBAlertPresenter::setPresenter({});
+    WBLaunch& launch = make();
+    ASSERT_TRUE(launch.init());
+    quit.setQuitReminders({[] { return true; }, {}});
+    // From a menu: the reminders are asked about.
+    quit.quitApplication();
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(question, nullptr);
+        quit.setSkipReminderExistsMsg(true);
+        quit.quitApplication();
+        ASSERT_TRUE(WBWaitForTimersDue(0));
+        stayed = question->isVisible() && !WBAlertPresenter::isClosingAlerts();
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == QLatin1String("Cancel"))
+                button->click();
+    });
+    EXPECT_TRUE(launch.shouldEndLaunch());
+    EXPECT_TRUE(stayed) << "the question was closed for the second quit";
 }
 
 TEST_F(WBLaunchTest, AQuitDuringTheLastStepsAlertsClosesThemAndSkipsTheCrashReport)
