@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -164,9 +165,12 @@ void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
     }
     // An entry that would start nothing is not written.
     if (startAtLogin && !QFileInfo(mServices.helperPath).isExecutable()) {
+        const int code = QFileInfo::exists(mServices.helperPath) ? EACCES : ENOENT;
         p_startAtLoginFailed(
-            {ENOENT,
-             QStringLiteral("The login launcher %1 cannot be started").arg(mServices.helperPath)});
+            {code, mServices.helperPath,
+             WBLocalizedString("Warblet could not add an autostart entry: its login launcher "
+                               "\u201c%1\u201d cannot be started: %2.")
+                 .arg(mServices.helperPath, QString::fromLocal8Bit(strerror(code)))});
         return;
     }
     const bool done = startAtLogin ? mServices.autostart.enable(mServices.helperPath, &error)
@@ -180,11 +184,12 @@ void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
 
 void WBGeneralPreferencesController::p_startAtLoginFailed(const WBAutostart::Error& error)
 {
-    WBLog(error.text);
+    WBLog(QStringLiteral("Start at login failed: %1 (errno %2)")
+              .arg(error.text, QString::number(error.code)));
     WBAlert alert;
     alert.title = WBLocalizedString("Start at Login Setting Failed");
-    alert.message = WBLocalizedString("Warblet failed to access your login items. Errorcode: %1")
-                        .arg(error.code);
+    // The entry or folder, and the system's reason.
+    alert.message = error.text;
     alert.critical = true;
     alert.window = window();
     // Afterwards the check box shows what the autostart entries really say.
