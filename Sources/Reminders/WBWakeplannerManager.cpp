@@ -190,12 +190,22 @@ bool WBWakeplannerManager::p_installWakeplanner()
                 continue;
             return false;
         }
+        // Nobody could be asked: nothing to say to the user, who was asked nothing.
+        if (result.outcome == WBAdminAuthorizer::Outcome::Unavailable) {
+            if (!mUnavailableLogged)
+                WBLog(QStringLiteral("The wake helper tool cannot be installed: no administrator "
+                                     "authorization can be asked for (%1)")
+                          .arg(result.message));
+            mUnavailableLogged = true;
+            return false;
+        }
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran && result.status == 0 &&
             p_isWakeplannerInstalled())
             return true;
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran)
-            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1)")
-                      .arg(result.status));
+            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1): "
+                                 "%2")
+                      .arg(QString::number(result.status), result.message));
         p_presentCouldNotSetup();
         return false;
     }

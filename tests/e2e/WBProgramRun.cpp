@@ -51,7 +51,11 @@ bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
 
 bool WBProgramRun::startUntilNamed(const QStringList& arguments, int timeoutMs)
 {
-    mProcess.start(program(), arguments);
+    if (mStartedThrough.isEmpty())
+        mProcess.start(program(), arguments);
+    else
+        mProcess.start(mStartedThrough.first(),
+                       mStartedThrough.mid(1) + QStringList{program()} + arguments);
     if (!mProcess.waitForStarted()) {
         std::fprintf(stderr, "%s did not start: %s\n", qPrintable(program()),
                      qPrintable(mProcess.errorString()));

@@ -30,6 +30,10 @@ public:
     // Runs the program to its end (a second launch) and gives its exit code.
     static int runToEnd(const QStringList& arguments, int timeoutMs = kReactionMs);
 
+    // Starts the program through the command (the program's path and arguments follow it), for
+    // a run in a world of its own; empty starts it directly.
+    void setStartedThrough(const QStringList& command) { mStartedThrough = command; }
+
     QProcess& process() { return mProcess; }
     bool waitForExit(int timeoutMs = kReactionMs);
 
@@ -88,4 +92,5 @@ public:
 
 private:
     QProcess mProcess;
+    QStringList mStartedThrough;
 };
