@@ -102,6 +102,8 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
             &WBGeneralPreferencesController::p_shortcutDidChange);
     connect(&mServices.hotKeyManager, &WBHotKeyManager::hotKeyRegistrationFinished, this,
             &WBGeneralPreferencesController::p_hotKeyRegistrationFinished);
+    connect(&mServices.hotKeyManager, &WBHotKeyManager::savedShortcutResultChanged, this,
+            &WBGeneralPreferencesController::p_showHotKeyState);
     if (hotKeyAvailable) {
         p_showHotKeyState();
     } else {
@@ -271,12 +273,10 @@ void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBS
             message = WBLocalizedString("Asking the desktop for %1...").arg(text);
             break;
         case WBShortcutResult::HeldElsewhere:
-            message = WBLocalizedString("Another program already uses %1. Choose another "
-                                        "shortcut.")
-                          .arg(text);
+            message = p_heldElsewhereText(key);
             break;
         case WBShortcutResult::Refused:
-            message = WBLocalizedString("%1 cannot be the hot key on this keyboard.").arg(text);
+            message = p_refusedText(key);
             break;
         case WBShortcutResult::Cancelled:
             message = p_notChangedText(WBShortcutResult::Cancelled, key);
@@ -318,12 +318,31 @@ QString WBGeneralPreferencesController::p_notChangedText(WBShortcutResult result
                  : WBLocalizedString("The desktop refused %1: no hot key is set.").arg(text);
 }
 
+QString WBGeneralPreferencesController::p_heldElsewhereText(const std::optional<WBShortcutKey>& key)
+{
+    return WBLocalizedString("Another program already uses %1. Choose another shortcut.")
+        .arg(WBShortcutRecorder::textForKey(key));
+}
+
+QString WBGeneralPreferencesController::p_refusedText(const std::optional<WBShortcutKey>& key)
+{
+    return WBLocalizedString("%1 cannot be the hot key on this keyboard.")
+        .arg(WBShortcutRecorder::textForKey(key));
+}
+
 void WBGeneralPreferencesController::p_showHotKeyState()
 {
     WBHotKeyManager& hotKeys = mServices.hotKeyManager;
     const std::optional<WBShortcutKey> saved = hotKeys.savedShortcut();
-    // Where the desktop decides, the pane shows the trigger it reports.
-    if (!hotKeys.isDecidedByDesktop() || !saved)
+    // A saved shortcut that is not in force says why; where the desktop decides, the pane
+    // shows the trigger it reports.
+    if (!hotKeys.isDecidedByDesktop() && saved &&
+        hotKeys.savedShortcutResult() == WBShortcutResult::HeldElsewhere)
+        mShortcutMessage->setText(p_heldElsewhereText(saved));
+    else if (!hotKeys.isDecidedByDesktop() && saved &&
+             hotKeys.savedShortcutResult() == WBShortcutResult::Refused)
+        mShortcutMessage->setText(p_refusedText(saved));
+    else if (!hotKeys.isDecidedByDesktop() || !saved)
         mShortcutMessage->clear();
     else if (hotKeys.isPending())
         mShortcutMessage->setText(WBLocalizedString("Asking the desktop for %1...")

@@ -344,6 +344,39 @@ TEST_F(WBGeneralPreferencesTest, AShortcutWithoutModifierOrHeldElsewhereIsRefuse
     EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltR);
 }
 
+TEST_F(WBGeneralPreferencesTest, ASavedShortcutAnotherProgramHoldsAtLaunchIsSaidAsThePaneOpens)
+{
+    // Saved in an earlier run; another program took it since.
+    defaults.setObject(WBHotKeyManager::kShortcutKey,
+                       QVariantMap{{"keyCode", kH},
+                                   {"modifierFlags", WBHotKeyManager::kControlKeyMask |
+                                                         WBHotKeyManager::kAlternateKeyMask}});
+    auto fake = std::make_unique<WBFakeGlobalShortcut>();
+    registry = fake.get();
+    registry->setHeldElsewhere({kCtrlAltH});
+    hotKeys = std::make_unique<WBHotKeyManager>(std::move(fake), defaults);
+    auto pane = makePane();
+    const QString held = "Another program already uses " +
+                         WBShortcutRecorder::textForKey(kCtrlAltH) + ". Choose another shortcut.";
+    // The shortcut stays the user's, and the pane says why it does nothing.
+    EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltH);
+    EXPECT_EQ(pane->shortcutMessage()->text(), held);
+
+    // Typing into the field and leaving it as it was brings the same answer.
+    auto* button = pane->shortcutControl()->findChild<QPushButton*>();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_EQ(pane->shortcutMessage()->text(), held);
+
+    // Once the other program has let go, the next registration holds it and the message goes.
+    registry->setHeldElsewhere({});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_EQ(registry->heldKey(), kCtrlAltH);
+    EXPECT_TRUE(pane->shortcutMessage()->text().isEmpty())
+        << pane->shortcutMessage()->text().toStdString();
+}
+
 TEST_F(WBGeneralPreferencesTest, TheHotKeyLetsGoWhileTheUserTypesAndEscapeKeepsTheOldOne)
 {
     hotKeys->changeShortcut(kCtrlAltR);
