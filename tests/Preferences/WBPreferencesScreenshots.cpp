@@ -3,10 +3,13 @@
 // build tree's screenshots folder; each one is checked for controls cut short.
 
 #include "WBActionPanel.h"
+#include "WBActionTextField.h"
 #include "WBActionsFixture.h"
 #include "WBActionsPreferencesController.h"
 #include "WBActionsTableView.h"
+#include "WBAllActionsController.h"
 #include "WBAutostart.h"
+#include "WBContrast.h"
 #include "WBFakeAudioBackend.h"
 #include "WBFakeGlobalShortcut.h"
 #include "WBGeneralPreferencesController.h"
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -286,4 +290,40 @@ TEST_F(WBPreferencesScreenshots, TheGeneralPanesMessagesShowWhole)
     ASSERT_NE(general, nullptr);
     EXPECT_TRUE(general->shortcutMessage()->text().startsWith("No global hot key is available"));
     save(preferences->window(), "preferences-general-no-hot-key");
+}
+
+TEST_F(WBPreferencesScreenshots, ASelectedActionReadsWellWhetherTheListHasTheFocusOrNot)
+{
+    show("Actions");
+    auto* pane = qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
+    ASSERT_NE(pane, nullptr);
+    WBActionsTableView* table = pane->actionsTable();
+    // The platform's own selected text on its selection, and what text needs.
+    const QPalette platform = QApplication::palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    // A built-in action ("Built-in") and a custom one (its script's name).
+    for (const int row : {0, 5}) {
+        table->selectRow(row);
+        for (const bool focused : {false, true}) {
+            if (focused)
+                table->setFocus(Qt::OtherFocusReason);
+            else
+                pane->findChild<QToolButton*>(QStringLiteral("help"))
+                    ->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus() == focused; }, 3000));
+            ASSERT_TRUE(WBWaitForTimersDue(100));
+            const QModelIndex name = table->model()->index(row, WBAllActionsController::NameColumn);
+            const WBActionTextField::Rects rects =
+                WBActionTextField::recalculateRects(table->visualRect(name));
+            const QImage picture = table->viewport()->grab().toImage();
+            EXPECT_GE(WBTextContrast(picture, rects.name), floor)
+                << "row " << row << " focused " << focused;
+            EXPECT_GE(WBTextContrast(picture, rects.path), floor)
+                << "row " << row << " focused " << focused;
+            if (row == 5)
+                save(preferences->window(), focused ? "preferences-actions-selected"
+                                                    : "preferences-actions-selected-unfocused");
+        }
+    }
 }
