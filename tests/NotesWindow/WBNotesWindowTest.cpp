@@ -117,6 +117,44 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
     EXPECT_TRUE(controller->searchField()->isVisible());
 }
 
+TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
+{
+    open();
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    toolbar->runCustomizationPalette();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QListWidget* list = sheet->itemsList();
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    const auto buttons = [sheet] {
+        return QList<bool>{sheet->removeButton()->isEnabled(), sheet->moveUpButton()->isEnabled(),
+                           sheet->moveDownButton()->isEnabled()};
+    };
+    EXPECT_EQ(buttons(), (QList<bool>{false, false, false}));
+
+    // The time display, in the middle: Remove, Move Up and Move Down; Move Down moves it.
+    click(2);
+    EXPECT_EQ(buttons(), (QList<bool>{true, true, true}));
+    sheet->moveDownButton()->click();
+    EXPECT_EQ(sheet->items().at(3), QStringLiteral("TimeDisplay"));
+    // The first row cannot go up, the last one not down.
+    click(0);
+    EXPECT_EQ(buttons(), (QList<bool>{true, false, true}));
+    click(4);
+    EXPECT_EQ(buttons(), (QList<bool>{true, true, false}));
+    sheet->removeButton()->click();
+    EXPECT_FALSE(sheet->items().contains(QStringLiteral("Search")));
+    // A Ctrl+click takes the selection away from the row.
+    click(1);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(buttons(), (QList<bool>{false, false, false}));
+    sheet->doneButton()->click();
+}
+
 TEST(WBToolbarConfigurationTest, TheKeptChoiceIsReadBackCleanedElseTheDefaultSet)
 {
     WBTestHome home;
