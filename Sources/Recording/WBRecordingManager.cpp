@@ -206,6 +206,7 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
     p_updateMonitor();
     mPaused = false;
     mSession->setPaused(false);
+    mTakePath = path;
     mSession->beginWriting(std::move(writer));
     mRecording = true;
     mServiceTimer.start();
@@ -225,7 +226,9 @@ WBRecordingFailure WBRecordingManager::p_stopGrabber()
     const int error = mSession->endWriting();
     WBRecordingFailure failure;
     if (error)
-        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText()};
+        // The writer kept what was written whole, if anything.
+        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText(),
+                   QFileInfo::exists(mTakePath) ? mTakePath : QString()};
     else if (mSession->writtenFrameCount() == 0)
         // Without a sample the writer leaves no file: no player could open one.
         failure = {WBLocalizedString("Nothing Was Recorded"),
@@ -261,7 +264,7 @@ void WBRecordingManager::p_failTake(const QString& reason)
     const QString message = reason.isEmpty() ? writing.message : reason;
     WBLog(QStringLiteral("Problem Recording: %1").arg(message));
     post(kWBDidStopRecordingNotification);
-    emit takeFailed({WBLocalizedString("Problem Recording"), message});
+    emit takeFailed({WBLocalizedString("Problem Recording"), message, writing.cutTake});
 }
 
 void WBRecordingManager::pauseRecording()

@@ -101,8 +101,9 @@ signals:
     void devicesChanged();
     // The take ended by a failure (its device or the server was lost, or the file could not be
     // written); it was stopped as by stopRecording, did-stop was posted, and what was written is
-    // kept. "Problem Recording" with the reason, or "Nothing Was Recorded" for a take stopped
-    // before any sound arrived, whose file is gone.
+    // kept: a file that could not be written to its end is cut back to its last whole part
+    // (cutTake). "Problem Recording" with the reason, or "Nothing Was Recorded" for a take
+    // stopped before any sound arrived, whose file is gone.
     void takeFailed(const WBRecordingFailure& failure);
 
 private:
@@ -140,6 +141,7 @@ private:
     QTimer mServiceTimer;
     bool mRecording = false;
     bool mPaused = false;
+    QString mTakePath; // the take being written, or written last
     std::optional<QString> mPendingRecordDevice;
     std::optional<QString> mPendingPreviewDevice;
 };
