@@ -4,12 +4,9 @@
 #include "WBDeviceChangeNotifier.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
-#include "WBLv2EffectUnit.h"
 #include "WBMovieWriter.h"
 #include "WBNotificationCenter.h"
 #include "WBPropertyList.h"
-#include "WBPulseBackend.h"
-#include "WBResources.h"
 #include "WBUserDefaults.h"
 
 #include <QDir>
@@ -50,15 +47,6 @@ void fail(WBRecordingFailure* failure, const QString& title, const QString& mess
 }
 
 } // namespace
-
-WBRecordingManager* WBRecordingManager::defaultManager()
-{
-    static WBLv2EffectUnitFactory factory(WBCaptureSession::kSampleRate);
-    static WBRecordingManager* manager = new WBRecordingManager(
-        WBPulseBackend::shared(), factory, WBUserDefaults::standardUserDefaults(),
-        WBResources::path(QStringLiteral("effects.plist")));
-    return manager;
-}
 
 WBRecordingManager::WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                                        WBUserDefaults& defaults, const QString& effectsPath,

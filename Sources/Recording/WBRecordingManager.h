@@ -32,14 +32,11 @@ class WBRecordingManager : public QObject
     Q_OBJECT
 
 public:
-    // The engine on the process-wide sound-server backend, made on the first call. Without a
-    // server it has no audio channel (hasAudioChannel() is false, channelFailure() says why);
-    // the application must then end.
-    static WBRecordingManager* defaultManager();
-
     // An engine on the backend (none, or one whose server cannot be reached: no audio
-    // channel), making units with the factory and reading the effects list at effectsPath
-    // (none when the file is missing). The backend must outlive the engine.
+    // channel, hasAudioChannel() is false and channelFailure() says why, and the application
+    // must then end), making units with the factory and reading the effects list at
+    // effectsPath (none when the file is missing). The backend and the factory must outlive
+    // the engine.
     WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                        WBUserDefaults& defaults, const QString& effectsPath,
                        QObject* parent = nullptr);
