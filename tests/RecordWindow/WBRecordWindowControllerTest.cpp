@@ -563,16 +563,7 @@ TEST_F(WBRecordWindow, AfterAFullDiskEveryPressOfRecordRecordsOrSaysWhy)
     for (int press = 0; press < 3; ++press) {
         alerts.clear();
         controller->firstButtonPressed(nullptr);
-        // A second of sound at every pass until the full disk ends the take.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (!engine->isRecording())
-                    return true;
-                backend.deliverSine(440, 0.5f, 22050);
-                return false;
-            },
-            20000))
-            << "press " << press;
+        EXPECT_TRUE(feedUntilTheTakeEnds()) << "press " << press;
         // The window's answer to the failure has come.
         EXPECT_TRUE(WBWaitForTimersDue(20));
         seen << (alerts.isEmpty() ? QStringLiteral("nothing") : alerts.front().title);
@@ -607,15 +598,7 @@ TEST_F(WBRecordWindow, ATakeOnAFullDiskPlaysToItsEndHoldsNothingAndTheNextTakeRe
     controller->firstButtonPressed(nullptr);
     ASSERT_TRUE(engine->isRecording());
     const QString take = controller->recordingPath();
-    // A second of sound at every pass until the full disk ends the take.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (!engine->isRecording())
-                return true;
-            backend.deliverSine(440, 0.5f, 22050);
-            return false;
-        },
-        30000));
+    ASSERT_TRUE(feedUntilTheTakeEnds());
     EXPECT_TRUE(WBWaitForTimersDue(20));
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front().title, "Problem Recording");
