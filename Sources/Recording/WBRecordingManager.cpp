@@ -4,12 +4,9 @@
 #include "WBDeviceChangeNotifier.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
-#include "WBLv2EffectUnit.h"
 #include "WBMovieWriter.h"
 #include "WBNotificationCenter.h"
 #include "WBPropertyList.h"
-#include "WBPulseBackend.h"
-#include "WBResources.h"
 #include "WBUserDefaults.h"
 
 #include <QDir>
@@ -50,15 +47,6 @@ void fail(WBRecordingFailure* failure, const QString& title, const QString& mess
 }
 
 } // namespace
-
-WBRecordingManager* WBRecordingManager::defaultManager()
-{
-    static WBLv2EffectUnitFactory factory(WBCaptureSession::kSampleRate);
-    static WBRecordingManager* manager = new WBRecordingManager(
-        WBPulseBackend::shared(), factory, WBUserDefaults::standardUserDefaults(),
-        WBResources::path(QStringLiteral("effects.plist")));
-    return manager;
-}
 
 WBRecordingManager::WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                                        WBUserDefaults& defaults, const QString& effectsPath,
@@ -206,6 +194,7 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
     p_updateMonitor();
     mPaused = false;
     mSession->setPaused(false);
+    mTakePath = path;
     mSession->beginWriting(std::move(writer));
     mRecording = true;
     mServiceTimer.start();
@@ -225,7 +214,9 @@ WBRecordingFailure WBRecordingManager::p_stopGrabber()
     const int error = mSession->endWriting();
     WBRecordingFailure failure;
     if (error)
-        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText()};
+        // The writer kept what was written whole, if anything.
+        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText(),
+                   QFileInfo::exists(mTakePath) ? mTakePath : QString()};
     else if (mSession->writtenFrameCount() == 0)
         // Without a sample the writer leaves no file: no player could open one.
         failure = {WBLocalizedString("Nothing Was Recorded"),
@@ -261,7 +252,7 @@ void WBRecordingManager::p_failTake(const QString& reason)
     const QString message = reason.isEmpty() ? writing.message : reason;
     WBLog(QStringLiteral("Problem Recording: %1").arg(message));
     post(kWBDidStopRecordingNotification);
-    emit takeFailed({WBLocalizedString("Problem Recording"), message});
+    emit takeFailed({WBLocalizedString("Problem Recording"), message, writing.cutTake});
 }
 
 void WBRecordingManager::pauseRecording()

@@ -32,14 +32,11 @@ class WBRecordingManager : public QObject
     Q_OBJECT
 
 public:
-    // The engine on the process-wide sound-server backend, made on the first call. Without a
-    // server it has no audio channel (hasAudioChannel() is false, channelFailure() says why);
-    // the application must then end.
-    static WBRecordingManager* defaultManager();
-
     // An engine on the backend (none, or one whose server cannot be reached: no audio
-    // channel), making units with the factory and reading the effects list at effectsPath
-    // (none when the file is missing). The backend must outlive the engine.
+    // channel, hasAudioChannel() is false and channelFailure() says why, and the application
+    // must then end), making units with the factory and reading the effects list at
+    // effectsPath (none when the file is missing). The backend and the factory must outlive
+    // the engine.
     WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                        WBUserDefaults& defaults, const QString& effectsPath,
                        QObject* parent = nullptr);
@@ -101,8 +98,9 @@ signals:
     void devicesChanged();
     // The take ended by a failure (its device or the server was lost, or the file could not be
     // written); it was stopped as by stopRecording, did-stop was posted, and what was written is
-    // kept. "Problem Recording" with the reason, or "Nothing Was Recorded" for a take stopped
-    // before any sound arrived, whose file is gone.
+    // kept: a file that could not be written to its end is cut back to its last whole part
+    // (cutTake). "Problem Recording" with the reason, or "Nothing Was Recorded" for a take
+    // stopped before any sound arrived, whose file is gone.
     void takeFailed(const WBRecordingFailure& failure);
 
 private:
@@ -140,6 +138,7 @@ private:
     QTimer mServiceTimer;
     bool mRecording = false;
     bool mPaused = false;
+    QString mTakePath; // the take being written, or written last
     std::optional<QString> mPendingRecordDevice;
     std::optional<QString> mPendingPreviewDevice;
 };

@@ -7,6 +7,10 @@
 #include "WBRecordingFixture.h"
 #include "WBTimersDue.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -582,7 +586,13 @@ TEST_F(WBRecordingManagerTest, WriteFailureDuringARecordingStopsItAndPostsDidSto
     ASSERT_EQ(failed.size(), 1);
     const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
     EXPECT_EQ(failure.title, "Problem Recording");
-    EXPECT_FALSE(failure.message.isEmpty());
+    EXPECT_EQ(failure.message, "File too large");
+    // What was written whole is kept, and every packet of it reads.
+    EXPECT_EQ(failure.cutTake, home.file("take.mov"));
+    const WBMediaProbe probe = WBMediaProbe::probe(failure.cutTake);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.readEnd, AVERROR_EOF);
+    EXPECT_GE(probe.samples.size(), 22050u);
 }
 
 TEST_F(WBRecordingManagerTest, NoServerMeansNoAudioChannel)
