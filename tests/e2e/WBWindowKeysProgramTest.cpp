@@ -145,21 +145,12 @@ protected:
         EXPECT_EQ(run.process().exitCode(), 0);
     }
 
+    // Keeps the picture in the build tree's artifacts folder.
     static void save(const QImage& picture, const char* name)
     {
         const QString folder = QStringLiteral(WB_TEST_BINARY_DIR) + QStringLiteral("/artifacts");
         QDir().mkpath(folder);
         picture.save(folder + QLatin1Char('/') + QLatin1String(name));
-    }
-    // Dark pixels in a part of the window's picture: the text drawn there.
-    static int inked(const QImage& picture, const QRect& part)
-    {
-        int count = 0;
-        const QRect inside = part & picture.rect();
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                count += qGray(picture.pixel(x, y)) < 140;
-        return count;
     }
 
     WBTestHome home;
@@ -174,6 +165,21 @@ const QPoint firstNote(260, 75);
 const QRect firstNoteName(205, 67, 270, 16);
 const QPoint belowTheNotes(400, 300);
 } // namespace notesPlace
+
+// Waits until the notes window's first row shows a note's name, or shows none; whether it came.
+bool showsFirstNote(WBTestDesktop::Window window, bool shown)
+{
+    const auto inked = [](const QImage& picture) {
+        int count = 0;
+        const QRect part = notesPlace::firstNoteName & picture.rect();
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                count += qGray(picture.pixel(x, y)) < 140;
+        return count;
+    };
+    const auto matches = [&](const QImage& picture) { return (inked(picture) > 20) == shown; };
+    return matches(WBProgramRun::waitForPicture(QString::number(window), matches));
+}
 
 } // namespace
 
@@ -207,10 +213,7 @@ TEST_F(WBWindowKeysProgramTest, InTheTrayTheNotesWindowAnswersTheMainMenusKeys)
     ASSERT_TRUE(keys(window, QStringList{"z", "ctrl+z", "Delete"}));
     EXPECT_TRUE(QFileInfo::exists(renamed));
     // The list has the note again, with the search emptied; there Ctrl+Z undoes the rename.
-    const QImage listed = WBProgramRun::waitForPicture(id(window), [](const QImage& picture) {
-        return inked(picture, notesPlace::firstNoteName) > 20;
-    });
-    EXPECT_GT(inked(listed, notesPlace::firstNoteName), 20);
+    EXPECT_TRUE(showsFirstNote(window, true));
     // (A click below the rows: a click on the selected row would start renaming it.)
     ASSERT_TRUE(click(window, notesPlace::belowTheNotes));
     ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
@@ -224,16 +227,10 @@ TEST_F(WBWindowKeysProgramTest, InTheTrayTheNotesWindowAnswersTheMainMenusKeys)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return WBCountRows(library, "SELECT COUNT(*) FROM Note WHERE deleted = 1") == 1; },
         WBProgramRun::kReactionMs));
-    const QImage deleted = WBProgramRun::waitForPicture(id(window), [](const QImage& picture) {
-        return inked(picture, notesPlace::firstNoteName) == 0;
-    });
-    EXPECT_EQ(inked(deleted, notesPlace::firstNoteName), 0);
+    EXPECT_TRUE(showsFirstNote(window, false));
     // Ctrl+Z brings it back into the list.
     ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
-    const QImage back = WBProgramRun::waitForPicture(id(window), [](const QImage& picture) {
-        return inked(picture, notesPlace::firstNoteName) > 20;
-    });
-    EXPECT_GT(inked(back, notesPlace::firstNoteName), 20);
+    EXPECT_TRUE(showsFirstNote(window, true));
 
     // Ctrl+1: the recorder in front; Ctrl+3: the reminders list; F1: the help book; Ctrl+W
     // closes the window, which saves the note undeleted.

@@ -43,6 +43,15 @@ protected:
                 return item;
         return nullptr;
     }
+    // The window's own answer to the Edit menu's Delete, which counts in deleted.
+    QAction* addOwnDelete(QWidget* window)
+    {
+        auto* own = new QAction(window);
+        WBMainMenu::setSelector(own, "delete");
+        window->addAction(own);
+        QObject::connect(own, &QAction::triggered, [this] { ++deleted; });
+        return own;
+    }
     bool enabled(const QString& selector)
     {
         mainMenu.validate(mainMenu.menus().at(2));
@@ -54,6 +63,7 @@ protected:
 
     WBMainMenu mainMenu;
     QStringList log;
+    int deleted = 0;
 };
 
 } // namespace
@@ -117,11 +127,7 @@ TEST_F(WBMainMenuKeysTest, TheWindowsOwnActionAnswersTheItemOfItsSelector)
     WBMainMenuKeys keys(mainMenu);
     EXPECT_EQ(editItem(QStringLiteral("delete"))->shortcut(), QKeySequence(QKeySequence::Delete));
     QWidget window;
-    auto* own = new QAction(&window);
-    WBMainMenu::setSelector(own, "delete");
-    window.addAction(own);
-    int deleted = 0;
-    QObject::connect(own, &QAction::triggered, [&deleted] { ++deleted; });
+    QAction* own = addOwnDelete(&window);
     ASSERT_TRUE(activate(&window));
 
     EXPECT_TRUE(enabled(QStringLiteral("delete")));
@@ -149,11 +155,7 @@ TEST_F(WBMainMenuKeysTest, ATextFieldKeepsTheKeysItEditsWith)
 {
     WBMainMenuKeys keys(mainMenu);
     QWidget window;
-    auto* own = new QAction(&window);
-    WBMainMenu::setSelector(own, "delete");
-    window.addAction(own);
-    int deleted = 0;
-    QObject::connect(own, &QAction::triggered, [&deleted] { ++deleted; });
+    addOwnDelete(&window);
     auto* field = new QLineEdit(&window);
     (new QVBoxLayout(&window))->addWidget(field);
     ASSERT_TRUE(activate(&window));
