@@ -1,8 +1,8 @@
 // The main menu's keys in the whole program's windows, under a window manager, read back from
 // the X server (which windows are mapped, which one is active) and from the files the program
-// writes: in the tray, the notes window answers Ctrl+1, Ctrl+3, F1, Ctrl+Z, Delete and Ctrl+W
-// while a rename editor and the search field keep Delete and Ctrl+Z; in the taskbar mode, the
-// reminders list, which has no menu bar, answers Ctrl+1, Ctrl+2, Ctrl+3, Delete and Ctrl+W.
+// writes: in the tray, the notes window answers Ctrl+1, Ctrl+2, Ctrl+3, F1, Ctrl+Z, Delete and
+// Ctrl+W while a rename editor and the search field keep Delete and Ctrl+Z; in the taskbar mode,
+// the reminders list, which has no menu bar, answers Ctrl+1, Ctrl+2, Ctrl+3, Delete and Ctrl+W.
 
 #include "WBLibraryRows.h"
 #include "WBProgramRun.h"
@@ -232,14 +232,16 @@ TEST_F(WBWindowKeysProgramTest, InTheTrayTheNotesWindowAnswersTheMainMenusKeys)
     ASSERT_TRUE(keys(window, QStringLiteral("ctrl+z")));
     EXPECT_TRUE(showsFirstNote(window, true));
 
-    // Ctrl+1: the recorder in front; Ctrl+3: the reminders list; F1: the help book; Ctrl+W
-    // closes the window, which saves the note undeleted.
+    // Ctrl+1: the recorder in front; Ctrl+3: the reminders list; Ctrl+2: the notes window
+    // again; F1: the help book; Ctrl+W closes the window, which saves the note undeleted.
     ASSERT_TRUE(keys(window, QStringLiteral("ctrl+1")));
     EXPECT_TRUE(becomesActive(recorder));
     ASSERT_TRUE(keys(window, QStringLiteral("ctrl+3")));
     const WBTestDesktop::Window reminders = shown(QStringLiteral("^Reminders$"));
     ASSERT_NE(reminders, 0u);
     EXPECT_TRUE(becomesActive(reminders));
+    ASSERT_TRUE(keys(window, QStringLiteral("ctrl+2")));
+    EXPECT_TRUE(becomesActive(window));
     ASSERT_TRUE(keys(window, QStringLiteral("F1")));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return WBReadFile(home.file("opened")).contains("/index.html"); },
