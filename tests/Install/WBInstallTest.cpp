@@ -236,4 +236,23 @@ TEST(InstallTest, AUsersInstallWritesNoActionAndSaysThatItWillNotWakeTheComputer
     EXPECT_FALSE(WBShippedWakeplanner(prefix + kToolUnderPrefix).isRootsAlone());
 }
 
+// `make run` and `make install` build the default target: the programs, the module and the
+// resources the install copies, and nothing of the tests or the benchmarks.
+TEST(InstallTest, TheDefaultTargetBuildsWhatIsInstalledAndNoTestOrBenchmark)
+{
+    if (QStringLiteral(WB_TEST_GENERATOR) != QLatin1String("Ninja"))
+        GTEST_SKIP() << "reads Ninja's plan of the build";
+    const Finished plan =
+        run(QStringLiteral(WB_TEST_BUILD_TOOL),
+            {QStringLiteral("-C"), QStringLiteral(WB_TEST_BINARY_DIR), QStringLiteral("-t"),
+             QStringLiteral("commands"), QStringLiteral("all")});
+    ASSERT_EQ(plan.status, 0) << text(plan.output);
+    for (const char* made : {"-o bin/warblet ", "-o bin/warblet-helper ", "-o bin/wakeplanner ",
+                             "-o lib/warblet/warblet-network.so ", "images.stamp"})
+        EXPECT_TRUE(plan.output.contains(QLatin1String(made))) << made;
+    for (const QString& command : plan.output.split(QLatin1Char('\n')))
+        for (const char* test : {" tests/", " bench/", "WBPrecompiledTests"})
+            EXPECT_FALSE(command.contains(QLatin1String(test))) << text(command);
+}
+
 } // namespace
