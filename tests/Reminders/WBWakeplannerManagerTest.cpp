@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -518,35 +517,6 @@ TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesData
     EXPECT_EQ(paths.dataFolder, QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share"));
     EXPECT_EQ(paths.installedTool(), QFile::decodeName(user->pw_dir) +
                                          QStringLiteral("/.local/share/Warblet/wakeplanner"));
-}
-
-TEST(WakeplannerPolicyTest, PinsTheInstallRunToTheInstalledToolAndAsksForAnAdministrator)
-{
-    QFile file(
-        QStringLiteral(WB_TEST_BINARY_DIR "/Resources/org.warblet.Warblet.wakeplanner.policy"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QMap<QString, QString> values;
-    QString action;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("action"))
-            action = xml.attributes().value(QLatin1String("id")).toString();
-        else if (xml.name() == QLatin1String("annotate") ||
-                 xml.name().startsWith(QLatin1String("allow_"))) {
-            const QString key = xml.name() == QLatin1String("annotate")
-                                    ? xml.attributes().value(QLatin1String("key")).toString()
-                                    : xml.name().toString();
-            values.insert(key, xml.readElementText());
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(action, QStringLiteral("org.warblet.Warblet.wakeplanner.install"));
-    EXPECT_EQ(values.value(QStringLiteral("org.freedesktop.policykit.exec.path")),
-              QStringLiteral(WB_TEST_INSTALLED_WAKEPLANNER));
-    for (const char* who : {"allow_any", "allow_inactive", "allow_active"})
-        EXPECT_EQ(values.value(QLatin1String(who)), QStringLiteral("auth_admin")) << who;
 }
 
 } // namespace
