@@ -1,8 +1,9 @@
 #include "WBLv2World.h"
 
+#include "WBFftw.h"
+
 #include <lv2/core/lv2.h>
 
-#include <dlfcn.h>
 #include <initializer_list>
 
 #include "WBLilvCalls.h"
@@ -18,8 +19,8 @@ WBLv2World::WBLv2World()
     // Without lilv there are no plugins, and no effect can be made.
     if (!WBLilv::load())
         return;
-    // Some packaged plugins use FFTW without linking it: make its symbols global first.
-    dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_GLOBAL);
+    // Some packaged plugins use FFTW without linking it: its symbols are made global first.
+    WBFftw::load();
     mWorld = lilv_world_new();
     lilv_world_load_all(mWorld);
     mPlugins = lilv_world_get_all_plugins(mWorld);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "WBCryptoCalls.h"
+
 namespace {
 
 bool onlyRootMayChange(const struct stat& info)
@@ -40,12 +42,11 @@ WBShippedWakeplanner::~WBShippedWakeplanner()
 
 QString WBShippedWakeplanner::md5Digest() const
 {
-    const WBCrypto* crypto = WBCrypto::shared();
-    if (!crypto || mFd < 0 || ::lseek(mFd, 0, SEEK_SET) != 0)
+    if (!WBCrypto::load() || mFd < 0 || ::lseek(mFd, 0, SEEK_SET) != 0)
         return QString();
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto->newContext(),
-                                                                     crypto->freeContext);
-    if (!context || crypto->digestInit(context.get(), crypto->md5(), nullptr) != 1)
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(),
+                                                                     EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
         return QString();
     char buffer[65536];
     qint64 total = 0;
@@ -57,13 +58,13 @@ QString WBShippedWakeplanner::md5Digest() const
             return QString();
         if (got == 0)
             break;
-        if (crypto->digestUpdate(context.get(), buffer, size_t(got)) != 1)
+        if (EVP_DigestUpdate(context.get(), buffer, size_t(got)) != 1)
             return QString();
         total += got;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (total == 0 || crypto->digestFinal(context.get(), digest, &length) != 1)
+    if (total == 0 || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         return QString();
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
