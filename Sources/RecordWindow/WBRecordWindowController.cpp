@@ -94,6 +94,9 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
     // After did-stop, so the take is already open when its failure is shown.
     connect(&mEngine, &WBRecordingManager::takeFailed, this,
             &WBRecordWindowController::p_presentFailure);
+    // The take goes on meanwhile.
+    connect(&mEngine, &WBRecordingManager::effectFailed, this,
+            &WBRecordWindowController::p_presentFailure);
 }
 
 WBRecordWindowController::~WBRecordWindowController()
