@@ -10,6 +10,7 @@
 #include "WBToolRunner.h"
 #include "WBUserDefaults.h"
 #include "WBWakeplannerDigest.h"
+#include "WBWithoutLibrary.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -180,6 +181,29 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, MissingOrEmptyShippedToolCountsAsTa
     EXPECT_EQ(quits, 2);
     EXPECT_EQ(alertTitles().count(QStringLiteral("Awake From Sleep Helper Utility Tampered")), 2);
     EXPECT_TRUE(authorizer.runs.empty());
+}
+
+TEST_F(WakeplannerManagerFakeAuthorizerTest, WithoutLibcryptoTheToolIsNotSetUpNorTakenForTampered)
+{
+    const WBWithoutLibrary crypto("libcrypto.so.3");
+    if (!crypto.inside()) {
+        if (!crypto.available())
+            GTEST_SKIP() << "no mount namespace here to hide libcrypto in";
+        QByteArray output;
+        EXPECT_TRUE(crypto.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    testing::internal::CaptureStderr();
+    manager().addWakePowerEventWithReminder(fromNow(120000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(alertTitles().join(", ").toStdString(), "Could Not Setup Awake From Sleep");
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_NE(log.find("its digest cannot be checked, libcrypto cannot be loaded: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("libcrypto.so.3: file too short"), std::string::npos) << log;
 }
 
 TEST_F(WakeplannerManagerFakeAuthorizerTest, SettingOffInstallsAndRunsNothing)
