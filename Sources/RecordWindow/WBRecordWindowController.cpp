@@ -96,6 +96,9 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
     // After did-stop, so the take is already open when its failure is shown.
     connect(&mEngine, &WBRecordingManager::takeFailed, this,
             &WBRecordWindowController::p_takeDidFail);
+    // The take goes on meanwhile.
+    connect(&mEngine, &WBRecordingManager::effectFailed, this,
+            &WBRecordWindowController::p_presentFailure);
 }
 
 WBRecordWindowController::~WBRecordWindowController()

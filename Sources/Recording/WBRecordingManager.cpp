@@ -199,6 +199,7 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
     mRecording = true;
     mServiceTimer.start();
     post(kWBDidStartRecordingNotification);
+    p_tellEffectFailures();
     return true;
 }
 
@@ -295,6 +296,7 @@ void WBRecordingManager::p_serviceTick()
 void WBRecordingManager::p_removeAudioUnits()
 {
     mUnitCount = 0;
+    mEffectFailures.clear();
     if (mSession)
         mSession->effects().install(nullptr);
 }
@@ -312,9 +314,21 @@ void WBRecordingManager::p_setEffect(int index)
     else if (gender == 2 && effect.contains(QStringLiteral("femalePresets")))
         key = QStringLiteral("femalePresets");
     std::unique_ptr<WBEffectChain> chain =
-        WBEffectChain::build(effect.value(key).toList(), mFactory);
+        WBEffectChain::build(effect.value(key).toList(), mFactory, &mEffectFailures);
     mUnitCount = int(chain->size());
     mSession->effects().install(std::move(chain));
+}
+
+void WBRecordingManager::p_tellEffectFailures()
+{
+    for (const QString& reason : std::as_const(mEffectFailures)) {
+        if (mToldEffectFailures.contains(reason))
+            continue;
+        mToldEffectFailures.insert(reason);
+        WBLog(QStringLiteral("Voice Effect Not Available: %1").arg(reason));
+        emit effectFailed({WBLocalizedString("Voice Effect Not Available"),
+                           WBLocalizedString("%1\nThe take is recorded without it.").arg(reason)});
+    }
 }
 
 void WBRecordingManager::selectEffect(int index)
@@ -322,8 +336,10 @@ void WBRecordingManager::selectEffect(int index)
     if (index == mSelectedEffect)
         return;
     mSelectedEffect = index;
-    if (mRecording)
+    if (mRecording) {
         p_setEffect(index);
+        p_tellEffectFailures();
+    }
 }
 
 // Level

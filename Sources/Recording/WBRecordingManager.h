@@ -9,6 +9,7 @@
 #include "WBRecordingNotifications.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -25,8 +26,8 @@ class WBUserDefaults;
 // The capture engine: keeps the record and monitoring devices, builds the voice-effect chain,
 // records into a movie file of AAC audio, reads the input level, and announces recording
 // start, stop and every level update by notification. It shows nothing: what fails is
-// returned, or announced by takeFailed, for the window to show. Main thread only; its audio
-// runs in the capture session's threads.
+// returned, or announced by takeFailed and effectFailed, for the window to show. Main thread
+// only; its audio runs in the capture session's threads.
 class WBRecordingManager : public QObject
 {
     Q_OBJECT
@@ -102,10 +103,16 @@ signals:
     // (cutTake). "Problem Recording" with the reason, or "Nothing Was Recorded" for a take
     // stopped before any sound arrived, whose file is gone.
     void takeFailed(const WBRecordingFailure& failure);
+    // A unit of the effect a take records with could not be made (its plugin, or the library
+    // that loads plugins, cannot be loaded): "Voice Effect Not Available" with the reason, once
+    // a run for each reason, and logged. The take goes on without that unit.
+    void effectFailed(const WBRecordingFailure& failure);
 
 private:
     void p_addAudioTrack();
     void p_setEffect(int index);
+    // Says what the chain built last could not hold, when it was not said before.
+    void p_tellEffectFailures();
     void p_removeAudioUnits();
     bool p_createDirectories(const QString& folder);
     void p_idleTimer();
@@ -131,6 +138,8 @@ private:
     bool mHasEffects = false;
     int mSelectedEffect = -1;
     int mUnitCount = 0;
+    QStringList mEffectFailures;
+    QSet<QString> mToldEffectFailures;
     QString mRecordDevice;
     QString mPreviewDevice;
     QTimer* mPreviewTimer = nullptr;

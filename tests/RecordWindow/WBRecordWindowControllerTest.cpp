@@ -8,6 +8,7 @@
 #include "WBMediaProbe.h"
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
+#include "WBPropertyList.h"
 #include "WBSmallDisk.h"
 #include "WBTimersDue.h"
 
@@ -278,6 +279,36 @@ TEST_F(WBRecordWindow, ATakeThatGotNoSoundGivesBackTheTakeItFollowedAndSaysWhy)
     EXPECT_TRUE(controller->playButton()->isEnabled());
     EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()), foldersBefore + 1)
         << "only the take that holds sound keeps its folder";
+}
+
+TEST_F(WBRecordWindow, AnEffectThatCannotBeMadeIsToldOnTheWindowWhileTheTakeGoesOn)
+{
+    const QString effects = home.file("effects.plist");
+    ASSERT_TRUE(WBPropertyList::writeFile(
+        effects, QVariantList{QVariantMap{
+                     {"presets", QVariantList{QVariantMap{
+                                     {"type", WBEffectPreset::kEffectType},
+                                     {"plugin", "http://example.org/warblet-absent"}}}}}}));
+    engine = std::make_unique<WBRecordingManager>(&backend, factory, defaults(), effects);
+    defaults().setObject("selectedEffect", 0);
+    load();
+    controller->firstButtonPressed(nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Voice Effect Not Available");
+    EXPECT_EQ(alerts.front().message, "The plug-in http://example.org/warblet-absent is not "
+                                      "installed.\nThe take is recorded without it.");
+    EXPECT_EQ(alerts.front().window, controller->window());
+    EXPECT_TRUE(engine->isRecording());
+    EXPECT_TRUE(controller->recordButton()->imageName().startsWith("stop_"));
+    backend.deliverSine(440, 0.5f, 22050);
+    controller->firstButtonPressed(nullptr);
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_NEAR(WBMovieAdditions::durationInSeconds(*controller->currentMovie()), 1.0, 0.1);
+
+    // Once a run: the next take says nothing.
+    alerts.clear();
+    recordTake();
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(WBRecordWindow, AFailedFirstStartLeavesTheWindowEmpty)

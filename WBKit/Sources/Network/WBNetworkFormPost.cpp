@@ -26,8 +26,7 @@ QHttpMultiPart* multiPartOf(const WBNetworkFormPostRequest& request)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int
-wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error)
+extern "C" int wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error)
 {
     QNetworkAccessManager manager;
     if (request.direct)
