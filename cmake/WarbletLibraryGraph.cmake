@@ -12,7 +12,10 @@
 # The check also rejects
 #  - a cycle among the project's targets (static libraries would hide one), also inside an area;
 #  - a target named with wb_forbid_links() that reaches a forbidden library, directly or through
-#    another library.
+#    another library;
+#  - a library that takes headers from a folder of the source tree (its include folders) which
+#    holds files of other targets only, none of them the library itself or one it reaches through
+#    its links: what it includes follows the same order as what it links.
 # A link counts however it is written: through an ALIAS target, and inside generator expressions,
 # which count for every target name they can carry under any condition. tests/Build configures a
 # small project laid out the same way, sound and with one bad link at a time.
@@ -218,6 +221,62 @@ function(_wb_links_of target out)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
+# The folders a target's files lie in, and the folder of its CMakeLists.txt.
+function(_wb_folders_of target out)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(folders ${source_dir})
+    set(files)
+    foreach(property SOURCES INTERFACE_SOURCES HEADER_SET INTERFACE_HEADER_SET)
+        get_target_property(value ${target} ${property})
+        if(value)
+            list(APPEND files ${value})
+        endif()
+    endforeach()
+    foreach(file IN LISTS files)
+        if(file MATCHES "\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE)
+        cmake_path(GET file PARENT_PATH folder)
+        list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The folders of the source tree (not of the build tree) that a target names as include folders,
+# for itself or for what links it, with generator expressions reduced to the paths inside them.
+function(_wb_include_folders_of target out)
+    get_target_property(type ${target} TYPE)
+    set(entries)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(own ${target} INCLUDE_DIRECTORIES)
+        if(own)
+            list(APPEND entries ${own})
+        endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(interface)
+        list(APPEND entries ${interface})
+    endif()
+    _wb_link_names("${entries}" paths)
+    set(folders)
+    foreach(path IN LISTS paths)
+        if(NOT IS_ABSOLUTE "${path}")
+            continue()
+        endif()
+        cmake_path(NORMAL_PATH path)
+        string(REGEX REPLACE "/$" "" path "${path}")
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_source)
+        if(in_source AND NOT in_build)
+            list(APPEND folders "${path}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
 # The place of a target in the order that platform_areas, kit_libraries and source_areas make:
 # out_rank its index (-1 outside the libraries), out_name what the order calls it.
 function(_wb_place_of target out_rank out_name)
@@ -340,6 +399,49 @@ function(wb_check_library_graph)
         string(REPLACE ";" " -> " cycle_text "${cycle}")
         list(APPEND errors "the libraries form a cycle: ${cycle_text}")
     endif()
+
+    # Include folders: one that holds files of project targets must hold files of the library or
+    # of one it reaches through its links.
+    foreach(target IN LISTS own)
+        _wb_folders_of(${target} folders_${target})
+    endforeach()
+    foreach(target IN LISTS own)
+        _wb_place_of(${target} from from_name)
+        if(from LESS 0)
+            continue()
+        endif()
+        set(reached ${target})
+        set(queue ${target})
+        while(queue)
+            list(POP_FRONT queue current)
+            foreach(link IN LISTS edges_${current})
+                if(NOT link IN_LIST reached)
+                    list(APPEND reached ${link})
+                    list(APPEND queue ${link})
+                endif()
+            endforeach()
+        endwhile()
+        _wb_include_folders_of(${target} includes)
+        foreach(folder IN LISTS includes)
+            set(owners)
+            set(allowed FALSE)
+            foreach(other IN LISTS own)
+                if(folder IN_LIST folders_${other})
+                    list(APPEND owners ${other})
+                    if(other IN_LIST reached)
+                        set(allowed TRUE)
+                    endif()
+                endif()
+            endforeach()
+            if(owners AND NOT allowed)
+                file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${folder})
+                list(JOIN owners ", " owner_text)
+                string(CONCAT error "${target} (${from_name}) includes ${relative}, "
+                    "a folder of ${owner_text}, which it does not link")
+                list(APPEND errors "${error}")
+            endif()
+        endforeach()
+    endforeach()
 
     get_property(forbidden GLOBAL PROPERTY WB_FORBIDDEN_LINKS)
     foreach(rule IN LISTS forbidden)
