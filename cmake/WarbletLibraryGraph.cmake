@@ -187,21 +187,29 @@ function(_wb_link_names links out)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# The libraries a target links, each by its own name (an ALIAS by the target it stands for).
-function(_wb_links_of target out)
+# The entries of a target's property for itself and of its INTERFACE_ property for what links
+# it (LINK_LIBRARIES, INCLUDE_DIRECTORIES), with generator expressions reduced to the texts
+# inside them.
+function(_wb_property_texts target property out)
     get_target_property(type ${target} TYPE)
-    set(links)
+    set(entries)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(direct ${target} LINK_LIBRARIES)
-        if(direct)
-            list(APPEND links ${direct})
+        get_target_property(own ${target} ${property})
+        if(own)
+            list(APPEND entries ${own})
         endif()
     endif()
-    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_${property})
     if(interface)
-        list(APPEND links ${interface})
+        list(APPEND entries ${interface})
     endif()
-    _wb_link_names("${links}" candidates)
+    _wb_link_names("${entries}" texts)
+    set(${out} ${texts} PARENT_SCOPE)
+endfunction()
+
+# The libraries a target links, each by its own name (an ALIAS by the target it stands for).
+function(_wb_links_of target out)
+    _wb_property_texts(${target} LINK_LIBRARIES candidates)
     set(names)
     foreach(name IN LISTS candidates)
         # Links made from another folder come as name::@(folder) or between ::@(folder) and ::@.
@@ -245,21 +253,9 @@ function(_wb_folders_of target out)
 endfunction()
 
 # The folders of the source tree (not of the build tree) that a target names as include folders,
-# for itself or for what links it, with generator expressions reduced to the paths inside them.
+# for itself or for what links it.
 function(_wb_include_folders_of target out)
-    get_target_property(type ${target} TYPE)
-    set(entries)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(own ${target} INCLUDE_DIRECTORIES)
-        if(own)
-            list(APPEND entries ${own})
-        endif()
-    endif()
-    get_target_property(interface ${target} INTERFACE_INCLUDE_DIRECTORIES)
-    if(interface)
-        list(APPEND entries ${interface})
-    endif()
-    _wb_link_names("${entries}" paths)
+    _wb_property_texts(${target} INCLUDE_DIRECTORIES paths)
     set(folders)
     foreach(path IN LISTS paths)
         if(NOT IS_ABSOLUTE "${path}")
