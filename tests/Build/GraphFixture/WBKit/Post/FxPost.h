@@ -1,1 +1,1 @@
-/* A header of the header-only library. */
+// A header of the header-only library.
