@@ -65,7 +65,7 @@ public:
         ActionButtonFactory actionButtonFactory = {};
         // Where takes play; without one a take cannot be played.
         WBAudioBackend* movieBackend = nullptr;
-        // In the Dock mode, the main menu's bar.
+        // In the taskbar mode, the main menu's bar.
         MenuBarFactory menuBarFactory = {};
     };
 

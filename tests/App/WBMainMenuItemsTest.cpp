@@ -1,5 +1,5 @@
 // Every item of the main menu either does something when it fires or is disabled: the delegate
-// brought up as at launch (Dock mode, the test sound server), then each item in menu order.
+// brought up as at launch (taskbar mode, the test sound server), then each item in menu order.
 
 #include "AppDelegate.h"
 #include "WBActionHandler.h"

@@ -13,7 +13,7 @@ QHttpMultiPart* multiPartOf(const WBNetworkFormPostRequest& request)
 {
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     multiPart->setBoundary(request.boundary);
-    for (const WBMultipartForm::Part& part : request.parts) {
+    for (const WBFormPart& part : request.parts) {
         QHttpPart httpPart;
         httpPart.setRawHeader("Content-Disposition", part.disposition);
         if (!part.type.isEmpty())

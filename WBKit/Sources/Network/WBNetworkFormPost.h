@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WBMultipartForm.h"
+#include "WBFormPart.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +14,7 @@ struct WBNetworkFormPostRequest
     QUrl url;
     QByteArray userAgent;
     // The form's parts, its boundary and its "Content-Type".
-    QList<WBMultipartForm::Part> parts;
+    QList<WBFormPart> parts;
     QByteArray boundary;
     QByteArray contentType;
     int timeoutMs = 0;
