@@ -19,19 +19,22 @@ inline bool WBCanStandInForPkexec()
     if (!QFileInfo::exists(kWBPkexecPath))
         return false;
     QProcess unshare;
-    unshare.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+    unshare.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")});
     return unshare.waitForFinished(10000) && unshare.exitStatus() == QProcess::NormalExit &&
            unshare.exitCode() == 0;
 }
 
-// Writes the stand-in at the path; the command that starts a program (its path and arguments
-// follow) with the stand-in in place of pkexec; empty when the stand-in cannot be written.
+// Writes the stand-in at the path; what goes before a program's command line to run it with the
+// stand-in in place of pkexec (the program itself, not a child of it); empty when the stand-in
+// cannot be written.
 inline QStringList WBStartedWithPkexecStandIn(const QString& standIn, WBFakePkexec::Answer answer)
 {
     if (!WBFakePkexec::write(standIn, answer))
         return {};
     return {QStringLiteral("unshare"),
-            QStringLiteral("-m"),
+            QStringLiteral("--mount"),
+            QStringLiteral("--propagation"),
+            QStringLiteral("private"),
             QStringLiteral("sh"),
             QStringLiteral("-c"),
             QStringLiteral("mount --bind \"$0\" %1 && exec \"$@\"").arg(kWBPkexecPath),

@@ -30,11 +30,9 @@ public:
     // Runs the program to its end (a second launch) and gives its exit code.
     static int runToEnd(const QStringList& arguments, int timeoutMs = kReactionMs);
 
-    // Starts the program through the command (the program's path and arguments follow it), for
-    // a run in a world of its own; empty starts it directly.
-    void setStartedThrough(const QStringList& command) { mStartedThrough = command; }
-
     QProcess& process() { return mProcess; }
+    // What goes before the program's command line when it starts (a namespace of its own).
+    void setCommandPrefix(const QStringList& prefix) { mCommandPrefix = prefix; }
     bool waitForExit(int timeoutMs = kReactionMs);
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
@@ -92,5 +90,5 @@ public:
 
 private:
     QProcess mProcess;
-    QStringList mStartedThrough;
+    QStringList mCommandPrefix;
 };

@@ -33,7 +33,7 @@ protected:
             // A real pkexec could reach a real polkit here.
             if (!WBCanStandInForPkexec())
                 GTEST_SKIP() << "a system bus runs here and pkexec cannot be stood in for";
-            run.setStartedThrough(
+            run.setCommandPrefix(
                 WBStartedWithPkexecStandIn(home.file("pkexec"), WBFakePkexec::Answer::NoAuthority));
         }
     }
