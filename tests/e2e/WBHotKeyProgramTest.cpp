@@ -6,6 +6,7 @@
 #include "WBAccessibleTree.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBSavedShortcut.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBXTestClient.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr xcb_keysym_t kR = 0x72;
 constexpr xcb_keysym_t kJ = 0x6a;
-constexpr qlonglong kControlAndOptionFlags = (1 << 18) | (1 << 19);
-const QString kSettings = QStringLiteral(".config/Warblet/org.warblet.Warblet.plist");
 
 class WBHotKeyProgramTest : public testing::Test
 {
@@ -34,12 +33,7 @@ protected:
         home.setVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", QStringLiteral("1"));
         ASSERT_TRUE(accessibility.isRegistered());
         // The user chose Ctrl+Alt+R in an earlier run.
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(kSettings)).path()));
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            home.file(kSettings),
-            QVariantMap{
-                {"recordShortcut",
-                 QVariantMap{{"keyCode", kR}, {"modifierFlags", kControlAndOptionFlags}}}}));
+        ASSERT_TRUE(WBSaveShortcut(home, kR));
     }
     void TearDown() override
     {
@@ -114,7 +108,7 @@ TEST_F(WBHotKeyProgramTest, AShortcutAnotherClientHoldsIsSaidInTheLogAndTheGener
         },
         WBProgramRun::kReactionMs))
         << log().toStdString();
-    EXPECT_EQ(WBPropertyList::readFile(home.file(kSettings))
+    EXPECT_EQ(WBPropertyList::readFile(home.file(kWBSettingsFile))
                   .toMap()
                   .value("recordShortcut")
                   .toMap()

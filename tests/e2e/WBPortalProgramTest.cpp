@@ -8,6 +8,7 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBSavedShortcut.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
@@ -25,9 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr qlonglong kControlAndOptionFlags = (1 << 18) | (1 << 19);
-const QString kSettings = QStringLiteral(".config/Warblet/org.warblet.Warblet.plist");
 
 // Keeps a picture of the window in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
@@ -52,12 +50,7 @@ protected:
         home.setVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", QStringLiteral("1"));
         ASSERT_TRUE(accessibility.isRegistered());
         // The user chose Ctrl+Alt+R in an earlier run.
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(kSettings)).path()));
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            home.file(kSettings),
-            QVariantMap{
-                {"recordShortcut",
-                 QVariantMap{{"keyCode", 0x72}, {"modifierFlags", kControlAndOptionFlags}}}}));
+        ASSERT_TRUE(WBSaveShortcut(home, 0x72));
     }
     void TearDown() override
     {
