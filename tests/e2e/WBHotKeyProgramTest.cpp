@@ -68,9 +68,11 @@ TEST_F(WBHotKeyProgramTest, AShortcutAnotherClientHoldsIsSaidInTheLogAndTheGener
     // cannot have it.
     ASSERT_TRUE(other.grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2));
     ASSERT_TRUE(run.start());
-    EXPECT_EQ(log().count(QStringLiteral("The hot key Ctrl+Alt+R does not work: another program "
-                                         "holds it")),
-              1);
+    // The hot key is set up once the recorder is drawn, which may come after the start.
+    const QString refused =
+        QStringLiteral("The hot key Ctrl+Alt+R does not work: another program holds it");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(refused); }, WBProgramRun::kReactionMs))
+        << log().toStdString();
 
     // Warblet > Preferences... from the recorder's menu bar: the General pane says so.
     const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
@@ -81,6 +83,8 @@ TEST_F(WBHotKeyProgramTest, AShortcutAnotherClientHoldsIsSaidInTheLogAndTheGener
         {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     const QString pane = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(pane.isEmpty());
+    // Said once, not again when the pane opens.
+    EXPECT_EQ(log().count(refused), 1);
     const QString held =
         QStringLiteral("Another program already uses Ctrl+Alt+R. Choose another shortcut.");
     QStringList names = WBWaitForAccessibleName(pid(), held, WBProgramRun::kReactionMs);
