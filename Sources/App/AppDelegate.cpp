@@ -17,6 +17,7 @@
 #include "WBHotKeyManager.h"
 #include "WBLaunch.h"
 #include "WBLibrary.h"
+#include "WBLv2EffectUnit.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
@@ -34,6 +35,7 @@
 #include "WBRemindActionHandler.h"
 #include "WBRemindersController.h"
 #include "WBRemindersWindow.h"
+#include "WBResources.h"
 #include "WBScriptingCommands.h"
 #include "WBSettingsWarning.h"
 #include "WBStatusItem.h"
@@ -94,7 +96,7 @@ WBScriptingTarget& AppDelegate::scripting() const
 WBLaunch::Steps AppDelegate::p_launchSteps()
 {
     WBLaunch::Steps steps;
-    steps.engine = [] { return WBRecordingManager::defaultManager(); };
+    steps.engine = [this] { return &recordingManager(); };
     steps.build = [this] { return p_build(); };
     steps.makeRecorder = [this] { recordWindowController(); };
     steps.showRecorder = [this]() -> QWidget* {
@@ -151,6 +153,17 @@ void AppDelegate::p_finishLaunch()
     mActionsController->applicationDidFinishLaunching();
 }
 
+WBRecordingManager& AppDelegate::recordingManager()
+{
+    if (!mRecordingManager) {
+        mEffectUnits = std::make_unique<WBLv2EffectUnitFactory>(WBCaptureSession::kSampleRate);
+        mRecordingManager = std::make_unique<WBRecordingManager>(
+            WBPulseBackend::shared(), *mEffectUnits, mDefaults,
+            WBResources::path(QStringLiteral("effects.plist")));
+    }
+    return *mRecordingManager;
+}
+
 // Window openers.
 
 void AppDelegate::openRecorderWindow()
@@ -164,7 +177,7 @@ WBRecordWindowController* AppDelegate::recordWindowController()
     if (!mRecordWindowController) {
         WBActiveActionsController* actions = mActionsController;
         WBRecordWindowController::Collaborators collaborators{
-            *WBRecordingManager::defaultManager(),
+            recordingManager(),
             mDefaults,
             *mCurrentFile,
             actions,
@@ -385,7 +398,7 @@ void AppDelegate::p_makePreferencesController()
     };
     panes.recording = [this, help] {
         return new WBRecordingPreferencesController(
-            {*WBRecordingManager::defaultManager(), mDefaults, *WBPulseBackend::shared(), help});
+            {recordingManager(), mDefaults, *WBPulseBackend::shared(), help});
     };
     panes.actions = [this, help] {
         return new WBActionsPreferencesController(

@@ -16,6 +16,7 @@ class QWidget;
 class WBActiveActionsController;
 class WBApplicationMenus;
 class WBCurrentRecording;
+class WBEffectUnitFactory;
 class WBHotKeyManager;
 class WBLibrary;
 class WBMainMenu;
@@ -51,6 +52,8 @@ public:
     WBLibrary* library() const { return mLibrary; }
     WBMainMenu* mainMenu() const { return mMainMenu; }
     bool isMenuApp() const { return mIsMenuApp; }
+    // The capture engine on the sound server, made on the first call.
+    WBRecordingManager& recordingManager();
 
     // Window openers; each completes the launch first.
     void openRecorderWindow();
@@ -99,6 +102,9 @@ private:
     WBUserDefaults& mDefaults;
     WBCurrentRecording* mCurrentFile;
     WBLibrary* mLibrary;
+    // The engine goes before the factory its effect units come from.
+    std::unique_ptr<WBEffectUnitFactory> mEffectUnits;
+    std::unique_ptr<WBRecordingManager> mRecordingManager;
     WBQuitPath* mQuit;
     WBSettingsWarning* mSettingsWarning;
     WBUpdater* mUpdater;

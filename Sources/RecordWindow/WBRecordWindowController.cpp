@@ -20,6 +20,7 @@
 #include "WBRecordingLevelView.h"
 #include "WBRecordingManager.h"
 #include "WBResponderChain.h"
+#include "WBSaveAsPanel.h"
 #include "WBTakeCopier.h"
 #include "WBTemporaryRecordingPath.h"
 #include "WBTimeFormatter.h"
@@ -27,16 +28,16 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,21 +49,6 @@ constexpr int kWindowWidth = 320;
 constexpr int kTopBandHeight = 60;
 constexpr int kBottomBandHeight = 24;
 constexpr int kEffectColumns = 3;
-
-QString defaultSavePanel(QWidget* window, const QString& suggestedName)
-{
-    QFileDialog dialog(window, WBLocalizedString("Save As"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(WBLocalizedString("QuickTime Movies (*.mov)"));
-    dialog.setDefaultSuffix(QStringLiteral("mov"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    dialog.setDirectory(folder);
-    dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
 
 // The small flat buttons of the window's bottom band.
 QToolButton* bandButton(const QString& objectName, QWidget* parent, QToolButton* made = nullptr)
@@ -94,6 +80,9 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
 {
     // After did-stop, so the take is already open when its failure is shown.
     connect(&mEngine, &WBRecordingManager::takeFailed, this,
+            &WBRecordWindowController::p_takeDidFail);
+    // The take goes on meanwhile.
+    connect(&mEngine, &WBRecordingManager::effectFailed, this,
             &WBRecordWindowController::p_presentFailure);
 }
 
@@ -338,7 +327,7 @@ WBRecordWindowState WBRecordWindowController::state() const
     WBRecordWindowState state;
     state.recording = mEngine.isRecording();
     state.paused = mEngine.isPaused();
-    state.hasTake = mCurrentMovie != nullptr;
+    state.hasTake = mCurrentMovie != nullptr || mOpenTakeOnlyToPlay;
     state.takePlaying = p_isTakePlaying();
     state.hasRecording = mHasRecording;
     return state;
@@ -392,6 +381,8 @@ void WBRecordWindowController::secondButtonPressed(QObject*)
         mCurrentMovie->stop();
     } else {
         oEffectsMatrix->setEnabled(false);
+        if (!mCurrentMovie && mOpenTakeOnlyToPlay)
+            p_reopenTake();
         if (mCurrentMovie)
             mCurrentMovie->play();
         p_startPlaybackTimer();
@@ -490,18 +481,8 @@ void WBRecordWindowController::p_recordingDidStop()
         mHasRecording = mBeforeTake.hasRecording;
         oPlayButton->setEnabled(mHasRecording);
     } else {
-        mCurrentMovie.reset();
-        QString error;
-        mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
-        if (mCurrentMovie)
-            connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this,
-                    [this](const QString& reason) {
-                        // Playback stopped where the sound server left it; the take is still
-                        // there.
-                        p_stopPlaybackTimer();
-                        p_updateUIElements();
-                        p_presentFailure({WBLocalizedString("Problem Playing"), reason});
-                    });
+        mOpenTakeOnlyToPlay = false;
+        p_openTake();
     }
     oProgressSlider->setCurrentTime(0, true);
     oProgressSlider->setTotalTime(mCurrentMovie && mCurrentMovie->timeScale() != 0
@@ -511,6 +492,53 @@ void WBRecordWindowController::p_recordingDidStop()
     p_setNeedsDisplaySelectedEffect();
     p_setAlwaysOnTop(false);
     p_updateUIElements();
+}
+
+void WBRecordWindowController::p_openTake()
+{
+    mCurrentMovie.reset();
+    QString error;
+    mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
+    if (!mCurrentMovie)
+        return;
+    connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this, [this](const QString& reason) {
+        // Playback stopped where the sound server left it; the take is still there.
+        p_stopPlaybackTimer();
+        // The movie that sends this goes once the signal is over.
+        QTimer::singleShot(0, this, &WBRecordWindowController::p_closeTakeUnlessPlaying);
+        p_updateUIElements();
+        p_presentFailure({WBLocalizedString("Problem Playing"), reason});
+    });
+}
+
+void WBRecordWindowController::p_reopenTake()
+{
+    p_openTake();
+    if (mCurrentMovie)
+        WBMovieAdditions::gotoSecond(*mCurrentMovie, mClosedTakeSecond);
+    else
+        // Gone meanwhile: the window has no take to play, as for one that cannot be opened.
+        mOpenTakeOnlyToPlay = false;
+}
+
+void WBRecordWindowController::p_closeTakeUnlessPlaying()
+{
+    if (!mOpenTakeOnlyToPlay || !mCurrentMovie || p_isTakePlaying())
+        return;
+    mClosedTakeSecond = WBMovieAdditions::currentTimeInSeconds(*mCurrentMovie);
+    mCurrentMovie.reset();
+}
+
+void WBRecordWindowController::p_takeDidFail(const WBRecordingFailure& failure)
+{
+    // A take cut back on a full disk stays the current file, and is kept open only while it
+    // plays: deleting it gives its space back, so that the next take can be written.
+    if (!failure.cutTake.isEmpty() && failure.cutTake == mRecordingPath && mCurrentMovie &&
+        mCurrentMovie->path() == mRecordingPath) {
+        mOpenTakeOnlyToPlay = true;
+        p_closeTakeUnlessPlaying();
+    }
+    p_presentFailure(failure);
 }
 
 void WBRecordWindowController::p_presentFailure(const WBRecordingFailure& failure)
@@ -572,12 +600,19 @@ void WBRecordWindowController::p_playbackTimerFired()
         return;
     }
     p_stopPlaybackTimer();
+    p_closeTakeUnlessPlaying();
     p_updateUIElements();
     oEffectsMatrix->setEnabled(true);
 }
 
 void WBRecordWindowController::timeSliderCellGotoSecond(WBTimeSliderCell*, double second)
 {
+    if (!mCurrentMovie && mOpenTakeOnlyToPlay) {
+        // Where the closed take will play from.
+        mClosedTakeSecond = std::clamp(second, 0.0, oProgressSlider->totalTime());
+        p_setTime(mClosedTakeSecond);
+        return;
+    }
     if (!mCurrentMovie || mCurrentMovie->timeScale() == 0)
         return;
     WBMovieAdditions::gotoSecond(*mCurrentMovie, second);
@@ -709,7 +744,7 @@ void WBRecordWindowController::save(QObject*)
         firstButtonPressed(nullptr);
     if (mRecordingPath.isEmpty())
         return;
-    const SavePanel panel = mSavePanel ? mSavePanel : SavePanel(defaultSavePanel);
+    const SavePanel panel = mSavePanel ? mSavePanel : SavePanel(WBSaveAsPanel::run);
     const QString destination = panel(window(), QFileInfo(mRecordingPath).fileName());
     if (destination.isEmpty())
         return;

@@ -141,9 +141,12 @@ bool WBWakeplannerManager::p_isWakeplannerInstalled() const
            (info.st_mode & S_ISUID) && ::access(path.constData(), X_OK) == 0;
 }
 
-bool WBWakeplannerManager::p_isWakeplannerTempered(const WBShippedWakeplanner& tool) const
+bool WBWakeplannerManager::p_isWakeplannerTempered(const WBShippedWakeplanner& tool,
+                                                   QString* unchecked) const
 {
-    const QString digest = tool.md5Digest();
+    const QString digest = tool.md5Digest(unchecked);
+    if (!unchecked->isEmpty())
+        return false;
     return digest.isEmpty() || digest != QLatin1String(kWBWakeplannerDigest);
 }
 
@@ -157,7 +160,8 @@ bool WBWakeplannerManager::p_installWakeplanner()
 
     for (;;) {
         const WBShippedWakeplanner tool(mPaths.shippedTool);
-        if (p_isWakeplannerTempered(tool)) {
+        QString unchecked;
+        if (p_isWakeplannerTempered(tool, &unchecked)) {
             WBAlert alert;
             alert.title = WBLocalizedString("Awake From Sleep Helper Utility Tampered");
             alert.message = WBLocalizedString("Please contact Wickbourne immediately.");
@@ -165,6 +169,13 @@ bool WBWakeplannerManager::p_installWakeplanner()
             alert.critical = true;
             mPresentAlert(alert);
             mQuitApplication();
+            return false;
+        }
+        if (!unchecked.isEmpty()) {
+            WBLog(QStringLiteral("Not installing the wake helper tool %1: its digest cannot be "
+                                 "checked, %2")
+                      .arg(tool.path(), unchecked));
+            p_presentCouldNotSetup();
             return false;
         }
         // Root would run whatever file the path names when the authorized run starts.
@@ -190,12 +201,22 @@ bool WBWakeplannerManager::p_installWakeplanner()
                 continue;
             return false;
         }
+        // Nobody could be asked: nothing to say to the user, who was asked nothing.
+        if (result.outcome == WBAdminAuthorizer::Outcome::Unavailable) {
+            if (!mUnavailableLogged)
+                WBLog(QStringLiteral("The wake helper tool cannot be installed: no administrator "
+                                     "authorization can be asked for (%1)")
+                          .arg(result.message));
+            mUnavailableLogged = true;
+            return false;
+        }
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran && result.status == 0 &&
             p_isWakeplannerInstalled())
             return true;
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran)
-            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1)")
-                      .arg(result.status));
+            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1): "
+                                 "%2")
+                      .arg(QString::number(result.status), result.message));
         p_presentCouldNotSetup();
         return false;
     }

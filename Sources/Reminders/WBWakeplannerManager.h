@@ -23,6 +23,10 @@ class WBUserDefaults;
 // earlier runs left ("-x"); when the application ends, its wake events are cancelled again, so
 // they only wake the computer while the application runs.
 //
+// The install is asked for again at each request while the tool is not installed. A dismissed
+// request offers to ask again; a refusal or a failed install is shown; where nobody can be
+// asked (no polkit authority or agent, no pkexec), nothing is shown and the log says so once.
+//
 // Main thread only: every run of the tool, and the administrator's authorization, blocks until
 // it ends.
 class WBWakeplannerManager : public QObject, public WBWakePowerEvents
@@ -89,7 +93,9 @@ private:
     int p_executeWakeplannerWithArgument(const QString& argument);
     // Installed: a regular file (not a link), root's, set-user-ID, that this user may run.
     bool p_isWakeplannerInstalled() const;
-    bool p_isWakeplannerTempered(const WBShippedWakeplanner& tool) const;
+    // False with the reason in unchecked when no digest can be computed: not knowing is no
+    // sign of tampering.
+    bool p_isWakeplannerTempered(const WBShippedWakeplanner& tool, QString* unchecked) const;
     bool p_installWakeplanner();
     bool p_wakeFromSleep() const;
     void p_applicationWillTerminate();
@@ -103,4 +109,6 @@ private:
     const WBUserDefaults& mDefaults;
     bool mStarted = false;
     bool mInstalling = false;
+    // Whether this run has logged that no authorization can be asked for.
+    bool mUnavailableLogged = false;
 };

@@ -110,10 +110,10 @@ protected:
             seen.effectsHidden = recorder->isWindowLoaded() && recorder->window()->effectsHidden();
             seen.playing = recorder->currentMovie() && recorder->currentMovie()->rate() != 0;
         }
-        WBRecordingManager* engine = WBRecordingManager::defaultManager();
-        seen.recording = engine->isRecording();
-        seen.paused = engine->isPaused();
-        seen.effect = engine->selectedEffect();
+        const WBRecordingManager& engine = delegate.recordingManager();
+        seen.recording = engine.isRecording();
+        seen.paused = engine.isPaused();
+        seen.effect = engine.selectedEffect();
         for (const QString& folder : {home.file("Desktop"), delegate.library()->notesFolder()})
             seen.files << QDir(folder).entryList(QDir::Files);
         QFile opened(home.file("opened"));
@@ -210,7 +210,7 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
         EXPECT_TRUE(WBWaitForTimersDue(200));
         // A recording started here ends, with a take of a second or more, so that the next
         // items see a take.
-        if (WBRecordingManager::defaultManager()->isRecording()) {
+        if (delegate.recordingManager().isRecording()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->timeFieldValue() >= 1.0; }, 10000))
                 << recorder->timeFieldValue();
             recorder->stopRecordingAndPlayback();
@@ -244,7 +244,7 @@ TEST_F(WBMainMenuItemsTest, BeforeTheRecorderIsMadeItsItemsOpenItOrAreDisabled)
     WBRecordWindowController* recorder = delegate.existingRecordWindowController();
     ASSERT_NE(recorder, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
-    EXPECT_TRUE(WBRecordingManager::defaultManager()->isRecording());
+    EXPECT_TRUE(delegate.recordingManager().isRecording());
     recorder->stopRecordingAndPlayback();
 }
 

@@ -74,7 +74,7 @@ protected:
         EXPECT_TRUE(desktop.grab().save(folder + QLatin1Char('/') + name)) << name.toStdString();
     }
 
-    // Where the windows stand from the bottom of the stack to its top, and which is active.
+    // Where the windows stand from the top of the stack down, and which is active.
     std::string describe() const
     {
         QStringList order;
@@ -109,8 +109,8 @@ TEST_F(WBLaunchWindowsProgramTest, WithFrontAFiredRemindersWindowIsActiveAndAbov
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QList<WBTestDesktop::Window> stack = desktop.stackingOrder();
-            return desktop.activeWindow() == fired &&
-                   stack.indexOf(fired) > stack.indexOf(recorder) && stack.contains(recorder);
+            const qsizetype above = stack.indexOf(fired);
+            return desktop.activeWindow() == fired && above >= 0 && above < stack.indexOf(recorder);
         },
         WBProgramRun::kReactionMs))
         << describe() << ", recorder " << recorder << ", fired " << fired;
@@ -129,13 +129,13 @@ TEST_F(WBLaunchWindowsProgramTest, InTheTaskbarModeDashSLeavesTheRecorderMinimiz
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return desktop.wmState(recorder) == 3 &&
-                   desktop.netWmState(recorder).contains(QStringLiteral("HIDDEN"));
+                   desktop.windowState(recorder).contains(QStringLiteral("HIDDEN"));
         },
         WBProgramRun::kReactionMs))
         << "WM_STATE " << desktop.wmState(recorder) << ", _NET_WM_STATE "
-        << desktop.netWmState(recorder).join(QLatin1Char(' ')).toStdString();
+        << desktop.windowState(recorder).join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(desktop.isShown(recorder));
-    EXPECT_FALSE(desktop.netWmState(recorder).contains(QStringLiteral("SKIP_TASKBAR")));
+    EXPECT_FALSE(desktop.windowState(recorder).contains(QStringLiteral("SKIP_TASKBAR")));
     // The launch is over and its last steps have run: nothing has opened the microphone.
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
     ASSERT_TRUE(WBProgramRun::waitForAnswer());

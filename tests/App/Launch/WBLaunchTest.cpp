@@ -46,7 +46,10 @@ public:
 class NoEffects : public WBEffectUnitFactory
 {
 public:
-    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset&) override { return nullptr; }
+    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset&, QString*) override
+    {
+        return nullptr;
+    }
 };
 
 class WBLaunchTest : public testing::Test

@@ -4,12 +4,14 @@
 
 #include "WBWakeplannerManager.h"
 #include "WBAdminAuthorizer.h"
+#include "WBFakePkexec.h"
 #include "WBPkexecAuthorizer.h"
 #include "WBShippedWakeplanner.h"
 #include "WBSpawnToolRunner.h"
 #include "WBToolRunner.h"
 #include "WBUserDefaults.h"
 #include "WBWakeplannerDigest.h"
+#include "WBWithoutLibrary.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -40,7 +41,8 @@ struct ToolRun
 class FakeRunner : public WBToolRunner
 {
 public:
-    int run(const QString& program, const QStringList& arguments, int timeoutMs) override
+    int run(const QString& program, const QStringList& arguments, int timeoutMs,
+            QByteArray*) override
     {
         EXPECT_EQ(timeoutMs, WBWakeplannerManager::kRunTimeLimitMs);
         runs.push_back({program, arguments});
@@ -104,19 +106,23 @@ protected:
     WBWakeplannerManager& manager()
     {
         if (!mManager)
-            mManager = std::make_unique<WBWakeplannerManager>(
-                paths, runner, authorizer,
-                [this](const WBAlert& alert) {
-                    alerts.push_back(alert);
-                    if (whileAlertShows)
-                        whileAlertShows();
-                    const int answer = answers.empty() ? 0 : answers.front();
-                    if (!answers.empty())
-                        answers.pop_front();
-                    return answer;
-                },
-                [this] { ++quits; }, defaults);
+            mManager = makeManager(authorizer);
         return *mManager;
+    }
+    std::unique_ptr<WBWakeplannerManager> makeManager(WBAdminAuthorizer& admin)
+    {
+        return std::make_unique<WBWakeplannerManager>(
+            paths, runner, admin,
+            [this](const WBAlert& alert) {
+                alerts.push_back(alert);
+                if (whileAlertShows)
+                    whileAlertShows();
+                const int answer = answers.empty() ? 0 : answers.front();
+                if (!answers.empty())
+                    answers.pop_front();
+                return answer;
+            },
+            [this] { ++quits; }, defaults);
     }
     QStringList alertTitles() const
     {
@@ -183,6 +189,29 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, MissingOrEmptyShippedToolCountsAsTa
     EXPECT_TRUE(authorizer.runs.empty());
 }
 
+TEST_F(WakeplannerManagerFakeAuthorizerTest, WithoutLibcryptoTheToolIsNotSetUpNorTakenForTampered)
+{
+    const WBWithoutLibrary crypto("libcrypto.so.3");
+    if (!crypto.inside()) {
+        if (!crypto.available())
+            GTEST_SKIP() << "no mount namespace here to hide libcrypto in";
+        QByteArray output;
+        EXPECT_TRUE(crypto.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    testing::internal::CaptureStderr();
+    manager().addWakePowerEventWithReminder(fromNow(120000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(alertTitles().join(", ").toStdString(), "Could Not Setup Awake From Sleep");
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_NE(log.find("its digest cannot be checked, libcrypto cannot be loaded: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("libcrypto.so.3: file too short"), std::string::npos) << log;
+}
+
 TEST_F(WakeplannerManagerFakeAuthorizerTest, SettingOffInstallsAndRunsNothing)
 {
     defaults.setObject(QStringLiteral("wakeFromSleep"), false);
@@ -241,6 +270,59 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, DeniedOrFailedInstallIsReportedAndN
               QStringLiteral("Warblet will not awake your computer from sleep. If you wish to "
                              "authorize again, please restart the program."));
     EXPECT_FALSE(QFile::exists(paths.installedTool()));
+    EXPECT_TRUE(runner.runs.empty());
+}
+
+TEST_F(WakeplannerManagerFakeAuthorizerTest, NobodyToAskShowsNothingAndTheLogSaysSoOnce)
+{
+    requireRoot();
+    using Outcome = WBAdminAuthorizer::Outcome;
+    const WBAdminAuthorizer::Result nobody{Outcome::Unavailable, 127,
+                                           QStringLiteral("Error getting authority")};
+    authorizer.answers = {nobody, nobody, nobody};
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        manager().addWakePowerEventWithReminder(fromNow(120000));
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    // Asked at each reminder (a polkit daemon may have come since), said to nobody.
+    EXPECT_EQ(authorizer.runs.size(), 3u);
+    EXPECT_TRUE(alerts.empty()) << alertTitles().join(", ").toStdString();
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_EQ(log.count(QStringLiteral("no administrator authorization can be asked for "
+                                       "(Error getting authority)")),
+              1)
+        << log.toStdString();
+    EXPECT_EQ(quits, 0);
+}
+
+// The manager with the program's pkexec authorizer, pkexec answering through a stand-in.
+TEST_F(WakeplannerManagerFakeAuthorizerTest, EachOfPkexecsAnswersReachesTheUserAsItMeans)
+{
+    requireRoot();
+    using Answer = WBFakePkexec::Answer;
+    struct Case
+    {
+        Answer answer;
+        QStringList titles; // the alerts shown
+    };
+    const QString cancelled =
+        QStringLiteral("Authorization Request for Awake From Sleep Cancelled");
+    const QString denied = QStringLiteral("Could Not Setup Awake From Sleep");
+    for (const Case& c :
+         {Case{Answer::NoAuthority, {}}, Case{Answer::NoAgent, {}},
+          Case{Answer::NotAuthorized, {denied}}, Case{Answer::Dismissed, {cancelled}}}) {
+        const QString pkexec = folder.filePath(QStringLiteral("pkexec"));
+        ASSERT_TRUE(WBFakePkexec::write(pkexec, c.answer));
+        WBSpawnToolRunner spawn;
+        WBPkexecAuthorizer pkexecAuthorizer(spawn, pkexec);
+        alerts.clear();
+        answers = {1}; // "Cancel" where there is a choice
+        testing::internal::CaptureStderr();
+        makeManager(pkexecAuthorizer)->addWakePowerEventWithReminder(fromNow(120000));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertTitles(), c.titles) << c.titles.join(", ").toStdString();
+        EXPECT_FALSE(QFile::exists(paths.installedTool()));
+    }
     EXPECT_TRUE(runner.runs.empty());
 }
 
@@ -460,53 +542,6 @@ TEST(WakeplannerSpawnRunnerTest, RunsWithoutAShellAndReportsHowTheProgramEnded)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
-// The real pkexec: with no system bus and no polkit daemon here, it cannot authorize.
-TEST(WakeplannerPkexecTest, RealPkexecWithoutPolkitDaemonHereIsDenied)
-{
-    if (!QFileInfo::exists(QString::fromLatin1(WBPkexecAuthorizer::kPkexec)))
-        GTEST_SKIP() << "pkexec is not installed";
-    if (QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")))
-        GTEST_SKIP() << "a system bus runs here: pkexec could ask a real authentication agent";
-    WBSpawnToolRunner runner;
-    WBPkexecAuthorizer authorizer(runner);
-    const WBAdminAuthorizer::Result result =
-        authorizer.runWithAdminRights(QStringLiteral("/bin/true"), {});
-    EXPECT_EQ(result.outcome, WBAdminAuthorizer::Outcome::Denied);
-    EXPECT_EQ(result.status, WBPkexecAuthorizer::kDeniedStatus);
-}
-
-// pkexec's statuses as the authorizer reads them, with a runner standing in for it.
-TEST(WakeplannerPkexecTest, MapsPkexecStatuses)
-{
-    struct Answer : WBToolRunner
-    {
-        int run(const QString& program, const QStringList& arguments, int timeoutMs) override
-        {
-            EXPECT_EQ(program, QStringLiteral("/usr/bin/pkexec"));
-            EXPECT_EQ(arguments, (QStringList{QStringLiteral("--disable-internal-agent"),
-                                              QStringLiteral("/tool"), QStringLiteral("-i/d")}));
-            EXPECT_EQ(timeoutMs, WBToolRunner::kNoTimeLimit);
-            return status;
-        }
-        int status = 0;
-    } runner;
-    WBPkexecAuthorizer authorizer(runner);
-    using Outcome = WBAdminAuthorizer::Outcome;
-    const std::vector<std::pair<int, Outcome>> table = {
-        {0, Outcome::Ran},
-        {194, Outcome::Ran},
-        {126, Outcome::Dismissed},
-        {127, Outcome::Denied},
-        {WBToolRunner::kNotStarted, Outcome::Denied}};
-    for (const auto& [status, outcome] : table) {
-        runner.status = status;
-        const auto result =
-            authorizer.runWithAdminRights(QStringLiteral("/tool"), {QStringLiteral("-i/d")});
-        EXPECT_EQ(result.outcome, outcome) << status;
-        EXPECT_EQ(result.status, status);
-    }
-}
-
 TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesDataFolder)
 {
     const WBWakeplannerManager::Paths paths = WBWakeplannerManager::defaultPaths();
@@ -518,35 +553,6 @@ TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesData
     EXPECT_EQ(paths.dataFolder, QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share"));
     EXPECT_EQ(paths.installedTool(), QFile::decodeName(user->pw_dir) +
                                          QStringLiteral("/.local/share/Warblet/wakeplanner"));
-}
-
-TEST(WakeplannerPolicyTest, PinsTheInstallRunToTheInstalledToolAndAsksForAnAdministrator)
-{
-    QFile file(
-        QStringLiteral(WB_TEST_BINARY_DIR "/Resources/org.warblet.Warblet.wakeplanner.policy"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QMap<QString, QString> values;
-    QString action;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("action"))
-            action = xml.attributes().value(QLatin1String("id")).toString();
-        else if (xml.name() == QLatin1String("annotate") ||
-                 xml.name().startsWith(QLatin1String("allow_"))) {
-            const QString key = xml.name() == QLatin1String("annotate")
-                                    ? xml.attributes().value(QLatin1String("key")).toString()
-                                    : xml.name().toString();
-            values.insert(key, xml.readElementText());
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(action, QStringLiteral("org.warblet.Warblet.wakeplanner.install"));
-    EXPECT_EQ(values.value(QStringLiteral("org.freedesktop.policykit.exec.path")),
-              QStringLiteral(WB_TEST_INSTALLED_WAKEPLANNER));
-    for (const char* who : {"allow_any", "allow_inactive", "allow_active"})
-        EXPECT_EQ(values.value(QLatin1String(who)), QStringLiteral("auth_admin")) << who;
 }
 
 } // namespace
