@@ -178,12 +178,16 @@ bool WBWakeplannerManager::p_installWakeplanner()
             p_presentCouldNotSetup();
             return false;
         }
-        // Root would run whatever file the path names when the authorized run starts.
+        // Root would run whatever file the path names when the authorized run starts. The
+        // tool stays as it is for the run: said once, as its alert asks for a restart.
         if (!tool.isRootsAlone()) {
-            WBLog(QStringLiteral("Not installing the wake helper tool %1: others than root may "
-                                 "change it or a folder above it")
-                      .arg(tool.path()));
-            p_presentCouldNotSetup();
+            if (!mUntrustedToolSaid) {
+                WBLog(QStringLiteral("Not installing the wake helper tool %1: others than root "
+                                     "may change it or a folder above it")
+                          .arg(tool.path()));
+                mUntrustedToolSaid = true;
+                p_presentCouldNotSetup();
+            }
             return false;
         }
         QDir().mkpath(mPaths.dataFolder + QStringLiteral("/Warblet"));

@@ -111,4 +111,6 @@ private:
     bool mInstalling = false;
     // Whether this run has logged that no authorization can be asked for.
     bool mUnavailableLogged = false;
+    // A shipped tool that others than root may change was logged and shown.
+    bool mUntrustedToolSaid = false;
 };

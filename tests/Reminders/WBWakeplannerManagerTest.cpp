@@ -447,6 +447,12 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, ShippedToolOthersMayChangeIsNotHand
     EXPECT_TRUE(authorizer.runs.empty());
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Could Not Setup Awake From Sleep")});
     EXPECT_EQ(quits, 0);
+    // Said once a run: the next reminders are armed without a word, and still nothing is
+    // handed to root.
+    manager().addWakePowerEventWithReminder(fromNow(180000));
+    manager().addWakePowerEventWithReminder(fromNow(240000));
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Could Not Setup Awake From Sleep")});
 }
 
 TEST_F(WakeplannerManagerFakeAuthorizerTest, NoSecondAuthorizationWhileOneIsAnswered)
