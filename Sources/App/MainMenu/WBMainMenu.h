@@ -27,7 +27,7 @@ public:
     // The effects make the "Effects" submenu, one checkable item per effect tag.
     explicit WBMainMenu(const QList<Effect>& effects = {}, QObject* parent = nullptr);
 
-    // A menu bar for a narrow window (the recorder window in the Dock mode): tighter items let
+    // A menu bar for a narrow window (the recorder window in the taskbar mode): tighter items let
     // every menu fit at the usual font size; with larger fonts the last menus are behind the
     // bar's extension button.
     QMenuBar* createCompactMenuBar(QWidget* parent) const;
