@@ -1,5 +1,6 @@
 #include "WBTestDesktop.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -68,6 +69,11 @@ bool WBTestDesktop::start(Tray tray)
             kStartTimeoutMs) ||
         !p_windowManagerIsUp()) {
         mError = QStringLiteral("openbox did not come up: ") +
+                 QString::fromLocal8Bit(mWindowManager.readAll());
+        return false;
+    }
+    if (!p_windowManagerManages()) {
+        mError = QStringLiteral("openbox frames no window: ") +
                  QString::fromLocal8Bit(mWindowManager.readAll());
         return false;
     }
@@ -149,6 +155,31 @@ bool WBTestDesktop::p_windowManagerIsUp() const
     std::memcpy(&window, check.constData(), 4);
     const QByteArray self = p_property(window, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
     return self == check && !p_property(window, "_NET_WM_NAME", p_atom("UTF8_STRING")).isEmpty();
+}
+
+bool WBTestDesktop::p_windowManagerManages() const
+{
+    // Up, the manager may still be setting itself up: a window mapped meanwhile can go
+    // unmanaged. A window of the desktop's own is mapped until the manager takes it.
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(mConnection));
+    for (int i = 0; i < mScreen && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    const Window probe = xcb_generate_id(mConnection);
+    xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, probe, mRoot, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screens.data->root_visual, 0, nullptr);
+    const std::uint32_t state = p_atom("WM_STATE");
+    bool managed = false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!managed && elapsed.elapsed() < kStartTimeoutMs) {
+        xcb_map_window(mConnection, probe);
+        xcb_flush(mConnection);
+        managed =
+            QTest::qWaitFor([&] { return !p_property(probe, "WM_STATE", state).isEmpty(); }, 200);
+    }
+    xcb_destroy_window(mConnection, probe);
+    xcb_flush(mConnection);
+    return managed;
 }
 
 WBTestDesktop::Window WBTestDesktop::windowFromId(const QString& id)
@@ -245,22 +276,58 @@ QRect WBTestDesktop::frameGeometry(Window window) const
     return client.isEmpty() ? client : client.marginsAdded(frameExtents(window));
 }
 
+QRect WBTestDesktop::settledFrame(Window window, int timeoutMs) const
+{
+    QRect last;
+    QRect frame;
+    (void)QTest::qWaitFor(
+        [&] {
+            last = frame;
+            frame = frameGeometry(window);
+            return !frameExtents(window).isNull() && frame == last;
+        },
+        timeoutMs);
+    return frame;
+}
+
+QRect WBTestDesktop::frameWhen(Window window, const std::function<bool(const QRect&)>& condition,
+                               int timeoutMs) const
+{
+    (void)QTest::qWaitFor(
+        [&] { return !frameExtents(window).isNull() && condition(frameGeometry(window)); },
+        timeoutMs);
+    return settledFrame(window, timeoutMs);
+}
+
+QRect WBTestDesktop::frameWhenAt(Window window, const QRect& expected, int timeoutMs) const
+{
+    return frameWhen(
+        window, [&](const QRect& frame) { return frame == expected; }, timeoutMs);
+}
+
 QStringList WBTestDesktop::allowedActions(Window window) const
 {
-    const QByteArray value = p_property(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
-    QStringList actions;
-    for (int at = 0; at + 4 <= value.size(); at += 4) {
+    return p_atomNames(p_property(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM),
+                       QStringLiteral("_NET_WM_ACTION_"));
+}
+
+QStringList WBTestDesktop::p_atomNames(const QByteArray& atoms, const QString& prefix) const
+{
+    QStringList names;
+    for (int at = 0; at + 4 <= atoms.size(); at += 4) {
         std::uint32_t atom = 0;
-        std::memcpy(&atom, value.constData() + at, 4);
+        std::memcpy(&atom, atoms.constData() + at, 4);
         Reply<xcb_get_atom_name_reply_t> name(
             xcb_get_atom_name_reply(mConnection, xcb_get_atom_name(mConnection, atom), nullptr));
         if (!name)
             continue;
         QString text = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
                                            xcb_get_atom_name_name_length(name.get()));
-        actions << text.remove(QStringLiteral("_NET_WM_ACTION_"));
+        if (text.startsWith(prefix))
+            text.remove(0, prefix.size());
+        names << text;
     }
-    return actions;
+    return names;
 }
 
 QList<WBTestDesktop::Window> WBTestDesktop::p_allWindows() const

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 struct xcb_connection_t;
 
@@ -63,6 +64,15 @@ public:
     // The window manager's frame around the window (_NET_FRAME_EXTENTS).
     QMargins frameExtents(Window window) const;
     QRect frameGeometry(Window window) const;
+    // The window's frame once the window manager has framed and placed it: two readings in a
+    // row that agree, with the frame's sides known; the last reading when that does not come.
+    QRect settledFrame(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
+    // The settled frame once the frame meets the condition (a busy window manager can show a
+    // frame for a while before it takes the one asked for); the last one when it does not.
+    QRect frameWhen(Window window, const std::function<bool(const QRect&)>& condition,
+                    int timeoutMs = WBProgramRun::kReactionMs) const;
+    QRect frameWhenAt(Window window, const QRect& expected,
+                      int timeoutMs = WBProgramRun::kReactionMs) const;
     // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS),
     // without the "_NET_WM_ACTION_" prefix: "MOVE", "MAXIMIZE_VERT", ...
     QStringList allowedActions(Window window) const;
@@ -80,9 +90,12 @@ private:
     bool p_startProgram(QProcess& process, const QString& program, const QStringList& arguments);
     bool p_waitForSelection(const QByteArray& selection, bool owned, int timeoutMs) const;
     bool p_windowManagerIsUp() const;
+    bool p_windowManagerManages() const;
     std::uint32_t p_atom(const char* name) const;
     QByteArray p_property(Window window, const char* name, std::uint32_t type) const;
     QList<Window> p_allWindows() const;
+    // The names of a list of atoms, each without the prefix.
+    QStringList p_atomNames(const QByteArray& atoms, const QString& prefix) const;
 
     xcb_connection_t* mConnection = nullptr;
     int mScreen = 0;
