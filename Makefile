@@ -1,7 +1,10 @@
-# make run: installs what is missing, builds and starts Warblet.
+# make run: installs what is missing, builds the program and starts it.
+# make install [PREFIX=...]: builds the program and installs it under PREFIX (default ~/.local),
+# through sudo when PREFIX is not yours; waking from sleep needs an install by root
+# (PREFIX=/usr/local, for one).
 # make test: installs, builds (plain and sanitized) and runs every test in the test environment;
 # the ThreadSanitizer build runs the tests of the audio threads only.
-# make install [PREFIX=...]: builds and installs Warblet under PREFIX (default ~/.local).
+# make bench: builds and runs the benchmarks.
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -12,17 +15,24 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build build-asan build-tsan run install test test-plain test-asan test-tsan bench \
-	format clean
+.PHONY: all deps configure program build build-asan build-tsan run install test test-plain test-asan \
+	test-tsan bench format clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+# The default target: the program, its helpers, its module and its resources.
+program: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# That and the tests and benchmarks.
+build: program
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target wb-tests wb-benchmarks
 
 # The sanitized builds make what the tests run (wb-tests), not the benchmarks.
 build-asan: deps
@@ -34,11 +44,17 @@ build-tsan: deps
 	  "-DWB_TEST_AREAS=$(TSAN_AREAS)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target wb-tests
 
-run: build
+run: program
 	$(BUILD_DIR)/bin/warblet
 
-install: build
-	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+# The nearest folder of PREFIX that exists decides whether sudo is needed; the build folder's
+# list of installed files stays its owner's.
+install: program
+	@prefix="$(PREFIX)"; while [ ! -e "$$prefix" ]; do prefix=$$(dirname "$$prefix"); done; \
+	as_root=; [ "$$(id -u)" = 0 ] || [ -w "$$prefix" ] || as_root=sudo; \
+	echo "$${as_root:+sudo }cmake --install $(BUILD_DIR) --prefix $(PREFIX)"; \
+	$$as_root cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" && \
+	if [ -n "$$as_root" ]; then sudo chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt; fi
 
 test: test-plain test-asan test-tsan
 
@@ -54,7 +70,8 @@ test-tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  scripts/test-env ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: program
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target wb-benchmarks
 	scripts/test-env scripts/run-benchmarks $(BUILD_DIR)
 
 format:

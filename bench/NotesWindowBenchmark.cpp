@@ -1,12 +1,14 @@
 // The notes window on a library of 10,000 notes in one folder: the bare store (opening it and
 // fetching the folder's notes newest first), then the window opened on the open library until
-// it is drawn, and single keystrokes in its search field until the list is drawn again.
+// it is drawn, single keystrokes in its search field until the list is drawn again, and the
+// window opened again with a toolbar setting of 30,000 spaces.
 //
 // usage: NotesWindowBenchmark [notes]
 
 #include "WBAction.h"
 #include "WBAlertPresenter.h"
 #include "WBBenchmarkClock.h"
+#include "WBCustomizableToolbar.h"
 #include "WBFolder.h"
 #include "WBLibrary.h"
 #include "WBLibraryModel.h"
@@ -16,15 +18,19 @@
 #include "WBNotesModel.h"
 #include "WBNotesWindow.h"
 #include "WBNotesWindowController.h"
+#include "WBToolbarConfiguration.h"
 #include "WBUserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,9 +149,38 @@ int main(int argc, char** argv)
     std::printf("search keystroke:    median %6.2f ms, slowest %6.2f ms (%zu keystrokes)\n",
                 median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
                 keystrokes.size());
-    const bool fast = shown < 300 && median(keystrokes) < 16 && afterSearch == listed;
-    std::printf("window under 300 ms and a keystroke under 16 ms (target): %s\n",
-                fast ? "yes" : "no");
     controller.reset();
+
+    // The window again, its toolbar stored as thirty thousand spaces (a settings file of more
+    // than a megabyte), read from that file: it shows a few of them.
+    const QString stored = home.filePath(QStringLiteral("spaces.plist"));
+    {
+        WBUserDefaults writer(stored);
+        writer.setObject(
+            QStringLiteral("NSToolbar Configuration NotesWindowToolbar"),
+            QVariantMap{{WBToolbarConfiguration::kItemIdentifiersKey,
+                         QVariantList(30000, WBToolbarConfiguration::kSpaceItemIdentifier)}});
+        if (!writer.synchronize())
+            return 1;
+    }
+    timer.restart();
+    WBUserDefaults spaces(stored);
+    controller = std::make_unique<WBNotesWindowController>(
+        WBNotesWindowController::Collaborators{*library, spaces});
+    controller->showWindow();
+    controller->window()->repaint();
+    QCoreApplication::processEvents();
+    const double spacesShown = milliseconds(timer);
+    std::printf("stored toolbar:      30000 spaces (%lld bytes) read, shown and drawn %8.1f ms, "
+                "%d px wide, %lld items\n",
+                static_cast<long long>(QFileInfo(stored).size()), spacesShown,
+                controller->window()->width(),
+                static_cast<long long>(controller->toolbar()->itemIdentifiers().size()));
+    controller.reset();
+
+    const bool fast =
+        shown < 300 && median(keystrokes) < 16 && afterSearch == listed && spacesShown < 300;
+    std::printf("windows under 300 ms and a keystroke under 16 ms (target): %s\n",
+                fast ? "yes" : "no");
     return fast ? 0 : 1;
 }

@@ -14,6 +14,42 @@ function(wb_add_library name)
     wb_precompile(${name})
 endfunction()
 
+# wb_loaded_calls(TARGET HEADER): for the header of a table of functions loaded on first use
+# (Platform/Core/WBLoadedLibraries.h), whose X-macro list holds one "X(name)" a line, makes
+# <Table>Calls.h in the target's generated folder: a macro for each name of the list that sends
+# a call of that name through the table. The files that call the library include it last. It is
+# made again when the list changes.
+function(wb_loaded_calls target header)
+    get_filename_component(table ${header} NAME_WE)
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+    # The list's lines end in backslashes, which a CMake list would take for escapes.
+    file(READ ${source} text)
+    string(REPLACE "\\" "" text "${text}")
+    set(pattern "\n[ \t]*X\\(([A-Za-z_][A-Za-z0-9_]*)\\)")
+    string(REGEX MATCHALL "${pattern}" entries "${text}")
+    set(calls "")
+    foreach(entry IN LISTS entries)
+        string(REGEX MATCH "${pattern}" entry "${entry}")
+        string(APPEND calls "#define ${CMAKE_MATCH_1} (${table}::functions().${CMAKE_MATCH_1})\n")
+    endforeach()
+    if(NOT calls)
+        message(FATAL_ERROR "wb_loaded_calls(${target}): ${header} lists no function")
+    endif()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    file(CONFIGURE OUTPUT ${folder}/${table}Calls.h @ONLY CONTENT
+"#pragma once
+
+// Made by the build from the list in ${header}: included last by the files that call the
+// library, it sends their calls through the table of the library loaded on first use
+// (${table}::load must have succeeded before any of them).
+
+#include \"${table}.h\"
+
+${calls}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    target_include_directories(${target} PUBLIC ${folder})
+endfunction()
+
 # wb_add_test(NAME SOURCES... LINKS ... [LABELS ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
 #             [DEPENDS target...] [TIMEOUT s] [OWN_MAIN] [CORE] [PRIVATE_DESKTOP]):
 # one GoogleTest program, its cases registered with CTest one by one. Without OWN_MAIN the

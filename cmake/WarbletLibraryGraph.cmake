@@ -12,7 +12,10 @@
 # The check also rejects
 #  - a cycle among the project's targets (static libraries would hide one), also inside an area;
 #  - a target named with wb_forbid_links() that reaches a forbidden library, directly or through
-#    another library.
+#    another library;
+#  - a library that takes headers from a folder of the source tree (its include folders) which
+#    holds files of other targets only, none of them the library itself or one it reaches through
+#    its links: what it includes follows the same order as what it links.
 # A link counts however it is written: through an ALIAS target, and inside generator expressions,
 # which count for every target name they can carry under any condition. tests/Build configures a
 # small project laid out the same way, sound and with one bad link at a time.
@@ -184,21 +187,29 @@ function(_wb_link_names links out)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# The libraries a target links, each by its own name (an ALIAS by the target it stands for).
-function(_wb_links_of target out)
+# The entries of a target's property for itself and of its INTERFACE_ property for what links
+# it (LINK_LIBRARIES, INCLUDE_DIRECTORIES), with generator expressions reduced to the texts
+# inside them.
+function(_wb_property_texts target property out)
     get_target_property(type ${target} TYPE)
-    set(links)
+    set(entries)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(direct ${target} LINK_LIBRARIES)
-        if(direct)
-            list(APPEND links ${direct})
+        get_target_property(own ${target} ${property})
+        if(own)
+            list(APPEND entries ${own})
         endif()
     endif()
-    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_${property})
     if(interface)
-        list(APPEND links ${interface})
+        list(APPEND entries ${interface})
     endif()
-    _wb_link_names("${links}" candidates)
+    _wb_link_names("${entries}" texts)
+    set(${out} ${texts} PARENT_SCOPE)
+endfunction()
+
+# The libraries a target links, each by its own name (an ALIAS by the target it stands for).
+function(_wb_links_of target out)
+    _wb_property_texts(${target} LINK_LIBRARIES candidates)
     set(names)
     foreach(name IN LISTS candidates)
         # Links made from another folder come as name::@(folder) or between ::@(folder) and ::@.
@@ -216,6 +227,50 @@ function(_wb_links_of target out)
     endforeach()
     list(REMOVE_DUPLICATES names)
     set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# The folders a target's files lie in, and the folder of its CMakeLists.txt.
+function(_wb_folders_of target out)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(folders ${source_dir})
+    set(files)
+    foreach(property SOURCES INTERFACE_SOURCES HEADER_SET INTERFACE_HEADER_SET)
+        get_target_property(value ${target} ${property})
+        if(value)
+            list(APPEND files ${value})
+        endif()
+    endforeach()
+    foreach(file IN LISTS files)
+        if(file MATCHES "\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE)
+        cmake_path(GET file PARENT_PATH folder)
+        list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The folders of the source tree (not of the build tree) that a target names as include folders,
+# for itself or for what links it.
+function(_wb_include_folders_of target out)
+    _wb_property_texts(${target} INCLUDE_DIRECTORIES paths)
+    set(folders)
+    foreach(path IN LISTS paths)
+        if(NOT IS_ABSOLUTE "${path}")
+            continue()
+        endif()
+        cmake_path(NORMAL_PATH path)
+        string(REGEX REPLACE "/$" "" path "${path}")
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_source)
+        if(in_source AND NOT in_build)
+            list(APPEND folders "${path}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
 # The place of a target in the order that platform_areas, kit_libraries and source_areas make:
@@ -340,6 +395,49 @@ function(wb_check_library_graph)
         string(REPLACE ";" " -> " cycle_text "${cycle}")
         list(APPEND errors "the libraries form a cycle: ${cycle_text}")
     endif()
+
+    # Include folders: one that holds files of project targets must hold files of the library or
+    # of one it reaches through its links.
+    foreach(target IN LISTS own)
+        _wb_folders_of(${target} folders_${target})
+    endforeach()
+    foreach(target IN LISTS own)
+        _wb_place_of(${target} from from_name)
+        if(from LESS 0)
+            continue()
+        endif()
+        set(reached ${target})
+        set(queue ${target})
+        while(queue)
+            list(POP_FRONT queue current)
+            foreach(link IN LISTS edges_${current})
+                if(NOT link IN_LIST reached)
+                    list(APPEND reached ${link})
+                    list(APPEND queue ${link})
+                endif()
+            endforeach()
+        endwhile()
+        _wb_include_folders_of(${target} includes)
+        foreach(folder IN LISTS includes)
+            set(owners)
+            set(allowed FALSE)
+            foreach(other IN LISTS own)
+                if(folder IN_LIST folders_${other})
+                    list(APPEND owners ${other})
+                    if(other IN_LIST reached)
+                        set(allowed TRUE)
+                    endif()
+                endif()
+            endforeach()
+            if(owners AND NOT allowed)
+                file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${folder})
+                list(JOIN owners ", " owner_text)
+                string(CONCAT error "${target} (${from_name}) includes ${relative}, "
+                    "a folder of ${owner_text}, which it does not link")
+                list(APPEND errors "${error}")
+            endif()
+        endforeach()
+    endforeach()
 
     get_property(forbidden GLOBAL PROPERTY WB_FORBIDDEN_LINKS)
     foreach(rule IN LISTS forbidden)

@@ -93,6 +93,8 @@ function(wb_precompile_headers)
     _wb_add_precompiled_set(WBPrecompiledWidgets "${WB_PRECOMPILED_WIDGETS}" "" Qt6::Widgets)
     _wb_add_precompiled_set(WBPrecompiledTests "${WB_PRECOMPILED_TESTS}" "GTest::gmock;GTest::gtest"
         "Qt6::Widgets;Qt6::DBus")
+    # Built for the tests that use it, not by the default target.
+    set_target_properties(WBPrecompiledTests PROPERTIES EXCLUDE_FROM_ALL ON)
     set(set_core WBPrecompiledCore)
     set(set_widgets WBPrecompiledWidgets)
     set(set_tests WBPrecompiledTests)

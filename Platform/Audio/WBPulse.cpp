@@ -2,7 +2,7 @@
 
 #include "WBLoadedLibraries.h"
 
-WB_DEFINE_LOADED_TABLE(WBPulse, WB_PULSE_FUNCTIONS, "libpulse", "libpulse.so.0")
+WB_DEFINE_LOADED_TABLE(WBPulse, WB_PULSE_FUNCTIONS, "libpulse", Global, "libpulse.so.0")
 
 bool WBPulse::load(QString* error)
 {

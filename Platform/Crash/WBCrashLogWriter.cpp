@@ -1,10 +1,8 @@
 #include "WBCrashLogWriter.h"
 
 #include "WBBundle.h"
+#include "WBFileSystem.h"
 #include "WBPaths.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -222,21 +220,13 @@ QString fileName(const QString& executable)
 
 bool install(const QString& logFolder, const QString& executable)
 {
-    if (!QDir().mkpath(logFolder))
+    if (!WBFileSystem::makeFolderWithParents(logFolder))
         return false;
-    const QString path = logFolder + QLatin1Char('/') + fileName(executable);
-    // Only a regular file of that name is written: a symbolic link is not followed, and a FIFO
-    // fails at once (no reader) or is refused below, never waited on.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(),
-               O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Only a regular file of that name is written.
+    const int fd = WBFileSystem::openRegularFile(
+        logFolder + QLatin1Char('/') + fileName(executable), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0)
         return false;
-    struct stat file;
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     formatHeader(executable);
     // The first backtrace loads the unwinder; in the handler it must already be there.
     void* frame[1];

@@ -5,7 +5,7 @@
 class QMenu;
 class QSystemTrayIcon;
 
-// The status item of the menu-bar mode: a tray icon showing the status menu, on a click of
+// The status item of the tray mode: a tray icon showing the status menu, on a click of
 // either button.
 class WBStatusItem : public QObject
 {

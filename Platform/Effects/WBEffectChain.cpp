@@ -15,7 +15,8 @@ void WBEffectChain::process(float* samples, std::size_t frames)
 }
 
 std::unique_ptr<WBEffectChain> WBEffectChain::build(const QVariantList& presets,
-                                                    WBEffectUnitFactory& factory)
+                                                    WBEffectUnitFactory& factory,
+                                                    QStringList* failures)
 {
     auto chain = std::make_unique<WBEffectChain>();
     for (const QVariant& entry : presets) {
@@ -24,7 +25,11 @@ std::unique_ptr<WBEffectChain> WBEffectChain::build(const QVariantList& presets,
         const WBEffectPreset preset = WBEffectPreset::fromVariant(entry.toMap());
         if (preset.type != WBEffectPreset::kEffectType)
             continue;
-        chain->append(factory.create(preset));
+        QString failure;
+        std::unique_ptr<WBEffectUnit> unit = factory.create(preset, &failure);
+        if (!unit && failures)
+            failures->append(failure);
+        chain->append(std::move(unit));
     }
     return chain;
 }

@@ -4,6 +4,7 @@
 #include "WBEffectUnit.h"
 #include "WBEffectUnitFactory.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -24,10 +25,11 @@ public:
     void process(float* samples, std::size_t frames);
 
     // Builds a chain from preset dictionaries in order: a preset of another type than
-    // 'aufx' or one the factory cannot make is left out; presets beyond the sixth unit
-    // have no effect.
+    // 'aufx' or one the factory cannot make is left out, and why the factory could not make
+    // it goes to failures; presets beyond the sixth unit have no effect.
     static std::unique_ptr<WBEffectChain> build(const QVariantList& presets,
-                                                WBEffectUnitFactory& factory);
+                                                WBEffectUnitFactory& factory,
+                                                QStringList* failures = nullptr);
 
 private:
     std::vector<std::unique_ptr<WBEffectUnit>> mUnits;

@@ -1,5 +1,6 @@
 #include "WBLv2EffectUnit.h"
 
+#include "WBLocalizedString.h"
 #include "WBLv2World.h"
 
 #include <algorithm>
@@ -9,17 +10,22 @@
 #include "WBLilvCalls.h"
 
 std::unique_ptr<WBLv2EffectUnit> WBLv2EffectUnit::create(const WBEffectPreset& preset,
-                                                         double sampleRate)
+                                                         double sampleRate, QString* failure)
 {
     WBLv2World& lv2 = WBLv2World::shared();
-    if (!lv2.world())
+    if (!lv2.world()) {
+        *failure = lv2.failure();
         return nullptr;
+    }
     const QByteArray uri = preset.plugin.toUtf8();
     LilvNode* uriNode = lilv_new_uri(lv2.world(), uri.constData());
     const LilvPlugin* plugin = uriNode ? lilv_plugins_get_by_uri(lv2.plugins(), uriNode) : nullptr;
     lilv_node_free(uriNode);
-    if (!plugin)
+    if (!plugin) {
+        *failure = WBLocalizedString("The plug-in %1 is not installed.").arg(preset.plugin);
         return nullptr;
+    }
+    const QString unusable = WBLocalizedString("The plug-in %1 cannot be used.").arg(preset.plugin);
 
     const uint32_t portCount = lilv_plugin_get_num_ports(plugin);
     std::unique_ptr<WBLv2EffectUnit> unit(new WBLv2EffectUnit);
@@ -65,15 +71,22 @@ std::unique_ptr<WBLv2EffectUnit> WBLv2EffectUnit::create(const WBEffectPreset& p
             connections.push_back({index, Connection::Output, unit->mOutputs.size()});
             unit->mOutputs.emplace_back(kBlockFrames, 0.0f);
         } else if (!lilv_port_has_property(plugin, port, lv2.connectionOptional)) {
+            *failure = unusable;
             return nullptr;
         }
     }
-    if (unit->mOutputs.empty())
+    if (unit->mOutputs.empty()) {
+        *failure = unusable;
         return nullptr;
+    }
 
     unit->mInstance = lilv_plugin_instantiate(plugin, sampleRate, nullptr);
-    if (!unit->mInstance)
+    if (!unit->mInstance) {
+        // What the plugin's library lacked went to standard error, the log; FFTW is the one
+        // the packaged plugins are known to lack.
+        *failure = lv2.failure().isEmpty() ? unusable : unusable + QLatin1Char(' ') + lv2.failure();
         return nullptr;
+    }
     for (const Connection& connection : connections) {
         void* data = nullptr;
         switch (connection.kind) {
@@ -124,7 +137,8 @@ void WBLv2EffectUnit::process(const float* in, float* out, std::size_t frames)
     }
 }
 
-std::unique_ptr<WBEffectUnit> WBLv2EffectUnitFactory::create(const WBEffectPreset& preset)
+std::unique_ptr<WBEffectUnit> WBLv2EffectUnitFactory::create(const WBEffectPreset& preset,
+                                                             QString* failure)
 {
-    return WBLv2EffectUnit::create(preset, mSampleRate);
+    return WBLv2EffectUnit::create(preset, mSampleRate, failure);
 }

@@ -16,9 +16,11 @@ class WBLv2EffectUnit : public WBEffectUnit
 public:
     static constexpr std::size_t kBlockFrames = 256;
 
-    // Null when the plugin is not installed, cannot be instantiated or has a port kind this
-    // host does not feed. Unknown control symbols are ignored.
-    static std::unique_ptr<WBLv2EffectUnit> create(const WBEffectPreset& preset, double sampleRate);
+    // Null, with why in failure, when lilv cannot be loaded, the plugin is not installed,
+    // cannot be instantiated or has a port kind this host does not feed. Unknown control
+    // symbols are ignored.
+    static std::unique_ptr<WBLv2EffectUnit> create(const WBEffectPreset& preset, double sampleRate,
+                                                   QString* failure);
     ~WBLv2EffectUnit() override;
 
     void process(const float* in, float* out, std::size_t frames) override;
@@ -37,7 +39,7 @@ class WBLv2EffectUnitFactory : public WBEffectUnitFactory
 {
 public:
     explicit WBLv2EffectUnitFactory(double sampleRate) : mSampleRate(sampleRate) {}
-    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset) override;
+    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset, QString* failure) override;
 
 private:
     double mSampleRate;

@@ -1,8 +1,10 @@
 #include "WBLv2World.h"
 
+#include "WBFftw.h"
+#include "WBLocalizedString.h"
+
 #include <lv2/core/lv2.h>
 
-#include <dlfcn.h>
 #include <initializer_list>
 
 #include "WBLilvCalls.h"
@@ -15,11 +17,15 @@ WBLv2World& WBLv2World::shared()
 
 WBLv2World::WBLv2World()
 {
-    // Without lilv there are no plugins, and no effect can be made.
-    if (!WBLilv::load())
+    QString reason;
+    if (!WBLilv::load(&reason)) {
+        mFailure = WBLocalizedString("The LV2 host library lilv cannot be loaded: %1").arg(reason);
         return;
-    // Some packaged plugins use FFTW without linking it: make its symbols global first.
-    dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_GLOBAL);
+    }
+    // Some packaged plugins use FFTW without linking it: its symbols are made global first.
+    // Without it those plugins cannot start; the others can.
+    if (!WBFftw::load(&reason))
+        mFailure = WBLocalizedString("FFTW cannot be loaded: %1").arg(reason);
     mWorld = lilv_world_new();
     lilv_world_load_all(mWorld);
     mPlugins = lilv_world_get_all_plugins(mWorld);

@@ -3,7 +3,7 @@
 #include "WBLoadedLibraries.h"
 
 // Dependencies first.
-WB_DEFINE_LOADED_TABLE(WBFFmpeg, WB_FFMPEG_FUNCTIONS, "FFmpeg", "libavutil.so.57",
+WB_DEFINE_LOADED_TABLE(WBFFmpeg, WB_FFMPEG_FUNCTIONS, "FFmpeg", Global, "libavutil.so.57",
                        "libswresample.so.4", "libavcodec.so.59", "libavformat.so.59")
 
 bool WBFFmpeg::load(QString* error)

@@ -11,6 +11,7 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,14 @@ int syncDescriptor(int descriptor, bool dataOnly)
 {
     const int result = dataOnly ? fdatasync(descriptor) : fsync(descriptor);
     return result != 0 && errno != EINVAL ? AVERROR(errno) : 0;
+}
+
+long long fileSize(int descriptor)
+{
+    struct stat info
+    {
+    };
+    return fstat(descriptor, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
 int syncFolderOf(const QByteArray& path)
@@ -109,6 +118,7 @@ int WBMovieWriter::startMovie()
     avio_flush(mFormat->pb);
     if (mFormat->pb->error < 0)
         return mFormat->pb->error;
+    mHeaderEnd = fileSize(mFile);
 
     mFrame = av_frame_alloc();
     mPacket = av_packet_alloc();
@@ -144,7 +154,7 @@ WBMovieWriter::~WBMovieWriter()
 
 void WBMovieWriter::closeOutput()
 {
-    if (!mFormat->pb)
+    if (!mFormat || !mFormat->pb)
         return;
     av_freep(&mFormat->pb->buffer);
     avio_context_free(&mFormat->pb);
@@ -172,10 +182,8 @@ int64_t WBMovieWriter::seekOutput(void* opaque, int64_t offset, int whence)
 {
     auto* self = static_cast<WBMovieWriter*>(opaque);
     if (whence == AVSEEK_SIZE) {
-        struct stat info
-        {
-        };
-        return fstat(self->mFile, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+        const long long size = fileSize(self->mFile);
+        return size >= 0 ? int64_t(size) : AVERROR(errno);
     }
     const off_t position = lseek(self->mFile, off_t(offset), whence & ~AVSEEK_FORCE);
     return position < 0 ? AVERROR(errno) : int64_t(position);
@@ -183,14 +191,12 @@ int64_t WBMovieWriter::seekOutput(void* opaque, int64_t offset, int whence)
 
 int WBMovieWriter::write(const float* samples, std::size_t count)
 {
-    if (count == 0)
-        return 0;
+    if (mError || count == 0)
+        return mError;
     if (!mStarted) {
         if (int error = startMovie())
-            return error;
+            return fail(error);
     }
-    if (!mMovieReady)
-        return AVERROR(EINVAL);
     const std::size_t frameSize = mPending.size();
     while (count > 0) {
         const std::size_t take = std::min(count, frameSize - mPendingCount);
@@ -200,11 +206,13 @@ int WBMovieWriter::write(const float* samples, std::size_t count)
         count -= take;
         if (mPendingCount == frameSize) {
             if (int error = encodeFrame(false))
-                return error;
+                return fail(error);
         }
     }
     // Bytes reach the file only when a fragment is complete: about once a second.
-    return mUnsynced ? syncWritten() : 0;
+    if (int error = mUnsynced ? syncWritten() : 0)
+        return fail(error);
+    return 0;
 }
 
 int WBMovieWriter::syncWritten()
@@ -217,8 +225,41 @@ int WBMovieWriter::syncWritten()
         if (int error = syncFolderOf(mPath))
             return error;
     }
+    // What a write completed ends with a whole fragment (or the header): the muxer holds a
+    // fragment's packets until it is complete and every write flushes what it made.
+    mWholeEnd = fileSize(mFile);
     mSyncs++;
     return 0;
+}
+
+int WBMovieWriter::fail(int error)
+{
+    if (mError)
+        return mError;
+    mError = error;
+    mOpen = false;
+    // The muxer writes nothing more: whatever it still holds goes with the error.
+    closeOutput();
+    const bool keep = mHeaderEnd >= 0 && mWholeEnd > mHeaderEnd;
+    // Shrinking takes no space, also on a full disk.
+    if (keep && ftruncate(mFile, off_t(mWholeEnd)) == 0)
+        syncDescriptor(mFile, false);
+    closeFile(!keep);
+    return mError;
+}
+
+int WBMovieWriter::closeFile(bool remove)
+{
+    // Only the file this writer made goes: never a device or whatever has taken its name
+    // since.
+    remove = remove && isOwnFileAtPath();
+    const int closed = ::close(mFile);
+    const int closeError = closed != 0 ? AVERROR(errno) : 0;
+    mFile = -1;
+    if (remove)
+        ::unlink(mPath.constData());
+    const int folder = syncFolderOf(mPath);
+    return closeError ? closeError : folder;
 }
 
 int WBMovieWriter::encodeFrame(bool flush)
@@ -273,38 +314,27 @@ bool WBMovieWriter::isOwnFileAtPath() const
 int WBMovieWriter::finish()
 {
     if (!mOpen)
-        return 0;
-    mOpen = false;
+        return mError;
     // Without a sample no movie was started: there is nothing to complete.
-    const bool empty = !mMovieReady;
-    int error = 0;
     if (mMovieReady) {
-        if (mPendingCount > 0)
-            error = encodeFrame(false);
+        int error = mPendingCount > 0 ? encodeFrame(false) : 0;
         if (!error)
             error = encodeFrame(true);
         // The trailer of a fragmented movie answers the size of the last fragment.
-        const int trailer = av_write_trailer(mFormat);
-        if (!error && trailer < 0)
-            error = trailer;
-        if (!error && mFormat->pb->error < 0)
-            error = mFormat->pb->error;
+        if (!error)
+            error = std::min(av_write_trailer(mFormat), 0);
+        if (!error)
+            error = std::min(mFormat->pb->error, 0);
+        // The take must survive a power loss once the recording has stopped.
+        if (!error)
+            error = syncDescriptor(mFile, false);
+        if (error)
+            return fail(error);
         closeOutput();
     }
-    // The take must survive a power loss once the recording has stopped.
-    if (!empty && !error)
-        error = syncDescriptor(mFile, false);
-    // A movie without a sample plays in no player: nothing is left behind. Only the file this
-    // writer made goes: never a device or whatever has taken its name since.
-    const bool remove = empty && isOwnFileAtPath();
-    const int closed = ::close(mFile);
-    mFile = -1;
-    if (!error && closed != 0)
-        error = AVERROR(errno);
-    if (remove)
-        ::unlink(mPath.constData());
-    const int folder = syncFolderOf(mPath);
-    return error ? error : folder;
+    mOpen = false;
+    // A movie without a sample plays in no player: nothing is left behind.
+    return closeFile(!mMovieReady);
 }
 
 const char* WBMovieWriter::errorText(int error) const

@@ -22,6 +22,9 @@ struct AVStream;
 // track. The movie is fragmented every second; each fragment reaches the file at once and is
 // synced to disk by the write that completed it, so a file left by a crash or a power loss
 // plays up to its last fragment. A movie that got no sample is no movie: finishing removes it.
+// The first error (a full disk) cuts the file back to its last whole fragment, syncs and
+// closes it at once, so that every byte of it decodes and its space comes back when it is
+// deleted; a file that holds no whole fragment is removed. Nothing is written after it.
 // create() runs on the owner's thread and only makes the file; FFmpeg is loaded and the movie
 // header written by the first write(), so that the encoder thread, not the owner, pays for
 // loading the libraries. write() and finish() run on one thread at a time (the encoder thread).
@@ -36,6 +39,7 @@ public:
     // Creates the file, empty; null with the reason in error when it cannot be made.
     static std::unique_ptr<WBMovieWriter> create(const QString& path, QString* error);
 
+    // 0, or the first error, which every later call answers too.
     int write(const float* samples, std::size_t count) override;
     int finish() override;
     const char* errorText(int error) const override;
@@ -55,6 +59,12 @@ private:
     // Syncs what reached the file since the last sync, and the first time the folder that
     // holds it; 0 or an error code.
     int syncWritten();
+    // Keeps the first error: the file is cut back to its last whole fragment (or removed when
+    // it holds none) and closed. Answers that first error.
+    int fail(int error);
+    // Closes the file, removing it when asked and it is still the one this writer made, and
+    // syncs its folder; 0 or an error code.
+    int closeFile(bool remove);
     // The path still names the regular file this writer made.
     bool isOwnFileAtPath() const;
     void closeOutput();
@@ -80,6 +90,9 @@ private:
     int mFile = -1;
     bool mUnsynced = false;     // bytes reached the file since the last sync
     bool mFolderSynced = false; // the file's entry in its folder
+    long long mHeaderEnd = -1;  // the file's size once the header was written
+    long long mWholeEnd = 0;    // its size at the last sync: whole fragments only
+    int mError = 0;             // the first error
     std::atomic<int> mSyncs{0};
     mutable char mErrorText[128] = {};
 };

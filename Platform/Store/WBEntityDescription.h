@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+// How a model describes one of its entities: the entity's attributes, its relationships with
+// their inverses, and the entity itself (WBEntityDescription).
+
 class WBStoreObject;
 
 struct WBAttributeDescription

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+// The store files that hold one model's objects, and the kinds of file a store is.
+
 class WBEntityDescription;
 class WBManagedObjectModel;
 class WBPersistentStore;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the actions controller needs of the recorder window: stopping before an action, and
-// whether there is a recording to act on. The recorder window controller implements it.
+// whether there is a recording to act on. The application delegate implements it.
 class WBActionsRecorder
 {
 public:

@@ -19,6 +19,7 @@
 #include "WBLibraryModel.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
+#include "WBLv2EffectUnit.h"
 #include "WBMainMenu.h"
 #include "WBMainWindow.h"
 #include "WBManagedObjectContext.h"
@@ -40,6 +41,7 @@
 #include "WBReminder.h"
 #include "WBRemindersController.h"
 #include "WBRemindersWindow.h"
+#include "WBResources.h"
 #include "WBSettingsWarning.h"
 #include "WBShortcutWay.h"
 #include "WBSleepMonitor.h"
@@ -114,16 +116,16 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::init()
 {
     WBInitializeValueTransformers();
-    WBRecordingManager* engine = WBRecordingManager::defaultManager();
-    if (!engine->hasAudioChannel()) {
+    WBRecordingManager& engine = recordingManager();
+    if (!engine.hasAudioChannel()) {
         WBAlert alert;
-        alert.title = engine->channelFailure().title;
-        alert.message = engine->channelFailure().message;
+        alert.title = engine.channelFailure().title;
+        alert.message = engine.channelFailure().message;
         alert.critical = true;
         WBAlertPresenter::runModal(alert);
         return false;
     }
-    if (engine->recordingDevicesCount() == 0) {
+    if (engine.recordingDevicesCount() == 0) {
         WBAlert alert;
         alert.title = WBLocalizedString("No Recording Devices");
         alert.message = WBLocalizedString(
@@ -151,6 +153,17 @@ bool AppDelegate::init()
         mMainMenu->recorderItemAt(WBMainMenu::kCurrentActionItemIndex));
     p_makeMenus();
     return true;
+}
+
+WBRecordingManager& AppDelegate::recordingManager()
+{
+    if (!mRecordingManager) {
+        mEffectUnits = std::make_unique<WBLv2EffectUnitFactory>(WBCaptureSession::kSampleRate);
+        mRecordingManager = std::make_unique<WBRecordingManager>(
+            WBPulseBackend::shared(), *mEffectUnits, WBUserDefaults::standardUserDefaults(),
+            WBResources::path(QStringLiteral("effects.plist")));
+    }
+    return *mRecordingManager;
 }
 
 void AppDelegate::awakeFromNib()
@@ -220,7 +233,7 @@ WBRecordWindowController* AppDelegate::recordWindowController()
     if (!mRecordWindowController) {
         WBActiveActionsController* actions = mActionsController;
         WBRecordWindowController::Collaborators collaborators{
-            *WBRecordingManager::defaultManager(),
+            recordingManager(),
             WBUserDefaults::standardUserDefaults(),
             *this,
             actions,
@@ -506,8 +519,8 @@ void AppDelegate::p_makePreferencesController()
              [this] { return mIsMenuApp; }, [this] { mQuit->relaunchApplication(); },
              WBMenuBarMode::writeIsMenuApp, help, WBPaths::systemSoundsFolder()});
     };
-    panes.recording = [help] {
-        return new WBRecordingPreferencesController({*WBRecordingManager::defaultManager(),
+    panes.recording = [this, help] {
+        return new WBRecordingPreferencesController({recordingManager(),
                                                      WBUserDefaults::standardUserDefaults(),
                                                      *WBPulseBackend::shared(), help});
     };

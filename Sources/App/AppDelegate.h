@@ -16,6 +16,7 @@ class QMenuBar;
 class WBActiveActionsController;
 class WBAdminAuthorizer;
 class WBApplicationMenus;
+class WBEffectUnitFactory;
 class WBHotKeyManager;
 class WBLibrary;
 class WBMainMenu;
@@ -23,6 +24,7 @@ class WBNotesWindowController;
 class WBPreferencesController;
 class WBQuitPath;
 class WBRecordWindowController;
+class WBRecordingManager;
 class WBRemindersController;
 class WBRemindersWindow;
 class WBSettingsWarning;
@@ -76,6 +78,8 @@ public:
     WBMainMenu* mainMenu() const { return mMainMenu; }
     WBQuitPath& quitPath() const { return *mQuit; }
     WBLibrary* library() const { return mLibrary; }
+    // The capture engine on the sound server, made on the first call.
+    WBRecordingManager& recordingManager();
 
     // The actions controller acts on the recorder window of the moment.
     void stopRecordingAndPlayback() override;
@@ -136,6 +140,9 @@ private:
     bool mLaunchComplete = false;
     QDateTime mLaunchTime;
     WBLibrary* mLibrary;
+    // The engine goes before the factory its effect units come from.
+    std::unique_ptr<WBEffectUnitFactory> mEffectUnits;
+    std::unique_ptr<WBRecordingManager> mRecordingManager;
     WBQuitPath* mQuit;
     WBSettingsWarning* mSettingsWarning;
     QPointer<WBRecordWindowController> mRecordWindowController;

@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
+
 const QString WBToolbarConfiguration::kFlexibleSpaceItemIdentifier =
     QStringLiteral("NSToolbarFlexibleSpaceItem");
 const QString WBToolbarConfiguration::kSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
@@ -34,7 +36,11 @@ bool WBToolbarConfiguration::isSpaceItem(const QString& item)
 
 bool WBToolbarConfiguration::canAdd(const QStringList& items, const QString& item) const
 {
-    return mAllowedItems.contains(item) && (isSpaceItem(item) || !items.contains(item));
+    if (!mAllowedItems.contains(item))
+        return false;
+    if (!isSpaceItem(item))
+        return !items.contains(item);
+    return std::count_if(items.begin(), items.end(), &isSpaceItem) < kMaxSpaceItems;
 }
 
 QStringList WBToolbarConfiguration::validItems(const QStringList& items) const

@@ -75,6 +75,9 @@ WBToolbarCustomizeSheet::WBToolbarCustomizeSheet(const WBToolbarConfiguration& c
             &WBToolbarCustomizeSheet::p_updateButtons);
     connect(mItemsList, &QListWidget::currentRowChanged, this,
             &WBToolbarCustomizeSheet::p_updateButtons);
+    // A click makes its row current before it selects it: the buttons follow the selection too.
+    connect(mItemsList, &QListWidget::itemSelectionChanged, this,
+            &WBToolbarCustomizeSheet::p_updateButtons);
     // A drag within the list has moved its rows once the drop is over.
     const auto reordered = [this] {
         if (!mRebuilding)

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSelectedEffectKey = QStringLiteral("selectedEffect");
@@ -93,6 +95,9 @@ WBRecordWindowController::WBRecordWindowController(const Collaborators& collabor
 {
     // After did-stop, so the take is already open when its failure is shown.
     connect(&mEngine, &WBRecordingManager::takeFailed, this,
+            &WBRecordWindowController::p_takeDidFail);
+    // The take goes on meanwhile.
+    connect(&mEngine, &WBRecordingManager::effectFailed, this,
             &WBRecordWindowController::p_presentFailure);
 }
 
@@ -319,7 +324,7 @@ WBRecordWindowState WBRecordWindowController::state() const
     WBRecordWindowState state;
     state.recording = mEngine.isRecording();
     state.paused = mEngine.isPaused();
-    state.hasTake = mCurrentMovie != nullptr;
+    state.hasTake = mCurrentMovie != nullptr || mOpenTakeOnlyToPlay;
     state.takePlaying = p_isTakePlaying();
     state.hasRecording = mHasRecording;
     return state;
@@ -373,6 +378,8 @@ void WBRecordWindowController::secondButtonPressed(QObject*)
         mCurrentMovie->stop();
     } else {
         oEffectsMatrix->setEnabled(false);
+        if (!mCurrentMovie && mOpenTakeOnlyToPlay)
+            p_reopenTake();
         if (mCurrentMovie)
             mCurrentMovie->play();
         p_startPlaybackTimer();
@@ -471,18 +478,8 @@ void WBRecordWindowController::p_recordingDidStop()
         mHasRecording = mBeforeTake.hasRecording;
         oPlayButton->setEnabled(mHasRecording);
     } else {
-        mCurrentMovie.reset();
-        QString error;
-        mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
-        if (mCurrentMovie)
-            connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this,
-                    [this](const QString& reason) {
-                        // Playback stopped where the sound server left it; the take is still
-                        // there.
-                        p_stopPlaybackTimer();
-                        p_updateUIElements();
-                        p_presentFailure({WBLocalizedString("Problem Playing"), reason});
-                    });
+        mOpenTakeOnlyToPlay = false;
+        p_openTake();
     }
     oProgressSlider->setCurrentTime(0, true);
     oProgressSlider->setTotalTime(mCurrentMovie && mCurrentMovie->timeScale() != 0
@@ -492,6 +489,53 @@ void WBRecordWindowController::p_recordingDidStop()
     p_setNeedsDisplaySelectedEffect();
     p_setAlwaysOnTop(false);
     p_updateUIElements();
+}
+
+void WBRecordWindowController::p_openTake()
+{
+    mCurrentMovie.reset();
+    QString error;
+    mCurrentMovie = WBMovie::open(mRecordingPath, &error, mMovieBackend);
+    if (!mCurrentMovie)
+        return;
+    connect(mCurrentMovie.get(), &WBMovie::playbackFailed, this, [this](const QString& reason) {
+        // Playback stopped where the sound server left it; the take is still there.
+        p_stopPlaybackTimer();
+        // The movie that sends this goes once the signal is over.
+        QTimer::singleShot(0, this, &WBRecordWindowController::p_closeTakeUnlessPlaying);
+        p_updateUIElements();
+        p_presentFailure({WBLocalizedString("Problem Playing"), reason});
+    });
+}
+
+void WBRecordWindowController::p_reopenTake()
+{
+    p_openTake();
+    if (mCurrentMovie)
+        WBMovieAdditions::gotoSecond(*mCurrentMovie, mClosedTakeSecond);
+    else
+        // Gone meanwhile: the window has no take to play, as for one that cannot be opened.
+        mOpenTakeOnlyToPlay = false;
+}
+
+void WBRecordWindowController::p_closeTakeUnlessPlaying()
+{
+    if (!mOpenTakeOnlyToPlay || !mCurrentMovie || p_isTakePlaying())
+        return;
+    mClosedTakeSecond = WBMovieAdditions::currentTimeInSeconds(*mCurrentMovie);
+    mCurrentMovie.reset();
+}
+
+void WBRecordWindowController::p_takeDidFail(const WBRecordingFailure& failure)
+{
+    // A take cut back on a full disk stays the current file, and is kept open only while it
+    // plays: deleting it gives its space back, so that the next take can be written.
+    if (!failure.cutTake.isEmpty() && failure.cutTake == mRecordingPath && mCurrentMovie &&
+        mCurrentMovie->path() == mRecordingPath) {
+        mOpenTakeOnlyToPlay = true;
+        p_closeTakeUnlessPlaying();
+    }
+    p_presentFailure(failure);
 }
 
 void WBRecordWindowController::p_presentFailure(const WBRecordingFailure& failure)
@@ -553,12 +597,19 @@ void WBRecordWindowController::p_playbackTimerFired()
         return;
     }
     p_stopPlaybackTimer();
+    p_closeTakeUnlessPlaying();
     p_updateUIElements();
     oEffectsMatrix->setEnabled(true);
 }
 
 void WBRecordWindowController::timeSliderCellGotoSecond(WBTimeSliderCell*, double second)
 {
+    if (!mCurrentMovie && mOpenTakeOnlyToPlay) {
+        // Where the closed take will play from.
+        mClosedTakeSecond = std::clamp(second, 0.0, oProgressSlider->totalTime());
+        p_setTime(mClosedTakeSecond);
+        return;
+    }
     if (!mCurrentMovie || mCurrentMovie->timeScale() == 0)
         return;
     WBMovieAdditions::gotoSecond(*mCurrentMovie, second);

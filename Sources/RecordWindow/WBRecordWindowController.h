@@ -65,7 +65,7 @@ public:
         ActionButtonFactory actionButtonFactory = {};
         // Where takes play; without one a take cannot be played.
         WBAudioBackend* movieBackend = nullptr;
-        // In the Dock mode, the main menu's bar.
+        // In the taskbar mode, the main menu's bar.
         MenuBarFactory menuBarFactory = {};
     };
 
@@ -150,6 +150,14 @@ private:
     void p_startRecording();
     void p_stopRecording();
     void p_recordingDidStop();
+    // Opens the take at the recording path for playback; no movie when it cannot be read.
+    void p_openTake();
+    // Opens the take that is open only to play, where it stood.
+    void p_reopenTake();
+    // Closes the take that is open only to play, unless it plays.
+    void p_closeTakeUnlessPlaying();
+    // Lets go of a take cut back on a full disk, then shows the failure.
+    void p_takeDidFail(const WBRecordingFailure& failure);
     // Shows what the engine could not do: on the window when it is shown, else on its own.
     void p_presentFailure(const WBRecordingFailure& failure);
     void p_checkGender(int tag);
@@ -194,6 +202,10 @@ private:
     bool mRedrawEffect = false;
     WBRecordingIntervals mIntervals;
     QString mRecordingPath;
+    // The take is open only while it plays (one cut back on a full disk), else closed and
+    // standing at that second.
+    bool mOpenTakeOnlyToPlay = false;
+    double mClosedTakeSecond = 0.0;
     // What the window had before the running take: given back when the take leaves no file.
     struct Before
     {

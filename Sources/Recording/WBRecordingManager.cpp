@@ -4,12 +4,9 @@
 #include "WBDeviceChangeNotifier.h"
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
-#include "WBLv2EffectUnit.h"
 #include "WBMovieWriter.h"
 #include "WBNotificationCenter.h"
 #include "WBPropertyList.h"
-#include "WBPulseBackend.h"
-#include "WBResources.h"
 #include "WBUserDefaults.h"
 
 #include <QDir>
@@ -50,15 +47,6 @@ void fail(WBRecordingFailure* failure, const QString& title, const QString& mess
 }
 
 } // namespace
-
-WBRecordingManager* WBRecordingManager::defaultManager()
-{
-    static WBLv2EffectUnitFactory factory(WBCaptureSession::kSampleRate);
-    static WBRecordingManager* manager = new WBRecordingManager(
-        WBPulseBackend::shared(), factory, WBUserDefaults::standardUserDefaults(),
-        WBResources::path(QStringLiteral("effects.plist")));
-    return manager;
-}
 
 WBRecordingManager::WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                                        WBUserDefaults& defaults, const QString& effectsPath,
@@ -206,10 +194,12 @@ bool WBRecordingManager::startNewRecordingToFilePath(const QString& path,
     p_updateMonitor();
     mPaused = false;
     mSession->setPaused(false);
+    mTakePath = path;
     mSession->beginWriting(std::move(writer));
     mRecording = true;
     mServiceTimer.start();
     post(kWBDidStartRecordingNotification);
+    p_tellEffectFailures();
     return true;
 }
 
@@ -225,7 +215,9 @@ WBRecordingFailure WBRecordingManager::p_stopGrabber()
     const int error = mSession->endWriting();
     WBRecordingFailure failure;
     if (error)
-        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText()};
+        // The writer kept what was written whole, if anything.
+        failure = {WBLocalizedString("Problem Recording"), mSession->writerErrorText(),
+                   QFileInfo::exists(mTakePath) ? mTakePath : QString()};
     else if (mSession->writtenFrameCount() == 0)
         // Without a sample the writer leaves no file: no player could open one.
         failure = {WBLocalizedString("Nothing Was Recorded"),
@@ -261,7 +253,7 @@ void WBRecordingManager::p_failTake(const QString& reason)
     const QString message = reason.isEmpty() ? writing.message : reason;
     WBLog(QStringLiteral("Problem Recording: %1").arg(message));
     post(kWBDidStopRecordingNotification);
-    emit takeFailed({WBLocalizedString("Problem Recording"), message});
+    emit takeFailed({WBLocalizedString("Problem Recording"), message, writing.cutTake});
 }
 
 void WBRecordingManager::pauseRecording()
@@ -304,6 +296,7 @@ void WBRecordingManager::p_serviceTick()
 void WBRecordingManager::p_removeAudioUnits()
 {
     mUnitCount = 0;
+    mEffectFailures.clear();
     if (mSession)
         mSession->effects().install(nullptr);
 }
@@ -321,9 +314,21 @@ void WBRecordingManager::p_setEffect(int index)
     else if (gender == 2 && effect.contains(QStringLiteral("femalePresets")))
         key = QStringLiteral("femalePresets");
     std::unique_ptr<WBEffectChain> chain =
-        WBEffectChain::build(effect.value(key).toList(), mFactory);
+        WBEffectChain::build(effect.value(key).toList(), mFactory, &mEffectFailures);
     mUnitCount = int(chain->size());
     mSession->effects().install(std::move(chain));
+}
+
+void WBRecordingManager::p_tellEffectFailures()
+{
+    for (const QString& reason : std::as_const(mEffectFailures)) {
+        if (mToldEffectFailures.contains(reason))
+            continue;
+        mToldEffectFailures.insert(reason);
+        WBLog(QStringLiteral("Voice Effect Not Available: %1").arg(reason));
+        emit effectFailed({WBLocalizedString("Voice Effect Not Available"),
+                           WBLocalizedString("%1\nThe take is recorded without it.").arg(reason)});
+    }
 }
 
 void WBRecordingManager::selectEffect(int index)
@@ -331,8 +336,10 @@ void WBRecordingManager::selectEffect(int index)
     if (index == mSelectedEffect)
         return;
     mSelectedEffect = index;
-    if (mRecording)
+    if (mRecording) {
         p_setEffect(index);
+        p_tellEffectFailures();
+    }
 }
 
 // Level

@@ -9,6 +9,7 @@
 #include "WBRecordingNotifications.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -25,21 +26,18 @@ class WBUserDefaults;
 // The capture engine: keeps the record and monitoring devices, builds the voice-effect chain,
 // records into a movie file of AAC audio, reads the input level, and announces recording
 // start, stop and every level update by notification. It shows nothing: what fails is
-// returned, or announced by takeFailed, for the window to show. Main thread only; its audio
-// runs in the capture session's threads.
+// returned, or announced by takeFailed and effectFailed, for the window to show. Main thread
+// only; its audio runs in the capture session's threads.
 class WBRecordingManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // The engine on the process-wide sound-server backend, made on the first call. Without a
-    // server it has no audio channel (hasAudioChannel() is false, channelFailure() says why);
-    // the application must then end.
-    static WBRecordingManager* defaultManager();
-
     // An engine on the backend (none, or one whose server cannot be reached: no audio
-    // channel), making units with the factory and reading the effects list at effectsPath
-    // (none when the file is missing). The backend must outlive the engine.
+    // channel, hasAudioChannel() is false and channelFailure() says why, and the application
+    // must then end), making units with the factory and reading the effects list at
+    // effectsPath (none when the file is missing). The backend and the factory must outlive
+    // the engine.
     WBRecordingManager(WBAudioBackend* backend, WBEffectUnitFactory& factory,
                        WBUserDefaults& defaults, const QString& effectsPath,
                        QObject* parent = nullptr);
@@ -101,13 +99,20 @@ signals:
     void devicesChanged();
     // The take ended by a failure (its device or the server was lost, or the file could not be
     // written); it was stopped as by stopRecording, did-stop was posted, and what was written is
-    // kept. "Problem Recording" with the reason, or "Nothing Was Recorded" for a take stopped
-    // before any sound arrived, whose file is gone.
+    // kept: a file that could not be written to its end is cut back to its last whole part
+    // (cutTake). "Problem Recording" with the reason, or "Nothing Was Recorded" for a take
+    // stopped before any sound arrived, whose file is gone.
     void takeFailed(const WBRecordingFailure& failure);
+    // A unit of the effect a take records with could not be made (its plugin, or the library
+    // that loads plugins, cannot be loaded): "Voice Effect Not Available" with the reason, once
+    // a run for each reason, and logged. The take goes on without that unit.
+    void effectFailed(const WBRecordingFailure& failure);
 
 private:
     void p_addAudioTrack();
     void p_setEffect(int index);
+    // Says what the chain built last could not hold, when it was not said before.
+    void p_tellEffectFailures();
     void p_removeAudioUnits();
     bool p_createDirectories(const QString& folder);
     void p_idleTimer();
@@ -133,6 +138,8 @@ private:
     bool mHasEffects = false;
     int mSelectedEffect = -1;
     int mUnitCount = 0;
+    QStringList mEffectFailures;
+    QSet<QString> mToldEffectFailures;
     QString mRecordDevice;
     QString mPreviewDevice;
     QTimer* mPreviewTimer = nullptr;
@@ -140,6 +147,7 @@ private:
     QTimer mServiceTimer;
     bool mRecording = false;
     bool mPaused = false;
+    QString mTakePath; // the take being written, or written last
     std::optional<QString> mPendingRecordDevice;
     std::optional<QString> mPendingPreviewDevice;
 };

@@ -3,6 +3,7 @@
 #include "WBFiredRemindersTableView.h"
 #include "WBImageCache.h"
 #include "WBLocalizedString.h"
+#include "WBResponderChain.h"
 #include "WBWindowFrame.h"
 
 #include <QAction>
@@ -27,7 +28,9 @@ WBFiredRemindersWindow::WBFiredRemindersWindow(WBUserDefaults& defaults, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mTableView);
 
-    mDeleteAction->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    // The Edit menu's Delete, with its key, comes here; Backspace is the window's own.
+    WBResponderChain::setSelector(mDeleteAction, "delete");
+    mDeleteAction->setShortcut(QKeySequence(Qt::Key_Backspace));
     mDeleteAction->setShortcutContext(Qt::WindowShortcut);
     addAction(mDeleteAction);
     connect(mDeleteAction, &QAction::triggered, this, [this] {

@@ -6,6 +6,7 @@
 #include "WBRemindersArrayController.h"
 #include "WBRemindersController.h"
 #include "WBRemindersTableView.h"
+#include "WBResponderChain.h"
 #include "WBWindowFrame.h"
 #include "WBWindowFrameAutosave.h"
 
@@ -46,7 +47,9 @@ WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* 
     buttons->addWidget(mDeleteButton);
     layout->addLayout(buttons);
 
-    mDeleteAction->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    // The Edit menu's Delete, with its key, comes here; Backspace is the window's own.
+    WBResponderChain::setSelector(mDeleteAction, "delete");
+    mDeleteAction->setShortcut(QKeySequence(Qt::Key_Backspace));
     mDeleteAction->setShortcutContext(Qt::WindowShortcut);
     addAction(mDeleteAction);
     connect(mDeleteAction, &QAction::triggered, oArrayController,

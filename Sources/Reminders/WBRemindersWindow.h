@@ -30,6 +30,7 @@ public:
     WBRemindersArrayController* arrayController() const { return oArrayController; }
     WBRemindersTableView* tableView() const { return mTableView; }
     WBReminderTextField* cell() const { return mCell; }
+    // The list's answer to the Edit menu's Delete (its "delete" selector), also on Backspace.
     QAction* deleteAction() const { return mDeleteAction; }
     // "Fire Now" of the list's context menu: the first listed reminder fires at once.
     QAction* fireNowAction() const { return mFireNowAction; }

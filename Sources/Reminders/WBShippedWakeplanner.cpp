@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "WBCryptoCalls.h"
+
 namespace {
 
 bool onlyRootMayChange(const struct stat& info)
@@ -38,15 +40,22 @@ WBShippedWakeplanner::~WBShippedWakeplanner()
         ::close(mFd);
 }
 
-QString WBShippedWakeplanner::md5Digest() const
+QString WBShippedWakeplanner::md5Digest(QString* failure) const
 {
-    const WBCrypto* crypto = WBCrypto::shared();
-    if (!crypto || mFd < 0 || ::lseek(mFd, 0, SEEK_SET) != 0)
+    if (mFd < 0 || ::lseek(mFd, 0, SEEK_SET) != 0)
         return QString();
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(crypto->newContext(),
-                                                                     crypto->freeContext);
-    if (!context || crypto->digestInit(context.get(), crypto->md5(), nullptr) != 1)
+    const auto fail = [failure](const QString& reason) {
+        if (failure)
+            *failure = reason;
         return QString();
+    };
+    if (QString reason; !WBCrypto::load(&reason))
+        return fail(QStringLiteral("libcrypto cannot be loaded: %1").arg(reason));
+    const QString refused = QStringLiteral("libcrypto computes no MD5 digest");
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(),
+                                                                     EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+        return fail(refused);
     char buffer[65536];
     qint64 total = 0;
     for (;;) {
@@ -57,14 +66,16 @@ QString WBShippedWakeplanner::md5Digest() const
             return QString();
         if (got == 0)
             break;
-        if (crypto->digestUpdate(context.get(), buffer, size_t(got)) != 1)
-            return QString();
+        if (EVP_DigestUpdate(context.get(), buffer, size_t(got)) != 1)
+            return fail(refused);
         total += got;
     }
+    if (total == 0)
+        return QString();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (total == 0 || crypto->digestFinal(context.get(), digest, &length) != 1)
-        return QString();
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return fail(refused);
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }

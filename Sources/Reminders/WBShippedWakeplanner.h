@@ -19,8 +19,10 @@ public:
     bool isOpen() const { return mFd >= 0; }
 
     // The MD5 digest of the whole file as 32 lower-case hexadecimal digits; empty when the
-    // file could not be opened or read, or is empty.
-    QString md5Digest() const;
+    // file could not be opened or read, or is empty. Empty too, with the reason in failure,
+    // when no digest can be computed (libcrypto cannot be loaded, or refuses MD5): that says
+    // nothing about the file.
+    QString md5Digest(QString* failure = nullptr) const;
 
     // Whether the path names this open file, a regular file, and neither it nor any folder
     // above it can be written or replaced by anyone but root. A folder others may write is

@@ -141,9 +141,12 @@ bool WBWakeplannerManager::p_isWakeplannerInstalled() const
            (info.st_mode & S_ISUID) && ::access(path.constData(), X_OK) == 0;
 }
 
-bool WBWakeplannerManager::p_isWakeplannerTempered(const WBShippedWakeplanner& tool) const
+bool WBWakeplannerManager::p_isWakeplannerTempered(const WBShippedWakeplanner& tool,
+                                                   QString* unchecked) const
 {
-    const QString digest = tool.md5Digest();
+    const QString digest = tool.md5Digest(unchecked);
+    if (!unchecked->isEmpty())
+        return false;
     return digest.isEmpty() || digest != QLatin1String(kWBWakeplannerDigest);
 }
 
@@ -157,7 +160,8 @@ bool WBWakeplannerManager::p_installWakeplanner()
 
     for (;;) {
         const WBShippedWakeplanner tool(mPaths.shippedTool);
-        if (p_isWakeplannerTempered(tool)) {
+        QString unchecked;
+        if (p_isWakeplannerTempered(tool, &unchecked)) {
             WBAlert alert;
             alert.title = WBLocalizedString("Awake From Sleep Helper Utility Tampered");
             alert.message = WBLocalizedString("Please contact Wickbourne immediately.");
@@ -165,6 +169,13 @@ bool WBWakeplannerManager::p_installWakeplanner()
             alert.critical = true;
             mPresentAlert(alert);
             mQuitApplication();
+            return false;
+        }
+        if (!unchecked.isEmpty()) {
+            WBLog(QStringLiteral("Not installing the wake helper tool %1: its digest cannot be "
+                                 "checked, %2")
+                      .arg(tool.path(), unchecked));
+            p_presentCouldNotSetup();
             return false;
         }
         // Root would run whatever file the path names when the authorized run starts.

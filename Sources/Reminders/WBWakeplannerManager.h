@@ -89,7 +89,9 @@ private:
     int p_executeWakeplannerWithArgument(const QString& argument);
     // Installed: a regular file (not a link), root's, set-user-ID, that this user may run.
     bool p_isWakeplannerInstalled() const;
-    bool p_isWakeplannerTempered(const WBShippedWakeplanner& tool) const;
+    // False with the reason in unchecked when no digest can be computed: not knowing is no
+    // sign of tampering.
+    bool p_isWakeplannerTempered(const WBShippedWakeplanner& tool, QString* unchecked) const;
     bool p_installWakeplanner();
     bool p_wakeFromSleep() const;
     void p_applicationWillTerminate();

@@ -1,5 +1,5 @@
 // Every item of the main menu either does something when it fires or is disabled: the delegate
-// brought up as at launch (Dock mode, the test sound server), then each item in menu order.
+// brought up as at launch (taskbar mode, the test sound server), then each item in menu order.
 
 #include "AppDelegate.h"
 #include "WBActionHandler.h"
@@ -109,10 +109,10 @@ protected:
             seen.effectsHidden = recorder->isWindowLoaded() && recorder->window()->effectsHidden();
             seen.playing = recorder->currentMovie() && recorder->currentMovie()->rate() != 0;
         }
-        WBRecordingManager* engine = WBRecordingManager::defaultManager();
-        seen.recording = engine->isRecording();
-        seen.paused = engine->isPaused();
-        seen.effect = engine->selectedEffect();
+        const WBRecordingManager& engine = delegate.recordingManager();
+        seen.recording = engine.isRecording();
+        seen.paused = engine.isPaused();
+        seen.effect = engine.selectedEffect();
         for (const QString& folder : {home.file("Desktop"), delegate.library()->notesFolder()})
             seen.files << QDir(folder).entryList(QDir::Files);
         QFile opened(home.file("opened"));
@@ -209,7 +209,7 @@ TEST_F(WBMainMenuItemsTest, EveryEnabledItemDoesSomething)
         EXPECT_TRUE(WBWaitForTimersDue(200));
         // A recording started here ends, with a take of a second or more, so that the next
         // items see a take.
-        if (WBRecordingManager::defaultManager()->isRecording()) {
+        if (delegate.recordingManager().isRecording()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->timeFieldValue() >= 1.0; }, 10000))
                 << recorder->timeFieldValue();
             recorder->stopRecordingAndPlayback();
@@ -243,7 +243,7 @@ TEST_F(WBMainMenuItemsTest, BeforeTheRecorderIsMadeItsItemsOpenItOrAreDisabled)
     WBRecordWindowController* recorder = delegate.existingRecordWindowController();
     ASSERT_NE(recorder, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(recorder->window()));
-    EXPECT_TRUE(WBRecordingManager::defaultManager()->isRecording());
+    EXPECT_TRUE(delegate.recordingManager().isRecording());
     recorder->stopRecordingAndPlayback();
 }
 

@@ -1,7 +1,7 @@
 // Pictures of the notes window on the test environment's X display: a library with notes, a
 // note playing with the spectrum lit, a missing note, the folder list with its badge, the
-// window at its smallest size, and the toolbar's customize sheet. They are kept in the build tree's
-// artifacts folder.
+// window at its smallest size, and the toolbar's customize sheet, also after a click on one of its
+// rows. They are kept in the build tree's artifacts folder.
 
 #include "WBCustomizableToolbar.h"
 #include "WBFoldersArrayController.h"
@@ -110,6 +110,25 @@ TEST_F(WBNotesWindowPicture, TheCustomizeSheetAndTheToolbarItChose)
     EXPECT_TRUE(sheet->grab().save(folder + QStringLiteral("/notes-toolbar-customize.png")));
     sheet->doneButton()->click();
     save(QStringLiteral("notes-window-customized.png"));
+}
+
+TEST_F(WBNotesWindowPicture, TheCustomizeSheetAfterAClickOnARow)
+{
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    toolbar->runCustomizationPalette();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QListWidget* list = sheet->itemsList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
+    EXPECT_TRUE(sheet->removeButton()->isEnabled());
+    EXPECT_TRUE(sheet->moveUpButton()->isEnabled());
+    EXPECT_TRUE(sheet->moveDownButton()->isEnabled());
+    EXPECT_TRUE(WBWaitForTimersDue(150));
+    EXPECT_TRUE(
+        sheet->grab().save(folder + QStringLiteral("/notes-toolbar-customize-clicked.png")));
+    sheet->doneButton()->click();
 }
 
 } // namespace

@@ -117,6 +117,85 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
     EXPECT_TRUE(controller->searchField()->isVisible());
 }
 
+TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
+{
+    open();
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    toolbar->runCustomizationPalette();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QListWidget* list = sheet->itemsList();
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    const auto buttons = [sheet] {
+        return QList<bool>{sheet->removeButton()->isEnabled(), sheet->moveUpButton()->isEnabled(),
+                           sheet->moveDownButton()->isEnabled()};
+    };
+    EXPECT_EQ(buttons(), (QList<bool>{false, false, false}));
+
+    // The time display, in the middle: Remove, Move Up and Move Down; Move Down moves it.
+    click(2);
+    EXPECT_EQ(buttons(), (QList<bool>{true, true, true}));
+    sheet->moveDownButton()->click();
+    EXPECT_EQ(sheet->items().at(3), QStringLiteral("TimeDisplay"));
+    // The first row cannot go up, the last one not down.
+    click(0);
+    EXPECT_EQ(buttons(), (QList<bool>{true, false, true}));
+    click(4);
+    EXPECT_EQ(buttons(), (QList<bool>{true, true, false}));
+    sheet->removeButton()->click();
+    EXPECT_FALSE(sheet->items().contains(QStringLiteral("Search")));
+    // A Ctrl+click takes the selection away from the row.
+    click(1);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(buttons(), (QList<bool>{false, false, false}));
+    sheet->doneButton()->click();
+}
+
+TEST_F(WBNotesWindowTest, AToolbarOfThirtyThousandSpacesOpensAtTheUsualSizeWithAFew)
+{
+    const QString space = WBToolbarConfiguration::kSpaceItemIdentifier;
+    defaults->setObject(
+        QStringLiteral("NSToolbar Configuration NotesWindowToolbar"),
+        QVariantMap{{QStringLiteral("TB Item Identifiers"), QVariantList(30000, space)}});
+    open();
+    WBCustomizableToolbar* toolbar = controller->toolbar();
+    const QStringList few(WBToolbarConfiguration::kMaxSpaceItems, space);
+    EXPECT_EQ(toolbar->itemIdentifiers(), few);
+    EXPECT_EQ(toolbar->actions().size(), few.size());
+    EXPECT_EQ(controller->window()->size(), QSize(760, 460));
+
+    // At the most, the sheet adds no space item, and shows them unavailable; others it adds.
+    toolbar->runCustomizationPalette();
+    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    QListWidget* allowed = sheet->allowedList();
+    for (int row = 0; row < allowed->count(); ++row) {
+        const QString item = allowed->item(row)->data(Qt::UserRole).toString();
+        allowed->setCurrentRow(row);
+        const bool spaceItem = WBToolbarConfiguration::isSpaceItem(item);
+        EXPECT_EQ(sheet->addButton()->isEnabled(), !spaceItem) << item.toStdString();
+        EXPECT_EQ(allowed->item(row)->foreground().color(),
+                  spaceItem ? sheet->palette().color(QPalette::Disabled, QPalette::Text)
+                            : sheet->palette().text().color())
+            << item.toStdString();
+    }
+    allowed->setCurrentRow(0);
+    sheet->addButton()->click();
+    // One space out, and one can come back.
+    sheet->itemsList()->setCurrentRow(0);
+    sheet->removeButton()->click();
+    allowed->setCurrentRow(int(allowed->count()) - 1);
+    EXPECT_TRUE(sheet->addButton()->isEnabled());
+    sheet->doneButton()->click();
+    QStringList chosen(WBToolbarConfiguration::kMaxSpaceItems - 1, space);
+    chosen.append(QStringLiteral("PlayControls"));
+    EXPECT_EQ(toolbar->itemIdentifiers(), chosen);
+}
+
 TEST(WBToolbarConfigurationTest, TheKeptChoiceIsReadBackCleanedElseTheDefaultSet)
 {
     WBTestHome home;
@@ -150,13 +229,35 @@ TEST(WBToolbarConfigurationTest, TheKeptChoiceIsReadBackCleanedElseTheDefaultSet
         {"unknown items and non-texts left out",
          kept(QVariantList{"Z", 3, "A", QVariantList()}),
          {"A"}},
+        {"space items past the most left out, the items after them kept",
+         kept(QVariantList{separator, separator, separator, separator, flexible, flexible, flexible,
+                           "B", space, "A"}),
+         {separator, separator, separator, separator, flexible, flexible, "B", "A"}},
     };
     for (const auto& row : cases) {
         defaults.setObject(key, row.stored);
         EXPECT_EQ(configuration.load(defaults), row.expected) << row.what;
     }
+    // Thirty thousand spaces, a settings file of a megabyte, give the most and no more.
+    QVariantList spaces(30000, space);
+    spaces.append("C");
+    defaults.setObject(key, kept(spaces));
+    QStringList bounded(WBToolbarConfiguration::kMaxSpaceItems, space);
+    bounded.append("C");
+    EXPECT_EQ(configuration.load(defaults), bounded);
+
     configuration.save(defaults, {"B", "Z", "B", space});
     EXPECT_EQ(configuration.load(defaults), (QStringList{"B", space}));
+    configuration.save(defaults, QStringList(10, separator));
+    EXPECT_EQ(defaults.objectForKey(key).toMap().value("TB Item Identifiers").toList().size(),
+              WBToolbarConfiguration::kMaxSpaceItems);
+    // One more space can join a choice below the most, none at it; another item can once.
+    QStringList full(WBToolbarConfiguration::kMaxSpaceItems - 1, flexible);
+    EXPECT_TRUE(configuration.canAdd(full, space));
+    full.append(separator);
+    EXPECT_FALSE(configuration.canAdd(full, space));
+    EXPECT_FALSE(configuration.canAdd(full, separator));
+    EXPECT_TRUE(configuration.canAdd(full, "A"));
 }
 
 TEST_F(WBNotesWindowTest, TheCustomizedToolbarIsKeptAcrossOpenings)

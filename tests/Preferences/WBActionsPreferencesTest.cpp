@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -426,7 +427,9 @@ TEST_F(WBActionsPreferencesTest, IconMenuListsTheInstalledApplicationsFoundInThe
     EXPECT_EQ(well.iconMenu()->title(), "Icon Menu");
 }
 
-TEST_F(WBActionsPreferencesTest, AWellThatGoesDuringTheScanDropsWhatComesLater)
+// Wells that go while their scan runs: what the scan still finds goes nowhere, which this checks
+// only by crashing nothing (the sanitized builds see a use of a gone well); the scans end.
+TEST_F(WBActionsPreferencesTest, AWellThatGoesDuringTheScanCrashesNothingAndItsScanEnds)
 {
     for (int i = 0; i < 200; ++i)
         writeAll(home.file(QStringLiteral("system/applications/app%1.desktop").arg(i)),
@@ -436,4 +439,5 @@ TEST_F(WBActionsPreferencesTest, AWellThatGoesDuringTheScanDropsWhatComesLater)
         well.reset();
         runEventPass();
     }
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
 }

@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,8 +193,14 @@ TEST_F(WBPreferencesControllerTest, ClosingDuringTheResizeLeavesNothingBehind)
     open();
     controller.toolbarItem("Actions")->trigger();
     ASSERT_TRUE(controller.window()->isAnimating());
+    QPointer<QVariantAnimation> resize;
+    for (QVariantAnimation* animation : controller.window()->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            resize = animation;
+    ASSERT_TRUE(resize);
     closeWindow();
-    QTest::qWait(WBPreferencesWindow::kAnimationMs + 50);
+    // The resize ends with the window: nothing of it is left to run on a window that is gone.
+    EXPECT_TRUE(resize.isNull());
     open();
     EXPECT_EQ(controller.selectedIdentifier(), "Actions");
 }

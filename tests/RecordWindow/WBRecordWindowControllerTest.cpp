@@ -5,9 +5,16 @@
 #include "WBEffectsMatrix.h"
 #include "WBGenderWindowController.h"
 #include "WBMainWindow.h"
+#include "WBMediaProbe.h"
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
+#include "WBPropertyList.h"
+#include "WBSmallDisk.h"
 #include "WBTimersDue.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include <QAction>
 #include <QDir>
@@ -272,6 +279,36 @@ TEST_F(WBRecordWindow, ATakeThatGotNoSoundGivesBackTheTakeItFollowedAndSaysWhy)
     EXPECT_TRUE(controller->playButton()->isEnabled());
     EXPECT_EQ(int(QDir(QDir::tempPath()).entryList({"WL-*"}, QDir::Dirs).size()), foldersBefore + 1)
         << "only the take that holds sound keeps its folder";
+}
+
+TEST_F(WBRecordWindow, AnEffectThatCannotBeMadeIsToldOnTheWindowWhileTheTakeGoesOn)
+{
+    const QString effects = home.file("effects.plist");
+    ASSERT_TRUE(WBPropertyList::writeFile(
+        effects, QVariantList{QVariantMap{
+                     {"presets", QVariantList{QVariantMap{
+                                     {"type", WBEffectPreset::kEffectType},
+                                     {"plugin", "http://example.org/warblet-absent"}}}}}}));
+    engine = std::make_unique<WBRecordingManager>(&backend, factory, defaults(), effects);
+    defaults().setObject("selectedEffect", 0);
+    load();
+    controller->firstButtonPressed(nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Voice Effect Not Available");
+    EXPECT_EQ(alerts.front().message, "The plug-in http://example.org/warblet-absent is not "
+                                      "installed.\nThe take is recorded without it.");
+    EXPECT_EQ(alerts.front().window, controller->window());
+    EXPECT_TRUE(engine->isRecording());
+    EXPECT_TRUE(controller->recordButton()->imageName().startsWith("stop_"));
+    backend.deliverSine(440, 0.5f, 22050);
+    controller->firstButtonPressed(nullptr);
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_NEAR(WBMovieAdditions::durationInSeconds(*controller->currentMovie()), 1.0, 0.1);
+
+    // Once a run: the next take says nothing.
+    alerts.clear();
+    recordTake();
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(WBRecordWindow, AFailedFirstStartLeavesTheWindowEmpty)
@@ -557,16 +594,7 @@ TEST_F(WBRecordWindow, AfterAFullDiskEveryPressOfRecordRecordsOrSaysWhy)
     for (int press = 0; press < 3; ++press) {
         alerts.clear();
         controller->firstButtonPressed(nullptr);
-        // A second of sound at every pass until the full disk ends the take.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (!engine->isRecording())
-                    return true;
-                backend.deliverSine(440, 0.5f, 22050);
-                return false;
-            },
-            20000))
-            << "press " << press;
+        EXPECT_TRUE(feedUntilTheTakeEnds()) << "press " << press;
         // The window's answer to the failure has come.
         EXPECT_TRUE(WBWaitForTimersDue(20));
         seen << (alerts.isEmpty() ? QStringLiteral("nothing") : alerts.front().title);
@@ -585,4 +613,77 @@ TEST_F(WBRecordWindow, AfterAFullDiskEveryPressOfRecordRecordsOrSaysWhy)
     controller->firstButtonPressed(nullptr);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_GT(QFileInfo(controller->recordingPath()).size(), 1000);
+}
+
+// A disk that fills during a take: the take is kept, cut back so that it plays to its end, and
+// stays the current file, but the window holds it open only while it plays, so that deleting
+// it gives its space back and the next take records.
+TEST_F(WBRecordWindow, ATakeOnAFullDiskPlaysToItsEndHoldsNothingAndTheNextTakeRecordsOnceFreed)
+{
+    WBSmallDisk disk(128 * 1024);
+    if (!disk.failure().isEmpty())
+        GTEST_SKIP() << "no small disk here: " << disk.failure().toStdString();
+    home.setVariable("TMPDIR", disk.path());
+    const qint64 room = disk.freeBytes();
+    load();
+    controller->firstButtonPressed(nullptr);
+    ASSERT_TRUE(engine->isRecording());
+    const QString take = controller->recordingPath();
+    ASSERT_TRUE(feedUntilTheTakeEnds());
+    EXPECT_TRUE(WBWaitForTimersDue(20));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().title, "Problem Recording");
+    EXPECT_EQ(alerts.front().message, "No space left on device");
+
+    // The take is whole, and the one to play and act on.
+    EXPECT_EQ(currentFile.currentFilepath(), take);
+    EXPECT_EQ(controller->recordingPath(), take);
+    EXPECT_TRUE(controller->hasRecording());
+    const WBMediaProbe probe = WBMediaProbe::probe(take);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.readEnd, AVERROR_EOF) << "the take ends in a whole fragment";
+    EXPECT_EQ(probe.decodeErrors, 0);
+    const double seconds = double(probe.samples.size()) / 22050;
+    EXPECT_GT(seconds, 10.0);
+    EXPECT_EQ(controller->recordButton()->imageName(), "record_n");
+    EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
+    EXPECT_NEAR(controller->progressSlider()->totalTime(), seconds, 0.1);
+    EXPECT_EQ(controller->validateMenuItem(menu->itemWithTag(WBRecorderMenu::kPlayItemTag)), true);
+    EXPECT_EQ(WBOpenDescriptorsOf(take), 0) << "the take is held open";
+
+    // It plays from where the slider puts it, and is let go again once it has ended.
+    controller->timeSliderCellGotoSecond(controller->progressSlider(), seconds - 0.5);
+    EXPECT_DOUBLE_EQ(controller->timeFieldValue(), seconds - 0.5);
+    controller->secondButtonPressed(nullptr);
+    ASSERT_NE(controller->currentMovie(), nullptr);
+    EXPECT_TRUE(WBMovieAdditions::isPlaying(*controller->currentMovie()));
+    EXPECT_NEAR(WBMovieAdditions::currentTimeInSeconds(*controller->currentMovie()), seconds - 0.5,
+                0.05);
+    EXPECT_EQ(controller->playButton()->imageName(), "pause_n");
+    // The fake server plays what is pulled from it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            backend.pull(1024);
+            return !controller->isPlaybackTimerRunning();
+        },
+        10000));
+    EXPECT_EQ(controller->playButton()->imageName(), "play_n");
+    EXPECT_EQ(controller->progressView()->contentView(), controller->progressControl());
+    EXPECT_EQ(WBOpenDescriptorsOf(take), 0);
+
+    // Deleted, it gives its space back, and the next take records.
+    ASSERT_TRUE(QFile::remove(take));
+    ASSERT_TRUE(QDir().rmdir(QFileInfo(take).path()));
+    EXPECT_EQ(disk.freeBytes(), room);
+    alerts.clear();
+    controller->firstButtonPressed(nullptr);
+    ASSERT_TRUE(engine->isRecording());
+    backend.deliverSine(440, 0.5f, 2 * 22050);
+    controller->firstButtonPressed(nullptr);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.value(0).message.toStdString();
+    const WBMediaProbe next = WBMediaProbe::probe(controller->recordingPath());
+    ASSERT_TRUE(next.opened);
+    EXPECT_EQ(next.readEnd, AVERROR_EOF);
+    EXPECT_NEAR(double(next.samples.size()) / 22050, 2.0, 0.1);
+    EXPECT_NE(controller->currentMovie(), nullptr) << "a take written whole stays open";
 }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,6 +75,20 @@ protected:
         backend.deliverSine(440, 0.5f, std::size_t(seconds * 22050));
         controller->firstButtonPressed(nullptr);
         ASSERT_NE(controller->currentMovie(), nullptr);
+    }
+
+    // Feeds a second of tone at every pass until the engine ends the take on its own (a full
+    // disk); false when it goes on.
+    bool feedUntilTheTakeEnds()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!engine->isRecording())
+                    return true;
+                backend.deliverSine(440, 0.5f, 22050);
+                return false;
+            },
+            30000);
     }
 
     static void postLevel()

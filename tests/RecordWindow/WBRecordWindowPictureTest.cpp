@@ -94,7 +94,7 @@ TEST_F(WBRecordWindowOnPulse, RecordsATakeAndShowsTheWindowWhileRecording)
         << controller->window()->frame().height();
     controller->window()->grab().save(folder + QStringLiteral("/recorder-window-hidden.png"));
 
-    // In the Dock mode the main menu's bar sits at the window's top.
+    // In the taskbar mode the main menu's bar sits at the window's top.
     QMenuBar* bar = menu->createMenuBar();
     bar->setNativeMenuBar(false);
     controller->window()->setMenuBar(bar);

@@ -27,12 +27,15 @@ void WBUseFourTestDevices(WBFakeAudioBackend& backend)
     backend.setDefaultSink("speakers");
 }
 
-std::unique_ptr<WBEffectUnit> WBRecordingTestFactory::create(const WBEffectPreset& preset)
+std::unique_ptr<WBEffectUnit> WBRecordingTestFactory::create(const WBEffectPreset& preset,
+                                                             QString* failure)
 {
     created << preset.plugin;
     if (!preset.plugin.startsWith(QLatin1String("test:")) ||
-        preset.plugin == QLatin1String("test:missing"))
+        preset.plugin == QLatin1String("test:missing")) {
+        *failure = preset.plugin + QStringLiteral(" is missing");
         return nullptr;
+    }
     return std::make_unique<PassThrough>();
 }
 

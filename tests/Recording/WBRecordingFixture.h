@@ -22,11 +22,12 @@ WBAudioDevice WBTestDevice(const QString& uid, const QString& name, bool record,
 // (the default) and "usb", the outputs "speakers" (the default) and "headset".
 void WBUseFourTestDevices(WBFakeAudioBackend& backend);
 
-// Makes units for "test:" plugins (except "test:missing") and remembers what it was asked.
+// Makes units for "test:" plugins (except "test:missing", for which it says "<plugin> is
+// missing") and remembers what it was asked.
 class WBRecordingTestFactory : public WBEffectUnitFactory
 {
 public:
-    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset) override;
+    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset, QString* failure) override;
     QStringList created;
 };
 

@@ -7,6 +7,10 @@
 #include "WBRecordingFixture.h"
 #include "WBTimersDue.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,6 +139,61 @@ TEST_F(WBRecordingManagerTest, SelectingAnEffectDuringARecordingRebuildsWithoutP
     EXPECT_TRUE(manager->isPaused());
     EXPECT_TRUE(manager->isRecording());
     manager->stopRecording();
+}
+
+TEST_F(WBRecordingManagerTest, AUnitThatCannotBeMadeIsLoggedAndToldOnceAndTheTakeGoesOnWithout)
+{
+    // Effect 0 lacks one plugin, effect 1 the same one, effect 2 another one.
+    const QString effects = home.file("unloadable-effects.plist");
+    ASSERT_TRUE(WBPropertyList::writeFile(
+        effects, QVariantList{QVariantMap{{"presets", presets({"test:missing", "test:plain"})}},
+                              QVariantMap{{"presets", presets({"test:missing"})}},
+                              QVariantMap{{"presets", presets({"lv2:absent"})}}}));
+    auto manager = make(effects);
+    QSignalSpy told(manager.get(), &WBRecordingManager::effectFailed);
+    const QString path = home.file("take.mov");
+    manager->selectEffect(0);
+
+    // A start that fails says nothing of the effect.
+    ASSERT_TRUE(QFile(home.file("blocked")).open(QIODevice::WriteOnly));
+    EXPECT_FALSE(manager->startNewRecordingToFilePath(home.file("blocked/take.mov")));
+    EXPECT_EQ(told.size(), 0);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(path));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Voice Effect Not Available: test:missing is missing"), std::string::npos)
+        << log;
+    ASSERT_EQ(told.size(), 1);
+    const auto failure = told.at(0).at(0).value<WBRecordingFailure>();
+    EXPECT_EQ(failure.title, "Voice Effect Not Available");
+    EXPECT_EQ(failure.message, "test:missing is missing\nThe take is recorded without it.");
+    // The take records through what could be made.
+    EXPECT_TRUE(manager->isRecording());
+    EXPECT_EQ(manager->effectUnitCount(), 1);
+    ASSERT_TRUE(backend.deliverSine(1000, 0.5f, 22050));
+
+    // The same reason again, during the take and in the next one, is not told again.
+    testing::internal::CaptureStderr();
+    manager->selectEffect(1);
+    EXPECT_EQ(manager->effectUnitCount(), 0);
+    manager->stopRecording();
+    ASSERT_TRUE(manager->startNewRecordingToFilePath(home.file("second.mov")));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Voice Effect Not Available"), std::string::npos) << log;
+    EXPECT_EQ(told.size(), 1);
+
+    // Another reason is.
+    manager->selectEffect(2);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told.at(1).at(0).value<WBRecordingFailure>().message,
+              "lv2:absent is missing\nThe take is recorded without it.");
+    EXPECT_TRUE(manager->isRecording());
+    manager->stopRecording();
+
+    const WBMediaProbe probe = WBMediaProbe::probe(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.1);
 }
 
 TEST_F(WBRecordingManagerTest, FirstLaunchStoresTheServersDefaultSourceAndOpensNothing)
@@ -582,7 +641,13 @@ TEST_F(WBRecordingManagerTest, WriteFailureDuringARecordingStopsItAndPostsDidSto
     ASSERT_EQ(failed.size(), 1);
     const auto failure = failed.at(0).at(0).value<WBRecordingFailure>();
     EXPECT_EQ(failure.title, "Problem Recording");
-    EXPECT_FALSE(failure.message.isEmpty());
+    EXPECT_EQ(failure.message, "File too large");
+    // What was written whole is kept, and every packet of it reads.
+    EXPECT_EQ(failure.cutTake, home.file("take.mov"));
+    const WBMediaProbe probe = WBMediaProbe::probe(failure.cutTake);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.readEnd, AVERROR_EOF);
+    EXPECT_GE(probe.samples.size(), 22050u);
 }
 
 TEST_F(WBRecordingManagerTest, NoServerMeansNoAudioChannel)

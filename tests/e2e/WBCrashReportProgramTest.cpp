@@ -7,6 +7,7 @@
 #include "WBTestFiles.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
+#include "WBWindowProbe.h"
 
 #include <QDBusMessage>
 #include <QDir>
@@ -42,23 +43,6 @@ bool typeInto(const QString& window, const QString& text, const QStringList& key
            (keys.isEmpty() || WBProgramRun::key(window, keys));
 }
 
-// The window's size on the X server.
-QSize windowSize(const QString& window)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"),
-               {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    tool.waitForFinished(5000);
-    QSize size;
-    for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("WIDTH="))
-            size.setWidth(line.mid(6).toInt());
-        if (line.startsWith("HEIGHT="))
-            size.setHeight(line.mid(7).toInt());
-    }
-    return size;
-}
-
 // Keeps a picture of the window, once it is drawn, in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
 {
@@ -74,6 +58,7 @@ class WBCrashReportProgramTest : public testing::Test
 protected:
     WBTestHome home;
     WBTestHTTPServer server;
+    WBWindowProbe windows;
 
     QString settingsFile() const { return home.file(".config/Warblet/org.warblet.Warblet.plist"); }
     QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
@@ -250,7 +235,7 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     ASSERT_TRUE(typeInto(form, QString(), {QStringLiteral("Tab")}));
     ASSERT_TRUE(typeInto(form, QStringLiteral("The recorder stays silent.")));
     saveScreenshot(form, QStringLiteral("support-request.png"));
-    const QSize size = windowSize(form);
+    const QSize size = windows.clientGeometry(WBWindowProbe::windowFromId(form)).size();
     ASSERT_TRUE(size.isValid());
     // Send sits in the bottom right corner.
     ASSERT_TRUE(WBProgramRun::click(form, size.width() - 50, size.height() - 25));

@@ -9,13 +9,13 @@
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBWindowProbe.h"
 
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,19 +32,6 @@ QString xdo(const QStringList& arguments)
     if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
         return QString();
     return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
-QRect geometry(const QString& window)
-{
-    const QString text = xdo({QStringLiteral("getwindowgeometry"), window});
-    const QRegularExpressionMatch position =
-        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    if (!position.hasMatch() || !size.hasMatch())
-        return QRect();
-    return QRect(position.captured(1).toInt(), position.captured(2).toInt(),
-                 size.captured(1).toInt(), size.captured(2).toInt());
 }
 
 // What the desktop would open a URL scheme or type with; empty for nothing.
@@ -111,7 +98,7 @@ protected:
             WBProgramRun::waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
         ASSERT_FALSE(alert.isEmpty()) << "no alert \"" << title.toStdString() << "\"";
         EXPECT_TRUE(WBProgramRun::waitUntilDrawn(alert));
-        const QRect frame = geometry(alert);
+        const QRect frame = windows.clientGeometry(WBWindowProbe::windowFromId(alert));
         QDir().mkpath(QStringLiteral(WB_TEST_BINARY_DIR "/screenshots"));
         QProcess grab;
         grab.start(QStringLiteral("ffmpeg"),
@@ -130,6 +117,7 @@ protected:
 
     WBTestHome home;
     WBProgramRun run;
+    WBWindowProbe windows;
     QString recorder;
 };
 
@@ -163,7 +151,8 @@ TEST_F(WBDeadEndsProgramTest, SoundSettingsWithoutASettingsProgramSaysSo)
             return xdo({"getwindowname", window}) == "Recording";
         },
         WBProgramRun::kReactionMs));
-    ASSERT_TRUE(WBProgramRun::click(window, 70, geometry(window).height() - 27));
+    ASSERT_TRUE(WBProgramRun::click(
+        window, 70, windows.clientGeometry(WBWindowProbe::windowFromId(window)).height() - 27));
     expectAlert(QStringLiteral("Cannot Open the Sound Settings"),
                 QStringLiteral("alert-sound-settings"));
 }

@@ -5,8 +5,8 @@
 #include "WBProgramRun.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBTestStatusNotifierHost.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -137,8 +137,9 @@ class WBDesktopIntegrationTest : public testing::Test
 protected:
     WBTestHome home;
     WBProgramRun run;
-    QProcess watcher;
-    QByteArray watcherOutput;
+    // A status-notifier watcher with a host, as a desktop's panel has; the program then puts
+    // its entry in the tray.
+    WBTestStatusNotifierHost host;
     // A program started by the desktop launcher, which this test must end.
     qint64 launchedPid = 0;
 
@@ -146,48 +147,11 @@ protected:
     {
         if (launchedPid > 0 && !processHasEnded(launchedPid))
             ::kill(pid_t(launchedPid), SIGKILL);
-        if (watcher.state() != QProcess::NotRunning) {
-            watcher.kill();
-            watcher.waitForFinished();
-        }
+        host.stop();
         if (HasFailure())
             std::printf(
                 "warblet.log:\n%s\n",
                 WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-    }
-
-    // A status-notifier watcher with a host, as a desktop's panel has; the program then puts
-    // its entry in the tray.
-    void startWatcher()
-    {
-        watcher.start(QCoreApplication::applicationDirPath() +
-                      QStringLiteral("/WBFakeStatusNotifierWatcher"));
-        ASSERT_TRUE(watcher.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                watcherOutput += watcher.readAllStandardOutput();
-                return watcherOutput.contains("ready\n") || watcher.state() != QProcess::Running;
-            },
-            WBProgramRun::kReactionMs));
-        ASSERT_TRUE(watcherOutput.contains("ready\n")) << watcherOutput.toStdString();
-    }
-
-    // The bus name of the first item that registered with the watcher; empty when none came.
-    QString registeredItem()
-    {
-        const bool registered = QTest::qWaitFor(
-            [&] {
-                watcherOutput += watcher.readAllStandardOutput();
-                return watcherOutput.contains("registered ");
-            },
-            WBProgramRun::kReactionMs);
-        if (!registered)
-            return QString();
-        const int at = watcherOutput.indexOf("registered ");
-        if (at < 0)
-            return QString();
-        const int end = watcherOutput.indexOf('\n', at);
-        return QString::fromUtf8(watcherOutput.mid(at + 11, end - at - 11));
     }
 
     // Installs the build tree under the prefix as `make install` does.
@@ -212,10 +176,10 @@ protected:
 
 TEST_F(WBDesktopIntegrationTest, TheTrayEntryAndTheWindowsShowTheProgramsIcons)
 {
-    startWatcher();
+    ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
     ASSERT_TRUE(run.start());
-    const QString item = registeredItem();
-    ASSERT_FALSE(item.isEmpty()) << watcherOutput.toStdString();
+    const QString item = host.waitForItem(WBProgramRun::kReactionMs);
+    ASSERT_FALSE(item.isEmpty());
 
     // The tray gets the status icon at each size it was drawn, as pixels.
     const QMap<int, QImage> pixmaps = itemPixmaps(item);
@@ -312,7 +276,7 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
         ASSERT_TRUE(marked.save(
             QStringLiteral("%1/share/warblet/images/%2.png").arg(prefix, statusImageName(size))));
     }
-    startWatcher();
+    ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
 
     // The desktop's launcher finds the handler of the scheme and runs its entry's Exec.
     const QString url = QStringLiteral("warblet-support://nobody@example.org");
@@ -343,8 +307,8 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
                                  QByteArray()}));
 
     // Its tray entry shows the installed images, not those of the build tree.
-    const QString item = registeredItem();
-    ASSERT_FALSE(item.isEmpty()) << watcherOutput.toStdString();
+    const QString item = host.waitForItem(WBProgramRun::kReactionMs);
+    ASSERT_FALSE(item.isEmpty());
     const QMap<int, QImage> pixmaps = itemPixmaps(item);
     ASSERT_FALSE(pixmaps.isEmpty());
     for (const QImage& image : pixmaps)

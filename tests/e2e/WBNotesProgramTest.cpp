@@ -10,6 +10,7 @@
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBTestSoundServer.h"
+#include "WBWindowProbe.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -194,28 +195,12 @@ protected:
     {
         return WBProgramRun::type(window, text);
     }
-    // The window's place on the screen.
-    static QPoint origin(const QString& window)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-        process.waitForFinished(5000);
-        QPoint at;
-        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("X="))
-                at.setX(line.mid(2).toInt());
-            else if (line.startsWith("Y="))
-                at.setY(line.mid(2).toInt());
-        }
-        return at;
-    }
     // Drags with the left button from one point of the window to another, in steps of the
     // pointer across the screen (as a hand moves it, not warped). The program takes the steps
     // in order: the drag starts on one of them and follows the rest to the drop.
     bool drag(const QString& window, const QPoint& from, const QPoint& to)
     {
-        const QPoint base = origin(window);
+        const QPoint base = windows.clientGeometry(WBWindowProbe::windowFromId(window)).topLeft();
         const auto moveTo = [&](const QPoint& at) {
             const QPoint screen = base + at;
             return xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
@@ -267,6 +252,7 @@ protected:
 
     WBTestSoundServer server;
     WBTestHome home;
+    WBWindowProbe windows;
     QString artifacts;
 };
 

@@ -10,12 +10,13 @@
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBTestStatusNotifierHost.h"
+#include "WBTrayMenu.h"
+#include "WBWindowProbe.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,21 +56,7 @@ QString xdo(const QStringList& arguments)
     xdotool.start(QStringLiteral("xdotool"), arguments);
     if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
         return QString();
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed() + QLatin1Char(' ');
-}
-
-// The window's place and size on the screen.
-QRect geometry(const QString& window)
-{
-    const QString text = xdo({"getwindowgeometry", window});
-    const QRegularExpressionMatch position =
-        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(text);
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    if (!position.hasMatch() || !size.hasMatch())
-        return QRect();
-    return QRect(position.captured(1).toInt(), position.captured(2).toInt(),
-                 size.captured(1).toInt(), size.captured(2).toInt());
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
 QString waitForWindow(const QString& titlePattern, int timeoutMs = WBProgramRun::kReactionMs)
@@ -148,40 +135,6 @@ bool quitOwner()
     return false;
 }
 
-// One item of a menu exported over com.canonical.dbusmenu.
-struct MenuItem
-{
-    int id = 0;
-    QVariantMap properties;
-    QList<MenuItem> children;
-};
-
-void readMenuItem(const QDBusArgument& argument, MenuItem* item)
-{
-    argument.beginStructure();
-    argument >> item->id >> item->properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        MenuItem childItem;
-        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
-        item->children << childItem;
-    }
-    argument.endArray();
-    argument.endStructure();
-}
-
-int findMenuItem(const MenuItem& item, const QString& label)
-{
-    if (item.properties.value("label").toString() == label)
-        return item.id;
-    for (const MenuItem& child : item.children)
-        if (const int id = findMenuItem(child, label))
-            return id;
-    return 0;
-}
-
 class WBPreferencesProgramTest : public testing::Test
 {
 protected:
@@ -203,10 +156,7 @@ protected:
         if (numLockOn)
             xdo({"key", "Num_Lock"});
         quitOwner();
-        if (watcher.state() != QProcess::NotRunning) {
-            watcher.kill();
-            watcher.waitForFinished();
-        }
+        host.stop();
     }
 
     QString recorderWindow() { return waitForWindow(QStringLiteral("^Warblet$")); }
@@ -243,7 +193,12 @@ protected:
     {
         EXPECT_TRUE(WBProgramRun::key(window, keys));
     }
-    static QString title(const QString& window) { return xdo({"getwindowname", window}).trimmed(); }
+    static QString title(const QString& window) { return xdo({"getwindowname", window}); }
+    // The window's content on the screen.
+    QRect geometry(const QString& window) const
+    {
+        return windows.clientGeometry(WBWindowProbe::windowFromId(window));
+    }
     // Clicks the pane's help button, at the bottom right of the window, and waits until the
     // browser has been given its page.
     void clickHelp(const QString& window)
@@ -270,7 +225,8 @@ protected:
 
     WBTestHome home;
     WBProgramRun run;
-    QProcess watcher;
+    WBWindowProbe windows;
+    WBTestStatusNotifierHost host;
     bool numLockOn = false;
 };
 
@@ -369,52 +325,15 @@ TEST_F(WBPreferencesProgramTest, StartAtLoginRunsTheLauncherOfAnInstallationWith
 TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMode)
 {
     // A panel with a tray on the session bus: Warblet starts in the tray.
-    watcher.start(QStringLiteral(WB_TEST_BINARY_DIR "/bin/WBFakeStatusNotifierWatcher"));
-    ASSERT_TRUE(watcher.waitForStarted(5000));
-    QByteArray announced;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            announced += watcher.readAllStandardOutput();
-            return announced.contains("ready\n");
-        },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
     ASSERT_TRUE(run.start({"-S"}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            announced += watcher.readAllStandardOutput();
-            return announced.contains("registered ");
-        },
-        WBProgramRun::kReactionMs));
-    const QString item =
-        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
+    const QString item = host.waitForItem(WBProgramRun::kReactionMs);
+    ASSERT_FALSE(item.isEmpty());
     const uint first = ownerProcess();
 
     // Preferences... from the tray icon's menu.
-    QDBusMessage menuPath = QDBusMessage::createMethodCall(
-        item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
-    menuPath.setArguments({"org.kde.StatusNotifierItem", "Menu"});
-    const QDBusMessage pathReply = QDBusConnection::sessionBus().call(menuPath);
-    ASSERT_EQ(pathReply.type(), QDBusMessage::ReplyMessage)
-        << pathReply.errorMessage().toStdString();
-    const QString menu = pathReply.arguments()
-                             .value(0)
-                             .value<QDBusVariant>()
-                             .variant()
-                             .value<QDBusObjectPath>()
-                             .path();
-    QDBusMessage layout =
-        QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "GetLayout");
-    layout.setArguments({0, -1, QStringList()});
-    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
-    ASSERT_EQ(layoutReply.arguments().size(), 2) << layoutReply.errorMessage().toStdString();
-    MenuItem root;
-    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
-    const int preferences = findMenuItem(root, "Preferences...");
-    ASSERT_NE(preferences, 0);
-    QDBusMessage click =
-        QDBusMessage::createMethodCall(item, menu, "com.canonical.dbusmenu", "Event");
-    click.setArguments({preferences, "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
-    QDBusConnection::sessionBus().call(click);
+    WBTrayMenu menu(item);
+    ASSERT_TRUE(menu.click("Preferences...")) << menu.error().toStdString();
     const QString window = waitForWindow("^General$");
     ASSERT_FALSE(window.isEmpty());
 
@@ -434,8 +353,7 @@ TEST_F(WBPreferencesProgramTest, SwitchingToTheTaskbarOffersARelaunchIntoThatMod
     ASSERT_TRUE(WBProgramRun::waitUntilLaunched());
     EXPECT_FALSE(recorderWindow().isEmpty());
     // Launched and shown without a tray entry.
-    announced += watcher.readAllStandardOutput();
-    EXPECT_EQ(announced.count("registered "), 1) << announced.constData();
+    EXPECT_EQ(host.items().size(), 1) << host.items().join(' ').toStdString();
     EXPECT_EQ(WBPropertyList::readFile(home.file(".config/Warblet/Info.plist"))
                   .toMap()
                   .value("LSUIElement"),

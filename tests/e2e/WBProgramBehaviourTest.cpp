@@ -1,5 +1,5 @@
 // The whole program as a user meets it: one instance with or without a session bus, actions
-// only on a take, the menus of the Dock mode, a script that records while it runs.
+// only on a take, the menus of the taskbar mode, a script that records while it runs.
 
 #include "WBLibraryRows.h"
 #include "WBProgramRun.h"

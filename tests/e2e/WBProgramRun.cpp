@@ -51,7 +51,8 @@ bool WBProgramRun::start(const QStringList& arguments, int timeoutMs)
 
 bool WBProgramRun::startUntilNamed(const QStringList& arguments, int timeoutMs)
 {
-    mProcess.start(program(), arguments);
+    const QStringList command = mCommandPrefix + QStringList{program()} + arguments;
+    mProcess.start(command.first(), command.mid(1));
     if (!mProcess.waitForStarted()) {
         std::fprintf(stderr, "%s did not start: %s\n", qPrintable(program()),
                      qPrintable(mProcess.errorString()));

@@ -31,6 +31,8 @@ public:
     static int runToEnd(const QStringList& arguments, int timeoutMs = kReactionMs);
 
     QProcess& process() { return mProcess; }
+    // What goes before the program's command line when it starts (a namespace of its own).
+    void setCommandPrefix(const QStringList& prefix) { mCommandPrefix = prefix; }
     bool waitForExit(int timeoutMs = kReactionMs);
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
@@ -88,4 +90,5 @@ public:
 
 private:
     QProcess mProcess;
+    QStringList mCommandPrefix;
 };

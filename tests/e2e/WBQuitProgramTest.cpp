@@ -8,10 +8,11 @@
 #include "WBProgramRun.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBTestStatusNotifierHost.h"
+#include "WBTrayMenu.h"
+#include "WBWindowProbe.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusObjectPath>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -47,109 +48,20 @@ bool executeSQL(const QString& database, const char* sql)
     return done;
 }
 
-QString xdotool(const QStringList& arguments)
+bool xdotool(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(5000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    return tool.waitForFinished(5000) && tool.exitCode() == 0;
 }
 
-// The window that has the X keyboard focus (the desktop has no window manager).
-QString focusedWindow()
+// Window ids as a test's message shows them.
+std::string idsText(const QList<WBWindowProbe::Window>& windows)
 {
-    return xdotool({QStringLiteral("getwindowfocus")});
-}
-
-// The mapped top-level windows from the top of the stack down, as decimal ids.
-QStringList stackingOrder()
-{
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-    info.waitForFinished(5000);
-    QStringList order;
-    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
-    for (const QString& line : QString::fromLatin1(info.readAllStandardOutput()).split('\n')) {
-        const QRegularExpressionMatch match = child.match(line);
-        if (match.hasMatch())
-            order << QString::number(match.captured(1).toULongLong(nullptr, 16));
-    }
-    // xwininfo lists the children top first; only mapped windows matter here.
-    const QStringList visible = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral(".*")})
-                                    .split('\n');
-    QStringList mapped;
-    for (const QString& window : order)
-        if (visible.contains(window))
-            mapped << window;
-    return mapped;
-}
-
-// One item of a menu exported over com.canonical.dbusmenu.
-struct MenuItem
-{
-    int id = 0;
-    QVariantMap properties;
-    QList<MenuItem> children;
-};
-
-void readMenuItem(const QDBusArgument& argument, MenuItem* item)
-{
-    argument.beginStructure();
-    argument >> item->id >> item->properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        MenuItem childItem;
-        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
-        item->children << childItem;
-    }
-    argument.endArray();
-    argument.endStructure();
-}
-
-int findMenuItem(const MenuItem& item, const QString& label)
-{
-    if (item.properties.value(QStringLiteral("label")).toString() == label)
-        return item.id;
-    for (const MenuItem& child : item.children)
-        if (const int id = findMenuItem(child, label))
-            return id;
-    return 0;
-}
-
-// Clicks the item of the tray icon's menu, as the panel does.
-bool clickTrayMenuItem(const QString& service, const QString& label)
-{
-    QDBusMessage menuPath = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/StatusNotifierItem"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    menuPath.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
-    const QDBusMessage pathReply = QDBusConnection::sessionBus().call(menuPath);
-    if (pathReply.type() != QDBusMessage::ReplyMessage)
-        return false;
-    const QString menu = pathReply.arguments()
-                             .value(0)
-                             .value<QDBusVariant>()
-                             .variant()
-                             .value<QDBusObjectPath>()
-                             .path();
-    QDBusMessage layout = QDBusMessage::createMethodCall(
-        service, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-    layout.setArguments({0, -1, QStringList()});
-    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
-    if (layoutReply.arguments().size() != 2)
-        return false;
-    MenuItem root;
-    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
-    const int id = findMenuItem(root, label);
-    if (!id)
-        return false;
-    QDBusMessage click = QDBusMessage::createMethodCall(
-        service, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
-    click.setArguments({id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    return QDBusConnection::sessionBus().call(click).type() == QDBusMessage::ReplyMessage;
+    QStringList ids;
+    for (const WBWindowProbe::Window window : windows)
+        ids << QString::number(window);
+    return ids.join(' ').toStdString();
 }
 
 // Seconds since 1 January 2001, as the store keeps dates.
@@ -351,13 +263,12 @@ protected:
     void TearDown() override
     {
         WBQuitProgramTest::TearDown();
-        if (watcher.state() != QProcess::NotRunning) {
-            watcher.terminate();
-            watcher.waitForFinished(5000);
-        }
+        host.stop();
     }
 
-    QProcess watcher;
+    WBTestStatusNotifierHost host;
+    // The desktop has no window manager: the focus and the stack are the program's own doing.
+    WBWindowProbe windows;
 };
 
 TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
@@ -375,28 +286,15 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
                           "</warblet-store>\n")));
 
     // A panel with a tray on the session bus: Warblet starts in the tray.
-    watcher.start(QStringLiteral(WB_TEST_BINARY_DIR "/bin/WBFakeStatusNotifierWatcher"));
-    ASSERT_TRUE(watcher.waitForStarted(5000));
-    QByteArray announced;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            announced += watcher.readAllStandardOutput();
-            return announced.contains("ready\n");
-        },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
     ASSERT_TRUE(run.start(setting.recorderShown ? QStringList() : QStringList{"-S"}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            announced += watcher.readAllStandardOutput();
-            return announced.contains("registered ");
-        },
-        WBProgramRun::kReactionMs));
-    const QString item =
-        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
-    QString recorder;
+    const QString item = host.waitForItem(WBProgramRun::kReactionMs);
+    ASSERT_FALSE(item.isEmpty());
+    WBWindowProbe::Window recorder = 0;
     if (setting.recorderShown) {
-        recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
-        ASSERT_FALSE(recorder.isEmpty());
+        recorder =
+            WBWindowProbe::windowFromId(WBProgramRun::waitForWindow(QStringLiteral("^Warblet$")));
+        ASSERT_NE(recorder, 0u);
     }
 
     // Another program's window is in front and has the keyboard.
@@ -404,28 +302,36 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
     other.setWindowTitle(QStringLiteral("Another Program"));
     other.resize(900, 700);
     other.show();
-    const QString otherWindow = QString::number(other.winId());
+    const WBWindowProbe::Window otherWindow = WBWindowProbe::Window(other.winId());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    xdotool({QStringLiteral("windowraise"), otherWindow});
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    xdotool({QStringLiteral("windowraise"), QString::number(otherWindow)});
+    xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(otherWindow)});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return focusedWindow() == otherWindow && stackingOrder().value(0) == otherWindow; },
+        [&] {
+            return windows.focusedWindow() == otherWindow &&
+                   windows.stackingOrder().value(0) == otherWindow;
+        },
         WBProgramRun::kReactionMs))
-        << "focus " << focusedWindow().toStdString();
+        << "focus " << windows.focusedWindow();
 
-    ASSERT_TRUE(clickTrayMenuItem(item, QStringLiteral("Quit Warblet")));
+    WBTrayMenu menu(item);
+    ASSERT_TRUE(menu.click(QStringLiteral("Quit Warblet"))) << menu.error().toStdString();
     const QString question = WBProgramRun::waitForWindow(QStringLiteral("^You Have Reminders!$"));
     ASSERT_FALSE(question.isEmpty());
+    const WBWindowProbe::Window questionWindow = WBWindowProbe::windowFromId(question);
     // The question is on top with the keyboard; the program's window comes before the other.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return focusedWindow() == question && stackingOrder().value(0) == question; },
+        [&] {
+            return windows.focusedWindow() == questionWindow &&
+                   windows.stackingOrder().value(0) == questionWindow;
+        },
         WBProgramRun::kReactionMs))
-        << "focus " << focusedWindow().toStdString() << ", stack "
-        << stackingOrder().join(' ').toStdString() << ", question " << question.toStdString();
+        << "focus " << windows.focusedWindow() << ", stack " << idsText(windows.stackingOrder())
+        << ", question " << question.toStdString();
     if (setting.recorderShown) {
-        const QStringList order = stackingOrder();
-        EXPECT_LT(order.indexOf(recorder), order.indexOf(otherWindow))
-            << order.join(' ').toStdString();
+        const QList<WBWindowProbe::Window> order = windows.stackingOrder();
+        EXPECT_LT(order.indexOf(recorder), order.indexOf(otherWindow)) << idsText(order);
     }
 
     // A quit over the bus while the question is up: Cancel answers the tray's quit, and the

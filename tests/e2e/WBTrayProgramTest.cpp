@@ -8,13 +8,11 @@
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBTestStatusNotifierHost.h"
+#include "WBTrayMenu.h"
 
-#include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,40 +25,6 @@
 namespace {
 
 const QByteArray kClass = "warblet";
-
-// One item of a menu exported over com.canonical.dbusmenu.
-struct MenuItem
-{
-    int id = 0;
-    QVariantMap properties;
-    QList<MenuItem> children;
-};
-
-void readMenuItem(const QDBusArgument& argument, MenuItem* item)
-{
-    argument.beginStructure();
-    argument >> item->id >> item->properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        MenuItem childItem;
-        readMenuItem(child.variant().value<QDBusArgument>(), &childItem);
-        item->children << childItem;
-    }
-    argument.endArray();
-    argument.endStructure();
-}
-
-const MenuItem* findMenuItem(const MenuItem& item, const QString& label)
-{
-    if (item.properties.value(QStringLiteral("label")).toString() == label)
-        return &item;
-    for (const MenuItem& child : item.children)
-        if (const MenuItem* found = findMenuItem(child, label))
-            return found;
-    return nullptr;
-}
 
 QString xdotool(const QStringList& arguments)
 {
@@ -80,10 +44,7 @@ protected:
             std::printf(
                 "warblet.log:\n%s\n",
                 WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-        if (watcher.state() != QProcess::NotRunning) {
-            watcher.kill();
-            watcher.waitForFinished();
-        }
+        host.stop();
     }
 
     // The window whose title matches, waited for; its id as xdotool takes it, empty when none
@@ -163,7 +124,7 @@ protected:
     WBTestHome home;
     WBTestDesktop desktop;
     WBProgramRun run;
-    QProcess watcher;
+    WBTestStatusNotifierHost host;
 };
 
 } // namespace
@@ -259,21 +220,10 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
 {
     ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
     // A panel's status-notifier host on the session bus.
-    watcher.start(QCoreApplication::applicationDirPath() +
-                  QStringLiteral("/WBFakeStatusNotifierWatcher"));
-    ASSERT_TRUE(watcher.waitForStarted(5000));
-    QByteArray announced;
-    const auto announcedHas = [&](const char* text) {
-        announced += watcher.readAllStandardOutput();
-        return announced.contains(text);
-    };
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return announcedHas("ready\n"); }, WBProgramRun::kReactionMs));
+    ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
     ASSERT_TRUE(run.start({QStringLiteral("-S")}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return announcedHas("registered "); }, WBProgramRun::kReactionMs));
-    const QString item =
-        QString::fromUtf8(announced.mid(announced.indexOf("registered ") + 11)).section('\n', 0, 0);
+    const QString item = host.waitForItem(WBProgramRun::kReactionMs);
+    ASSERT_FALSE(item.isEmpty());
     EXPECT_FALSE(popupShown());
 
     // What the host sends for a click with the left button.
@@ -287,35 +237,14 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, WBProgramRun::kReactionMs));
 
-    // The menu the host shows for the other button offers Save As with its key.
-    QDBusMessage menuPath = QDBusMessage::createMethodCall(
-        item, QStringLiteral("/StatusNotifierItem"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    menuPath.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
-    const QString menu = QDBusConnection::sessionBus()
-                             .call(menuPath)
-                             .arguments()
-                             .value(0)
-                             .value<QDBusVariant>()
-                             .variant()
-                             .value<QDBusObjectPath>()
-                             .path();
-    ASSERT_FALSE(menu.isEmpty());
-    // As the host opens it; without a recorder window there is no take to save.
-    QDBusMessage opening = QDBusMessage::createMethodCall(
-        item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShow"));
-    opening.setArguments({0});
-    QDBusConnection::sessionBus().call(opening);
-    QDBusMessage layout = QDBusMessage::createMethodCall(
-        item, menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
-    layout.setArguments({0, -1, QStringList()});
-    const QDBusMessage layoutReply = QDBusConnection::sessionBus().call(layout);
-    ASSERT_EQ(layoutReply.arguments().size(), 2) << layoutReply.errorMessage().toStdString();
-    MenuItem root;
-    readMenuItem(layoutReply.arguments().at(1).value<QDBusArgument>(), &root);
-    const MenuItem* saveAs = findMenuItem(root, QStringLiteral("Save As..."));
+    // The menu the host shows for the other button offers Save As with its key. As the host
+    // opens it; without a recorder window there is no take to save.
+    WBTrayMenu menu(item);
+    ASSERT_TRUE(menu.aboutToShow()) << menu.error().toStdString();
+    ASSERT_TRUE(menu.read()) << menu.error().toStdString();
+    const WBTrayMenu::Item* saveAs = menu.find(QStringLiteral("Save As..."));
     ASSERT_NE(saveAs, nullptr);
     EXPECT_FALSE(saveAs->properties.value(QStringLiteral("shortcut")).isNull());
-    EXPECT_EQ(saveAs->properties.value(QStringLiteral("enabled"), true), false);
+    EXPECT_FALSE(saveAs->isEnabled());
     quit();
 }

@@ -1,13 +1,15 @@
 // The notes and reminders windows under a window manager keep their frames: in the taskbar and
 // in the tray, across closing and reopening, the frame and the window's own area that the X
 // server shows are the ones the settings keep, and a saved frame off the screen comes back onto
-// it. The preferences come back centred at every opening.
+// it; the preferences come back centred at every opening.
 
 #include "WBProgramRun.h"
 #include "WBProgramSettings.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
+#include "WBTestStatusNotifierHost.h"
+#include "WBTrayMenu.h"
 
 #include <QDBusMessage>
 #include <QDir>
@@ -69,18 +71,33 @@ protected:
                 WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
     }
 
+    // The tray that the tray mode runs in: an XEmbed tray (trayer) or a panel's status-notifier
+    // host on the bus, whose menu a test reads and clicks.
+    enum class Tray
+    {
+        XEmbed,
+        Panel
+    };
+
     // Starts the program in the mode, on a desktop with a tray for the tray, with the settings;
     // its recorder window.
-    void start(Mode mode, const QVariantMap& settings = {})
+    void start(Mode mode, const QVariantMap& settings = {}, Tray tray = Tray::XEmbed)
     {
-        ASSERT_TRUE(desktop.start(mode == Mode::Tray ? WBTestDesktop::Tray::XEmbed
-                                                     : WBTestDesktop::Tray::None))
+        const bool xembed = mode == Mode::Tray && tray == Tray::XEmbed;
+        ASSERT_TRUE(desktop.start(xembed ? WBTestDesktop::Tray::XEmbed : WBTestDesktop::Tray::None))
             << desktop.error().toStdString();
+        if (mode == Mode::Tray && tray == Tray::Panel) {
+            ASSERT_TRUE(host.start(WBProgramRun::kReactionMs)) << host.error().toStdString();
+        }
         ASSERT_TRUE(WBWriteProgramMode(home, mode == Mode::Tray));
         if (!settings.isEmpty()) {
             ASSERT_TRUE(WBWriteSettings(home, settings));
         }
         ASSERT_TRUE(run.start());
+        if (host.isRunning()) {
+            trayItem = host.waitForItem(WBProgramRun::kReactionMs);
+            ASSERT_FALSE(trayItem.isEmpty());
+        }
         recorder = desktop.waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_NE(recorder, 0u);
         ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(recorder)));
@@ -94,27 +111,22 @@ protected:
         return desktop.waitForWindow(QString::fromLatin1(kind.title));
     }
 
-    // Opens the preferences from the main menu: the menu bar's Warblet menu in the taskbar; in
-    // the tray, the tray icon's menu, whose last two items are Preferences... and Quit, once the
-    // pointer has left it (the item under the pointer would be where the keys start).
+    // Opens the preferences from the main menu: the menu bar's Warblet menu in the taskbar, the
+    // tray icon's menu on the panel in the tray.
     WBTestDesktop::Window openPreferences(Mode mode)
     {
-        bool chosen = false;
         if (mode == Mode::Tray) {
-            chosen =
-                WBProgramRun::click(QString::number(desktop.trayIcon("warblet")), 10, 10) &&
-                WBProgramRun::waitForPopup() &&
-                QProcess::execute(
-                    QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("600"),
-                     QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
-                     QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}) == 0;
-        } else {
-            chosen = WBProgramRun::chooseFromMenu(
-                QString::number(recorder), 24, 10,
-                {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+            WBTrayMenu menu(trayItem);
+            if (!menu.click(QStringLiteral("Preferences..."))) {
+                ADD_FAILURE() << menu.error().toStdString();
+                return 0;
+            }
+        } else if (!WBProgramRun::chooseFromMenu(QString::number(recorder), 24, 10,
+                                                 {QStringLiteral("Down"), QStringLiteral("Down"),
+                                                  QStringLiteral("Return")})) {
+            return 0;
         }
-        return chosen ? desktop.waitForWindow(QStringLiteral("^General$")) : 0;
+        return desktop.waitForWindow(QStringLiteral("^General$"));
     }
 
     // Closes the window as its close button does (Alt+F4 in openbox).
@@ -151,8 +163,10 @@ protected:
 
     WBTestHome home;
     WBTestDesktop desktop;
+    WBTestStatusNotifierHost host;
     WBProgramRun run;
     WBTestDesktop::Window recorder = 0;
+    QString trayItem;
 };
 
 class WBInEachMode : public WBWindowFramesProgramTest, public testing::WithParamInterface<Mode>
@@ -261,7 +275,7 @@ using WBPreferencesFrame = WBInEachMode;
 TEST_P(WBPreferencesFrame, IsCentredWithItsDecorationAtEveryOpening)
 {
     const Mode mode = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(mode));
+    ASSERT_NO_FATAL_FAILURE(start(mode, {}, Tray::Panel));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QRect first;
     for (int opening = 1; opening <= 3; ++opening) {

@@ -3,6 +3,7 @@
 #include "WBActiveActionsController.h"
 #include "WBLocalizedString.h"
 #include "WBMainMenu.h"
+#include "WBMainMenuKeys.h"
 #include "WBStandardResponder.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@ WBApplicationMenus::WBApplicationMenus(Collaborators collaborators, QObject* par
     connect(&mCollaborators.mainMenu, &WBMainMenu::unhandled, this,
             [this](const QString& selector, QAction*) { p_perform(selector); });
     p_addResponders();
+    new WBMainMenuKeys(mCollaborators.mainMenu, this);
 }
 
 void WBApplicationMenus::p_addResponders()

@@ -12,9 +12,10 @@ class WBMainMenu;
 class WBUndoStack;
 
 // The application's share of the menus: the main menu's responders of last resort (the Edit
-// and window items, the Actions items, the recorder's items before its window is made), the
-// tray icon's menu and the Help menu's last items. An item that no responder performs goes by
-// its selector to the application's command of that name.
+// and window items, the Actions items, the recorder's items before its window is made), its
+// keys in every window (WBMainMenuKeys), the tray icon's menu and the Help menu's last items.
+// An item that no responder performs goes by its selector to the application's command of
+// that name.
 class WBApplicationMenus : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
         std::function<WBUndoStack*()> undoManager;
     };
 
-    // Adds the responders to the main menu, asked after every window's.
+    // Adds the responders to the main menu, asked after every window's, and gives every window
+    // the main menu's keys.
     explicit WBApplicationMenus(Collaborators collaborators, QObject* parent = nullptr);
 
     // The tray icon's menu: the window openers, the Recorder and Actions menus, Save As, About,

@@ -69,7 +69,7 @@ void WBMainMenu::buildEditMenu()
     addItem(menu, WBLocalizedString("Cut"), "cut")->setShortcut(QKeySequence::Cut);
     addItem(menu, WBLocalizedString("Copy"), "copy")->setShortcut(QKeySequence::Copy);
     addItem(menu, WBLocalizedString("Paste"), "paste")->setShortcut(QKeySequence::Paste);
-    addItem(menu, WBLocalizedString("Delete"), "delete");
+    addItem(menu, WBLocalizedString("Delete"), "delete")->setShortcut(QKeySequence::Delete);
     addItem(menu, WBLocalizedString("Select All"), "selectAll")
         ->setShortcut(QKeySequence::SelectAll);
 }

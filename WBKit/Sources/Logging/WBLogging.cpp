@@ -1,17 +1,15 @@
 #include "WBLogging.h"
 
 #include "WBBundle.h"
-#include "WBFileManagerAdditions.h"
+#include "WBFileSystem.h"
 #include "WBPaths.h"
 #include "WBUserDefaults.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int WBLogLevel = 3;
@@ -24,21 +22,14 @@ QString WBMainLogFilePath()
 
 bool WBRedirectStandardErrorToLogFilePath(const QString& path)
 {
-    if (!WBFileManagerAdditions::createDirectoryAndParentDirectoriesAtPath(QFileInfo(path).path()))
+    if (!WBFileSystem::makeFolderWithParents(QFileInfo(path).path()))
         return false;
     // Appending keeps an overlapping instance (a relaunch) from writing into holes. Only a
-    // regular file is emptied and written: a symbolic link is not followed, and a FIFO fails at
-    // once (no reader) or is refused below, never waited on.
+    // regular file is emptied and written.
     const int fd =
-        ::open(QFile::encodeName(path).constData(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        WBFileSystem::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd < 0)
         return false;
-    struct stat file;
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     std::fflush(stderr);
     const bool moved = ::dup2(fd, STDERR_FILENO) >= 0;
     ::close(fd);

@@ -92,12 +92,17 @@ QString WBResponderChain::selector(const QAction* item)
     return item ? item->property(kSelectorProperty).toString() : QString();
 }
 
+void WBResponderChain::setSelector(QAction* item, const char* selector)
+{
+    item->setProperty(kSelectorProperty, QString::fromLatin1(selector));
+}
+
 QAction* WBResponderChain::addItem(QMenu* menu, const QString& title, const char* selector, int tag)
 {
     if (!selector)
         return menu->addSeparator();
     QAction* item = menu->addAction(title);
-    item->setProperty(kSelectorProperty, QString::fromLatin1(selector));
+    setSelector(item, selector);
     if (tag != 0)
         item->setData(tag);
     return item;

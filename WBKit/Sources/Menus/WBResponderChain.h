@@ -54,6 +54,8 @@ public:
 
     static int tag(const QAction* item);
     static QString selector(const QAction* item);
+    // Names the operation that the item asks for.
+    static void setSelector(QAction* item, const char* selector);
     // An item of the menu, with its title, selector and tag; a null selector makes a separator.
     static QAction* addItem(QMenu* menu, const QString& title, const char* selector, int tag = 0);
 

@@ -13,7 +13,7 @@ QHttpMultiPart* multiPartOf(const WBNetworkFormPostRequest& request)
 {
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     multiPart->setBoundary(request.boundary);
-    for (const WBMultipartForm::Part& part : request.parts) {
+    for (const WBFormPart& part : request.parts) {
         QHttpPart httpPart;
         httpPart.setRawHeader("Content-Disposition", part.disposition);
         if (!part.type.isEmpty())
@@ -26,8 +26,7 @@ QHttpMultiPart* multiPartOf(const WBNetworkFormPostRequest& request)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int
-wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error)
+extern "C" int wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error)
 {
     QNetworkAccessManager manager;
     if (request.direct)

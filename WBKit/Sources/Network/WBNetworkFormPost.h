@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WBMultipartForm.h"
+#include "WBFormPart.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +14,7 @@ struct WBNetworkFormPostRequest
     QUrl url;
     QByteArray userAgent;
     // The form's parts, its boundary and its "Content-Type".
-    QList<WBMultipartForm::Part> parts;
+    QList<WBFormPart> parts;
     QByteArray boundary;
     QByteArray contentType;
     int timeoutMs = 0;
@@ -24,5 +24,5 @@ struct WBNetworkFormPostRequest
 
 // The module's one function: posts the form and waits for the answer in an event loop of the
 // calling thread. The HTTP status, 0 when there was none; the reason in error when not 200.
-using WBNetworkFormPostFunction = int (*)(const WBNetworkFormPostRequest& request, QString* error);
-#define WB_NETWORK_FORM_POST_SYMBOL "wbNetworkFormPost"
+extern "C" __attribute__((visibility("default"))) int
+wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error);

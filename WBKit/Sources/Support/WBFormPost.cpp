@@ -1,39 +1,37 @@
 #include "WBFormPost.h"
 
+#include "WBLoadedLibraries.h"
 #include "WBLogging.h"
 #include "WBMultipartForm.h"
 #include "WBNetworkFormPost.h"
 #include "WBSupportService.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
-#include <dlfcn.h>
-#include <mutex>
+// The network module's one function.
+#define WB_NETWORK_MODULE_FUNCTIONS(X) X(wbNetworkFormPost)
 
 namespace {
 
-// The network module beside the program: <prefix>/lib/warblet, the program in <prefix>/bin.
-WBNetworkFormPostFunction loadModule(QString* error)
+// The network module, loaded on the first post: Qt Network and the libraries under it are not
+// loaded at every start.
+struct WBNetworkModule
 {
-    static WBNetworkFormPostFunction function = nullptr;
-    static QString failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QString path = QCoreApplication::applicationDirPath() +
-                             QStringLiteral("/../lib/warblet/" WB_NETWORK_MODULE_FILE);
-        void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (module)
-            function = reinterpret_cast<WBNetworkFormPostFunction>(
-                dlsym(module, WB_NETWORK_FORM_POST_SYMBOL));
-        if (!function)
-            failure = QString::fromLocal8Bit(dlerror());
-    });
-    *error = failure;
-    return function;
+    WB_NETWORK_MODULE_FUNCTIONS(WB_LOADED_TABLE_MEMBER)
+    static const WBNetworkModule& functions();
+};
+
+// The module beside the program: <prefix>/lib/warblet, the program in <prefix>/bin.
+QString networkModulePath()
+{
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/../lib/warblet/" WB_NETWORK_MODULE_FILE);
 }
 
 } // namespace
+
+WB_DEFINE_LOADED_TABLE(WBNetworkModule, WB_NETWORK_MODULE_FUNCTIONS, "The network module", Local,
+                       &networkModulePath)
 
 namespace WBFormPost {
 
@@ -44,8 +42,7 @@ int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& fo
         return 0;
     }
     QString error;
-    const WBNetworkFormPostFunction postForm = loadModule(&error);
-    if (!postForm) {
+    if (!gWBNetworkModuleLibraries.load(&error)) {
         WBLog(QStringLiteral("Cannot post to the web service: %1").arg(error));
         return 0;
     }
@@ -57,7 +54,7 @@ int post(const QUrl& url, const QByteArray& userAgent, const WBMultipartForm& fo
                                            form.contentType(),
                                            timeoutMs,
                                            WBSupportService::isLoopback(url)};
-    const int status = postForm(request, &error);
+    const int status = WBNetworkModule::functions().wbNetworkFormPost(request, &error);
     if (status != 200)
         WBLog(
             QStringLiteral("Post to %1 failed: %2").arg(url.toString(QUrl::RemoveUserInfo), error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WBFormPart.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,13 +21,7 @@ public:
     // "multipart/form-data; boundary=<boundary>"
     QByteArray contentType() const;
 
-    // One part: its "Content-Disposition", its "Content-Type" (none when empty) and its body.
-    struct Part
-    {
-        QByteArray disposition;
-        QByteArray type;
-        QByteArray body;
-    };
+    using Part = WBFormPart;
     const QList<Part>& parts() const { return mParts; }
 
 private:

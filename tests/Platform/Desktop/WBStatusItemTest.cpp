@@ -75,7 +75,7 @@ TEST_F(WBStatusItemTest, WithAWatcherTheIconRegistersWithIt)
         << output.toStdString();
 }
 
-TEST_F(WBStatusItemTest, WithoutATrayTheApplicationRunsInTheDockMode)
+TEST_F(WBStatusItemTest, WithoutATrayTheApplicationRunsInTheTaskbarMode)
 {
     WBSystemTrayProbe::startAhead();
     EXPECT_FALSE(WBStatusItem::isSystemTrayAvailable());

@@ -35,11 +35,13 @@ private:
 class AddingFactory : public WBEffectUnitFactory
 {
 public:
-    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset) override
+    std::unique_ptr<WBEffectUnit> create(const WBEffectPreset& preset, QString* failure) override
     {
         created.push_back(preset.plugin);
-        if (preset.plugin != QLatin1String("test:add"))
+        if (preset.plugin != QLatin1String("test:add")) {
+            *failure = preset.plugin + QStringLiteral(" is missing");
             return nullptr;
+        }
         return std::make_unique<AddingUnit>(
             preset.controls.count("amount") ? preset.controls.at("amount") : 0, &alive);
     }
@@ -61,10 +63,13 @@ TEST(WBEffectChain, BuildsUnitsInOrderAndSkipsWrongTypesAndUnknownPlugins)
     AddingFactory factory;
     const QVariantList presets = {preset("test:add", 1), preset("test:add", 10, 0x61756d75),
                                   preset("test:missing", 100), preset("test:add", 1000)};
-    auto chain = WBEffectChain::build(presets, factory);
+    QStringList failures;
+    auto chain = WBEffectChain::build(presets, factory, &failures);
     EXPECT_EQ(chain->size(), 2u);
-    // The wrong type never reaches the factory; the unknown plugin is asked for and skipped.
+    // The wrong type never reaches the factory; the unknown plugin is asked for, skipped, and
+    // the factory's reason kept.
     EXPECT_EQ(factory.created, QStringList({"test:add", "test:missing", "test:add"}));
+    EXPECT_EQ(failures, QStringList{"test:missing is missing"});
     float sample = 0;
     chain->process(&sample, 1);
     EXPECT_FLOAT_EQ(sample, 1001);

@@ -54,18 +54,22 @@ QVariantMap pitchPreset(double semitones)
 
 } // namespace
 
-TEST(WBLv2EffectUnit, UnknownPluginGivesNoUnit)
+TEST(WBLv2EffectUnit, UnknownPluginGivesNoUnitAndSaysItIsNotInstalled)
 {
     WBEffectPreset preset;
     preset.type = WBEffectPreset::kEffectType;
     preset.plugin = QStringLiteral("http://example.org/no-such-plugin");
-    EXPECT_EQ(WBLv2EffectUnit::create(preset, kRate), nullptr);
+    QString failure;
+    EXPECT_EQ(WBLv2EffectUnit::create(preset, kRate, &failure), nullptr);
+    EXPECT_EQ(failure, "The plug-in http://example.org/no-such-plugin is not installed.");
 }
 
 TEST(WBLv2EffectUnit, PitchShiftMovesTheToneBySevenSemitones)
 {
-    auto unit = WBLv2EffectUnit::create(WBEffectPreset::fromVariant(pitchPreset(7)), kRate);
-    ASSERT_NE(unit, nullptr);
+    QString failure;
+    auto unit =
+        WBLv2EffectUnit::create(WBEffectPreset::fromVariant(pitchPreset(7)), kRate, &failure);
+    ASSERT_NE(unit, nullptr) << failure.toStdString();
     std::vector<float> samples = sine(440, 0.5f, std::size_t(kRate));
     unit->process(samples.data(), samples.data(), samples.size());
     EXPECT_NEAR(dominantFrequency(samples, samples.size() / 2), 440 * std::pow(2.0, 7 / 12.0), 15);
@@ -77,8 +81,9 @@ TEST(WBLv2EffectUnit, StereoOutputPluginIsMixedToMono)
         WBEffectPreset::fromVariant({{"type", WBEffectPreset::kEffectType},
                                      {"plugin", "http://plugin.org.uk/swh-plugins/plate"},
                                      {"controls", QVariantMap{{"wet", 0.0}}}});
-    auto unit = WBLv2EffectUnit::create(preset, kRate);
-    ASSERT_NE(unit, nullptr);
+    QString failure;
+    auto unit = WBLv2EffectUnit::create(preset, kRate, &failure);
+    ASSERT_NE(unit, nullptr) << failure.toStdString();
     std::vector<float> samples = sine(440, 0.5f, 4096);
     unit->process(samples.data(), samples.data(), samples.size());
     float peak = 0;
@@ -102,9 +107,11 @@ TEST(WBLv2EffectUnit, EveryShippedPresetLoadsAndGivesFiniteAudibleOutput)
             if (!effect.contains(key))
                 continue;
             const QVariantList presets = effect[key].toList();
-            auto chain = WBEffectChain::build(presets, factory);
+            QStringList failures;
+            auto chain = WBEffectChain::build(presets, factory, &failures);
             EXPECT_EQ(chain->size(), std::size_t(presets.size()))
-                << "effect " << index << " " << key.toStdString();
+                << "effect " << index << " " << key.toStdString() << ": "
+                << failures.join(' ').toStdString();
             std::vector<float> samples = sine(440, 0.5f, std::size_t(kRate));
             chain->process(samples.data(), samples.size());
             double energy = 0;
@@ -127,8 +134,9 @@ TEST(WBLv2EffectUnit, SampleRateControlsDefaultToTheirShareOfTheRateAndUnknownSy
         WBEffectPreset::fromVariant({{"type", WBEffectPreset::kEffectType},
                                      {"plugin", "http://plugin.org.uk/swh-plugins/decimator"},
                                      {"controls", QVariantMap{{"no_such_control", 3.0}}}});
-    auto unit = WBLv2EffectUnit::create(preset, kRate);
-    ASSERT_NE(unit, nullptr);
+    QString failure;
+    auto unit = WBLv2EffectUnit::create(preset, kRate, &failure);
+    ASSERT_NE(unit, nullptr) << failure.toStdString();
     std::vector<float> samples = sine(440, 0.5f, 4096);
     unit->process(samples.data(), samples.data(), samples.size());
     float peak = 0;

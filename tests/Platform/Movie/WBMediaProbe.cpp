@@ -47,7 +47,14 @@ WBMediaProbe WBMediaProbe::probe(const QString& path)
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         auto drain = [&] {
-            while (avcodec_receive_frame(codec, frame) == 0) {
+            for (;;) {
+                const int received = avcodec_receive_frame(codec, frame);
+                if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                    break;
+                if (received < 0) {
+                    ++result.decodeErrors;
+                    break;
+                }
                 // Channel 0 is enough here, as float.
                 const auto sampleFormat = AVSampleFormat(frame->format);
                 const int step =
@@ -74,9 +81,12 @@ WBMediaProbe WBMediaProbe::probe(const QString& path)
                 }
             }
         };
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
+        while ((result.readEnd = av_read_frame(format, packet)) >= 0) {
+            if (packet->stream_index == index) {
+                if (avcodec_send_packet(codec, packet) < 0)
+                    ++result.decodeErrors;
                 drain();
+            }
             av_packet_unref(packet);
         }
         avcodec_send_packet(codec, nullptr);

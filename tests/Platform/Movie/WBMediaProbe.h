@@ -17,6 +17,11 @@ struct WBMediaProbe
     // The audio stream's own duration in samples, -1 when the container gives none.
     long long durationSamples = -1;
     std::vector<float> samples;
+    // Why reading the file ended: AVERROR_EOF once every packet was read, else the demuxer's
+    // error (a fragment cut off part way gives "partial file").
+    int readEnd = 0;
+    // Packets of the audio stream that the decoder refused or could not decode.
+    int decodeErrors = 0;
 
     static WBMediaProbe probe(const QString& path);
     // Frequency of the strongest component of samples [from, from + count).

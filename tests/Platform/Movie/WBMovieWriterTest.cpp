@@ -2,13 +2,21 @@
 
 #include "WBMovieWriter.h"
 #include "WBMediaProbe.h"
+#include "WBSmallDisk.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,3 +182,94 @@ TEST(WBMovieWriter, TheFileIsMadeAtOnceAndTheMovieStartsWithTheFirstSamples)
     ASSERT_TRUE(probe.opened);
     EXPECT_NEAR(probe.durationSeconds, 1.0, 0.1);
 }
+
+namespace {
+
+// Takes what room is left on the file system of the folder.
+void fillUp(const QString& folder)
+{
+    const int file = ::open(QFile::encodeName(folder + "/filler").constData(),
+                            O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    const std::vector<char> block(4096, 'x');
+    while (::write(file, block.data(), block.size()) > 0) {
+    }
+    ::close(file);
+}
+
+struct FullDiskCase
+{
+    const char* name;
+    qint64 diskBytes;
+    // Seconds written before the disk is filled from outside; 0: the take fills it itself.
+    int secondsBeforeFull;
+    // Seconds the kept file plays at least; 0: no file is kept.
+    double keptSeconds;
+};
+
+class WBMovieWriterFullDisk : public testing::TestWithParam<FullDiskCase>
+{
+};
+
+} // namespace
+
+// Whenever the disk fills, the file is cut back to its last whole fragment, so that every
+// packet of it reads and decodes, and let go at once: deleting it gives its space back.
+TEST_P(WBMovieWriterFullDisk, CutsTheFileBackToItsLastWholeFragmentAndLetsItGo)
+{
+    const FullDiskCase& c = GetParam();
+    WBSmallDisk disk(c.diskBytes);
+    if (!disk.failure().isEmpty())
+        GTEST_SKIP() << "no small disk here: " << disk.failure().toStdString();
+    const qint64 room = disk.freeBytes();
+    const QString path = disk.file("take.mov");
+    QString error;
+    auto writer = WBMovieWriter::create(path, &error);
+    ASSERT_NE(writer, nullptr) << error.toStdString();
+    ASSERT_EQ(WBOpenDescriptorsOf(path), 1) << "the writer holds its file while it writes";
+    // A tenth of a second at a time, as the encoder thread hands them over.
+    const std::vector<float> piece = sine(440, 2205);
+    int result = 0;
+    for (int i = 0; result == 0 && i < 600; ++i) {
+        if (c.secondsBeforeFull > 0 && i == 10 * c.secondsBeforeFull) {
+            fillUp(disk.path());
+            result = writer->finish();
+            break;
+        }
+        result = writer->write(piece.data(), piece.size());
+    }
+    ASSERT_NE(result, 0) << "the disk never filled";
+    EXPECT_STREQ(writer->errorText(result), "No space left on device");
+    // The file is let go with the error, and nothing more is written.
+    EXPECT_EQ(WBOpenDescriptorsOf(path), 0);
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(writer->write(piece.data(), piece.size()), result);
+    EXPECT_EQ(writer->finish(), result);
+    EXPECT_EQ(QFileInfo(path).size(), size);
+
+    if (c.keptSeconds == 0) {
+        EXPECT_FALSE(QFileInfo::exists(path));
+    } else {
+        const WBMediaProbe probe = WBMediaProbe::probe(path);
+        ASSERT_TRUE(probe.opened);
+        WBExpectRecorderFormat(probe);
+        EXPECT_EQ(probe.readEnd, AVERROR_EOF) << "the file ends in a whole fragment";
+        EXPECT_EQ(probe.decodeErrors, 0);
+        const double decoded = double(probe.samples.size()) / 22050;
+        EXPECT_GE(decoded, c.keptSeconds);
+        EXPECT_NEAR(probe.durationSeconds, decoded, 0.1);
+        EXPECT_NEAR(probe.dominantFrequency(probe.samples.size() - 8192, 8192), 440, 5);
+    }
+    writer.reset();
+    QFile::remove(path);
+    QFile::remove(disk.file("filler"));
+    EXPECT_EQ(disk.freeBytes(), room) << "the space came back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WBMovieWriterFullDisk,
+                         testing::Values(FullDiskCase{"FillingWhileWriting", 128 * 1024, 0, 10.0},
+                                         FullDiskCase{"FullAtTheStop", 128 * 1024, 3, 2.0},
+                                         FullDiskCase{"NoRoomForOneFragment", 4096, 0, 0.0}),
+                         [](const testing::TestParamInfo<FullDiskCase>& info) {
+                             return std::string(info.param.name);
+                         });

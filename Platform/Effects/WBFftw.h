@@ -1,6 +1,7 @@
 #pragma once
 
-// FFTW (single precision), loaded when the first spectrum is metered, not at every start.
+// FFTW (single precision), loaded when the first spectrum is metered or effect made, not at
+// every start.
 
 #include <fftw3.h>
 

@@ -2,8 +2,8 @@
 
 #include "WBWakePowerEvents.h"
 
-// A wake-helper client that places no wake events: reminders fire only while the computer is
-// awake.
+// A stand-in wake-helper client for the reminders benchmark: it places no wake events, so the
+// reminders fire only while the computer is awake, and no helper tool is asked.
 class WBNoWakePowerEvents : public WBWakePowerEvents
 {
 public:

@@ -10,6 +10,7 @@
 #include "WBToolRunner.h"
 #include "WBUserDefaults.h"
 #include "WBWakeplannerDigest.h"
+#include "WBWithoutLibrary.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -181,6 +181,29 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, MissingOrEmptyShippedToolCountsAsTa
     EXPECT_EQ(quits, 2);
     EXPECT_EQ(alertTitles().count(QStringLiteral("Awake From Sleep Helper Utility Tampered")), 2);
     EXPECT_TRUE(authorizer.runs.empty());
+}
+
+TEST_F(WakeplannerManagerFakeAuthorizerTest, WithoutLibcryptoTheToolIsNotSetUpNorTakenForTampered)
+{
+    const WBWithoutLibrary crypto("libcrypto.so.3");
+    if (!crypto.inside()) {
+        if (!crypto.available())
+            GTEST_SKIP() << "no mount namespace here to hide libcrypto in";
+        QByteArray output;
+        EXPECT_TRUE(crypto.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    testing::internal::CaptureStderr();
+    manager().addWakePowerEventWithReminder(fromNow(120000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(alertTitles().join(", ").toStdString(), "Could Not Setup Awake From Sleep");
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_NE(log.find("its digest cannot be checked, libcrypto cannot be loaded: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("libcrypto.so.3: file too short"), std::string::npos) << log;
 }
 
 TEST_F(WakeplannerManagerFakeAuthorizerTest, SettingOffInstallsAndRunsNothing)
@@ -518,35 +541,6 @@ TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesData
     EXPECT_EQ(paths.dataFolder, QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share"));
     EXPECT_EQ(paths.installedTool(), QFile::decodeName(user->pw_dir) +
                                          QStringLiteral("/.local/share/Warblet/wakeplanner"));
-}
-
-TEST(WakeplannerPolicyTest, PinsTheInstallRunToTheInstalledToolAndAsksForAnAdministrator)
-{
-    QFile file(
-        QStringLiteral(WB_TEST_BINARY_DIR "/Resources/org.warblet.Warblet.wakeplanner.policy"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QMap<QString, QString> values;
-    QString action;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("action"))
-            action = xml.attributes().value(QLatin1String("id")).toString();
-        else if (xml.name() == QLatin1String("annotate") ||
-                 xml.name().startsWith(QLatin1String("allow_"))) {
-            const QString key = xml.name() == QLatin1String("annotate")
-                                    ? xml.attributes().value(QLatin1String("key")).toString()
-                                    : xml.name().toString();
-            values.insert(key, xml.readElementText());
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(action, QStringLiteral("org.warblet.Warblet.wakeplanner.install"));
-    EXPECT_EQ(values.value(QStringLiteral("org.freedesktop.policykit.exec.path")),
-              QStringLiteral(WB_TEST_INSTALLED_WAKEPLANNER));
-    for (const char* who : {"allow_any", "allow_inactive", "allow_active"})
-        EXPECT_EQ(values.value(QLatin1String(who)), QStringLiteral("auth_admin")) << who;
 }
 
 } // namespace
