@@ -44,6 +44,7 @@
 #include "WBResources.h"
 #include "WBSettingsWarning.h"
 #include "WBShortcutWay.h"
+#include "WBSkipTaskbarHint.h"
 #include "WBSleepMonitor.h"
 #include "WBSpawnToolRunner.h"
 #include "WBStatusItem.h"
@@ -140,6 +141,8 @@ bool AppDelegate::init()
     mIsMenuApp = WBMenuBarMode::runsAsMenuApp(WBMenuBarMode::readIsMenuApp(),
                                               WBStatusItem::isSystemTrayAvailable());
     WBUserDefaults::standardUserDefaults().setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
+    if (mIsMenuApp)
+        new WBSkipTaskbarHint(this);
     // The window's menu bar is made and laid out while the library opens on its thread.
     if (!mIsMenuApp && mOptions.showRecordWindowAtLaunch) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);

@@ -1,7 +1,8 @@
 // The notes and reminders windows under a window manager keep their frames: in the taskbar and
 // in the tray, across closing and reopening, the frame and the window's own area that the X
 // server shows are the ones the settings keep, and a saved frame off the screen comes back onto
-// it; the preferences come back centred at every opening.
+// it; the preferences come back centred at every opening. In the tray the program's windows have
+// no taskbar entries; in the taskbar they have.
 
 #include "WBProgramRun.h"
 #include "WBProgramSettings.h"
@@ -296,6 +297,57 @@ TEST_P(WBPreferencesFrame, IsCentredWithItsDecorationAtEveryOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WBPreferencesFrame, testing::Values(Mode::Taskbar, Mode::Tray),
+                         [](const testing::TestParamInfo<Mode>& info) {
+                             return modeName(info.param);
+                         });
+
+class WBTaskbarEntries : public WBInEachMode
+{
+protected:
+    void expectEntry(WBTestDesktop::Window window, bool entry, const char* name)
+    {
+        // The window manager has taken the window's states once it framed it.
+        ASSERT_FALSE(desktop.settledFrame(window).isEmpty()) << name;
+        const QStringList states = desktop.windowState(window);
+        EXPECT_EQ(!states.contains(QStringLiteral("SKIP_TASKBAR")), entry)
+            << name << ": " << states.join(' ').toStdString();
+        // Pagers show every window, as they do other programs' windows.
+        EXPECT_FALSE(states.contains(QStringLiteral("SKIP_PAGER")))
+            << name << ": " << states.join(' ').toStdString();
+    }
+};
+
+TEST_P(WBTaskbarEntries, OnlyTheTaskbarModeHasTaskbarEntries)
+{
+    const Mode mode = GetParam();
+    const bool entries = mode == Mode::Taskbar;
+    ASSERT_NO_FATAL_FAILURE(start(mode, {}, Tray::Panel));
+    expectEntry(recorder, entries, "recorder");
+    // First, while nothing covers the recorder's menu bar.
+    const WBTestDesktop::Window preferences = openPreferences(mode);
+    ASSERT_NE(preferences, 0u);
+    expectEntry(preferences, entries, "General");
+    WBTestDesktop::Window notes = open(kNotes);
+    ASSERT_NE(notes, 0u);
+    expectEntry(notes, entries, "Notes");
+    const WBTestDesktop::Window reminders = open(kReminders);
+    ASSERT_NE(reminders, 0u);
+    expectEntry(reminders, entries, "Reminders");
+
+    // Kept across reopening, of a new window and of the same one.
+    ASSERT_NO_FATAL_FAILURE(close(notes));
+    notes = open(kNotes);
+    ASSERT_NE(notes, 0u);
+    expectEntry(notes, entries, "Notes reopened");
+    ASSERT_NO_FATAL_FAILURE(close(recorder));
+    ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
+    recorder = desktop.waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_NE(recorder, 0u);
+    expectEntry(recorder, entries, "recorder reopened");
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WBTaskbarEntries, testing::Values(Mode::Taskbar, Mode::Tray),
                          [](const testing::TestParamInfo<Mode>& info) {
                              return modeName(info.param);
                          });
