@@ -3,6 +3,7 @@
 #include "WBAtomicFile.h"
 #include "WBBundle.h"
 #include "WBDesktopEntry.h"
+#include "WBLocalizedString.h"
 #include "WBPaths.h"
 
 #include <QDir>
@@ -25,11 +26,12 @@ QStringList identifiers()
     return {WBBundle::identifier(), WBBundle::helperIdentifier()};
 }
 
-bool fail(WBAutostart::Error* error, int code, const QString& what, const QString& path)
+// what: a sentence with the path as %1 and the system's reason as %2.
+bool fail(WBAutostart::Error* error, int code, const char* what, const QString& path)
 {
     if (error)
-        *error = {code, QStringLiteral("%1 \"%2\": %3")
-                            .arg(what, path, QString::fromLocal8Bit(strerror(code)))};
+        *error = {code, path,
+                  WBLocalizedString(what).arg(path, QString::fromLocal8Bit(strerror(code)))};
     return false;
 }
 
@@ -38,7 +40,17 @@ bool readEntry(const QString& path, QMap<QString, QString>* keys, WBAutostart::E
 {
     if (WBDesktopEntry::readKeys(path, keys))
         return true;
-    return fail(error, errno, QStringLiteral("Cannot read the autostart entry"), path);
+    return fail(error, errno, "Warblet could not read the autostart entry \u201c%1\u201d: %2.",
+                path);
+}
+
+// Writes the entry in one piece; false with the error when that fails.
+bool writeEntry(const QString& path, const QString& contents, WBAutostart::Error* error)
+{
+    if (WBAtomicFile::write(path, contents.toUtf8()))
+        return true;
+    return fail(error, errno ? errno : EIO,
+                "Warblet could not write the autostart entry \u201c%1\u201d: %2.", path);
 }
 
 } // namespace
@@ -76,9 +88,8 @@ QString WBAutostart::systemFile(const QString& identifier) const
 bool WBAutostart::read(State* state, Error* error) const
 {
     *state = State();
-    const QFileInfo folder(mUserFolder);
-    if (folder.exists() && !folder.isDir())
-        return fail(error, ENOTDIR, QStringLiteral("Cannot use the autostart folder"), mUserFolder);
+    if (!checkUserFolder(error))
+        return false;
     for (const QString& identifier : identifiers()) {
         // A user entry stands in place of the system's entry of the same name.
         QString path = userFile(identifier);
@@ -102,34 +113,32 @@ bool WBAutostart::read(State* state, Error* error) const
 bool WBAutostart::enable(const QString& helperPath, Error* error)
 {
     if (!QFileInfo(helperPath).isAbsolute())
-        return fail(error, EINVAL, QStringLiteral("Cannot start at login"), helperPath);
+        return fail(error, EINVAL,
+                    "Warblet could not add an autostart entry for \u201c%1\u201d: %2.", helperPath);
     if (!disable(error) || !makeUserFolder(error))
         return false;
     const QString contents = QStringLiteral("%1\nType=Application\nName=%2\nExec=%3\n"
                                             "NoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
                                  .arg(kGroup, WBBundle::name(), execValue({helperPath}));
-    const QString path = userFile(WBBundle::helperIdentifier());
-    QString text;
-    if (!WBAtomicFile::write(path, contents.toUtf8(), &text)) {
-        if (error)
-            *error = {errno ? errno : EIO, text};
-        return false;
-    }
-    return true;
+    return writeEntry(userFile(WBBundle::helperIdentifier()), contents, error);
 }
 
 bool WBAutostart::disable(Error* error)
 {
+    if (!checkUserFolder(error))
+        return false;
     for (const QString& identifier : identifiers()) {
         const QString path = userFile(identifier);
         const QByteArray native = QFile::encodeName(path);
         struct stat info;
         if (::lstat(native.constData(), &info) == 0) {
             if (::unlink(native.constData()) != 0)
-                return fail(error, errno, QStringLiteral("Cannot remove the autostart entry"),
+                return fail(error, errno,
+                            "Warblet could not remove the autostart entry \u201c%1\u201d: %2.",
                             path);
         } else if (errno != ENOENT) {
-            return fail(error, errno, QStringLiteral("Cannot use the autostart entry"), path);
+            return fail(error, errno,
+                        "Warblet could not use the autostart entry \u201c%1\u201d: %2.", path);
         }
 
         // The system's entry is switched off by a hidden user entry of the same name.
@@ -143,15 +152,18 @@ bool WBAutostart::disable(Error* error)
         if (keys.contains(QStringLiteral("Exec")))
             contents += QStringLiteral("Exec=%1\n").arg(keys.value(QStringLiteral("Exec")));
         contents += QStringLiteral("Hidden=true\n");
-        QString text;
-        if (!makeUserFolder(error))
+        if (!makeUserFolder(error) || !writeEntry(path, contents, error))
             return false;
-        if (!WBAtomicFile::write(path, contents.toUtf8(), &text)) {
-            if (error)
-                *error = {errno ? errno : EIO, text};
-            return false;
-        }
     }
+    return true;
+}
+
+bool WBAutostart::checkUserFolder(Error* error) const
+{
+    const QFileInfo folder(mUserFolder);
+    if (folder.exists() && !folder.isDir())
+        return fail(error, ENOTDIR,
+                    "Warblet could not use the autostart folder \u201c%1\u201d: %2.", mUserFolder);
     return true;
 }
 
@@ -165,7 +177,8 @@ bool WBAutostart::makeUserFolder(Error* error) const
                                                                                     : errno;
     if (code == 0)
         return true;
-    return fail(error, code, QStringLiteral("Cannot make the autostart folder"), mUserFolder);
+    return fail(error, code, "Warblet could not make the autostart folder \u201c%1\u201d: %2.",
+                mUserFolder);
 }
 
 QString WBAutostart::execValue(const QStringList& arguments)

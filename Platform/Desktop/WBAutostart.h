@@ -12,10 +12,12 @@
 class WBAutostart
 {
 public:
+    // What went wrong, in the user's words: the file or folder and the system's reason.
     struct Error
     {
         int code = 0; // the errno value
-        QString text;
+        QString path; // the entry or folder that could not be used
+        QString text; // a sentence that names both
     };
     struct State
     {
@@ -45,6 +47,8 @@ public:
 private:
     QString userFile(const QString& identifier) const;
     QString systemFile(const QString& identifier) const;
+    // False when the user's autostart folder is there but is no folder.
+    bool checkUserFolder(Error* error) const;
     bool makeUserFolder(Error* error) const;
 
     QString mUserFolder;

@@ -2,6 +2,7 @@
 
 #include "WBFolder.h"
 #include "WBImageCache.h"
+#include "WBReadableColors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -73,10 +74,21 @@ void WBFolderTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem&
         const bool highlighted = opt.state & QStyle::State_Selected;
         mFolderCountCell.setText(badge);
         if (highlighted) {
-            mFolderCountCell.setBackgroundImage(
-                WBImageCache::image(QStringLiteral("folderCount_h")));
-            mFolderCountCell.setTextColor(opt.palette.color(QPalette::Highlight));
-            mFolderCountCell.setAlpha(active() ? 0.5f : 1.0f);
+            const QImage pill = WBImageCache::image(QStringLiteral("folderCount_h"));
+            const float alpha = active() ? 0.5f : 1.0f;
+            mFolderCountCell.setBackgroundImage(pill);
+            // The selection's colour, readable on the pill as it shows over the selection.
+            const QColor selection = opt.palette.color(QPalette::Highlight);
+            const QColor face =
+                pill.isNull() ? selection : pill.pixelColor(pill.width() / 2, pill.height() / 2);
+            const QColor shown =
+                QColor::fromRgbF(selection.redF() + (face.redF() - selection.redF()) * alpha,
+                                 selection.greenF() + (face.greenF() - selection.greenF()) * alpha,
+                                 selection.blueF() + (face.blueF() - selection.blueF()) * alpha);
+            // The pill is shaded: the count keeps its contrast all over it.
+            mFolderCountCell.setTextColor(
+                WBReadableColors::textOn(selection, shown, WBReadableColors::kSelectionContrast));
+            mFolderCountCell.setAlpha(alpha);
         } else {
             mFolderCountCell.setBackgroundImage(
                 WBImageCache::image(QStringLiteral("folderCount_n")));

@@ -8,6 +8,7 @@
 #include "WBNote.h"
 #include "WBNotesArrayController.h"
 #include "WBNotesPlayback.h"
+#include "WBReadableColors.h"
 #include "WBResponderChain.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ WBNotesTableView::WBNotesTableView(WBNotesArrayController* controller, WBNotesPl
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setAlternatingRowColors(true);
+    WBReadableColors::makeSelectionReadable(this);
     setWordWrap(false);
     setIconSize(QSize(16, 16));
     verticalHeader()->hide();

@@ -46,8 +46,6 @@ void WBActionTextField::paint(QPainter* painter, const QStyleOptionViewItem& opt
         icon.paint(painter, rects.icon);
 
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const bool active = option.state.testFlag(QStyle::State_Active) &&
-                        option.state.testFlag(QStyle::State_HasFocus);
     const QPalette::ColorGroup group =
         option.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
     painter->save();
@@ -61,7 +59,9 @@ void WBActionTextField::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 9.0);
     painter->setFont(small);
-    painter->setPen(selected && active ? QColor(Qt::white) : QColor::fromRgbF(0.6f, 0.6f, 0.6f));
+    // On the selection the second line is as readable as the name; elsewhere it is grey.
+    painter->setPen(selected ? option.palette.color(group, QPalette::HighlightedText)
+                             : QColor::fromRgbF(0.6f, 0.6f, 0.6f));
     const QString second = index.data(WBAllActionsController::SecondLineRole).toString();
     painter->drawText(rects.path, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(small).elidedText(second, Qt::ElideRight, rects.path.width()));

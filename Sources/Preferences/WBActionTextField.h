@@ -4,8 +4,8 @@
 #include <QStyledItemDelegate>
 
 // A row of the actions list: the action's icon in a 32-pixel slice at the left, its name on a
-// first line, and below it a second line in grey (white on a selected row of the focused
-// list): "Built-in", the script's file name, or "File missing".
+// first line, and below it a second line in grey (in the name's colour on a selected row):
+// "Built-in", the script's file name, or "File missing".
 class WBActionTextField : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "WBActionsTableView.h"
 
 #include "WBActionTextField.h"
+#include "WBReadableColors.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -41,6 +42,7 @@ WBActionsTableView::WBActionsTableView(QWidget* parent) : QTableView(parent)
     setDragDropOverwriteMode(false);
     setDefaultDropAction(Qt::MoveAction);
     setShowGrid(false);
+    WBReadableColors::makeSelectionReadable(this);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();

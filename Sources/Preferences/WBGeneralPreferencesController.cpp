@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -101,6 +102,8 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
             &WBGeneralPreferencesController::p_shortcutDidChange);
     connect(&mServices.hotKeyManager, &WBHotKeyManager::hotKeyRegistrationFinished, this,
             &WBGeneralPreferencesController::p_hotKeyRegistrationFinished);
+    connect(&mServices.hotKeyManager, &WBHotKeyManager::savedShortcutResultChanged, this,
+            &WBGeneralPreferencesController::p_showHotKeyState);
     if (hotKeyAvailable) {
         p_showHotKeyState();
     } else {
@@ -164,9 +167,12 @@ void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
     }
     // An entry that would start nothing is not written.
     if (startAtLogin && !QFileInfo(mServices.helperPath).isExecutable()) {
+        const int code = QFileInfo::exists(mServices.helperPath) ? EACCES : ENOENT;
         p_startAtLoginFailed(
-            {ENOENT,
-             QStringLiteral("The login launcher %1 cannot be started").arg(mServices.helperPath)});
+            {code, mServices.helperPath,
+             WBLocalizedString("Warblet could not add an autostart entry: its login launcher "
+                               "\u201c%1\u201d cannot be started: %2.")
+                 .arg(mServices.helperPath, QString::fromLocal8Bit(strerror(code)))});
         return;
     }
     const bool done = startAtLogin ? mServices.autostart.enable(mServices.helperPath, &error)
@@ -180,11 +186,12 @@ void WBGeneralPreferencesController::setStartAtLogin(bool startAtLogin)
 
 void WBGeneralPreferencesController::p_startAtLoginFailed(const WBAutostart::Error& error)
 {
-    WBLog(error.text);
+    WBLog(QStringLiteral("Start at login failed: %1 (errno %2)")
+              .arg(error.text, QString::number(error.code)));
     WBAlert alert;
     alert.title = WBLocalizedString("Start at Login Setting Failed");
-    alert.message = WBLocalizedString("Warblet failed to access your login items. Errorcode: %1")
-                        .arg(error.code);
+    // The entry or folder, and the system's reason.
+    alert.message = error.text;
     alert.critical = true;
     alert.window = window();
     // Afterwards the check box shows what the autostart entries really say.
@@ -266,12 +273,10 @@ void WBGeneralPreferencesController::p_shortcutDidChange(const std::optional<WBS
             message = WBLocalizedString("Asking the desktop for %1...").arg(text);
             break;
         case WBShortcutResult::HeldElsewhere:
-            message = WBLocalizedString("Another program already uses %1. Choose another "
-                                        "shortcut.")
-                          .arg(text);
+            message = p_heldElsewhereText(key);
             break;
         case WBShortcutResult::Refused:
-            message = WBLocalizedString("%1 cannot be the hot key on this keyboard.").arg(text);
+            message = p_refusedText(key);
             break;
         case WBShortcutResult::Cancelled:
             message = p_notChangedText(WBShortcutResult::Cancelled, key);
@@ -313,12 +318,31 @@ QString WBGeneralPreferencesController::p_notChangedText(WBShortcutResult result
                  : WBLocalizedString("The desktop refused %1: no hot key is set.").arg(text);
 }
 
+QString WBGeneralPreferencesController::p_heldElsewhereText(const std::optional<WBShortcutKey>& key)
+{
+    return WBLocalizedString("Another program already uses %1. Choose another shortcut.")
+        .arg(WBShortcutRecorder::textForKey(key));
+}
+
+QString WBGeneralPreferencesController::p_refusedText(const std::optional<WBShortcutKey>& key)
+{
+    return WBLocalizedString("%1 cannot be the hot key on this keyboard.")
+        .arg(WBShortcutRecorder::textForKey(key));
+}
+
 void WBGeneralPreferencesController::p_showHotKeyState()
 {
     WBHotKeyManager& hotKeys = mServices.hotKeyManager;
     const std::optional<WBShortcutKey> saved = hotKeys.savedShortcut();
-    // Where the desktop decides, the pane shows the trigger it reports.
-    if (!hotKeys.isDecidedByDesktop() || !saved)
+    // A saved shortcut that is not in force says why; where the desktop decides, the pane
+    // shows the trigger it reports.
+    if (!hotKeys.isDecidedByDesktop() && saved &&
+        hotKeys.savedShortcutResult() == WBShortcutResult::HeldElsewhere)
+        mShortcutMessage->setText(p_heldElsewhereText(saved));
+    else if (!hotKeys.isDecidedByDesktop() && saved &&
+             hotKeys.savedShortcutResult() == WBShortcutResult::Refused)
+        mShortcutMessage->setText(p_refusedText(saved));
+    else if (!hotKeys.isDecidedByDesktop() || !saved)
         mShortcutMessage->clear();
     else if (hotKeys.isPending())
         mShortcutMessage->setText(WBLocalizedString("Asking the desktop for %1...")

@@ -79,6 +79,8 @@ private:
     // The hot key's state in the message line: where the desktop decides, its trigger.
     void p_showHotKeyState();
     static QString p_unavailableText();
+    static QString p_heldElsewhereText(const std::optional<WBShortcutKey>& key);
+    static QString p_refusedText(const std::optional<WBShortcutKey>& key);
     // Why the shortcut in force stayed after the desktop's answer for the key.
     QString p_notChangedText(WBShortcutResult result, const std::optional<WBShortcutKey>& key);
     QCheckBox* p_settingBox(const QString& title, const QString& key);

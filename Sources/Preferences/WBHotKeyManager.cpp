@@ -4,6 +4,7 @@
 #include "WBProgrammingError.h"
 #include "WBUserDefaults.h"
 
+#include <QKeySequence>
 #include <QVariantMap>
 
 #include <array>
@@ -104,10 +105,14 @@ WBShortcutResult WBHotKeyManager::changeShortcut(const std::optional<WBShortcutK
         key ? setHotKeyWithCodeModifierFlags(qint32(key->keySym), flagsForModifiers(key->modifiers))
             : setHotKeyWithCodeModifierFlags(-1, 0);
     if (result != WBShortcutResult::Grabbed) {
+        if (key && result == WBShortcutResult::HeldElsewhere)
+            WBLog(QStringLiteral("The hot key %1 is not set: another program holds it")
+                      .arg(p_keyText(key)));
         p_initializeHotKeyEvent();
         return result;
     }
     p_save(key);
+    p_setSavedShortcutResult(result);
     return result;
 }
 
@@ -150,9 +155,31 @@ void WBHotKeyManager::p_registrationFinished(WBShortcutResult result)
 void WBHotKeyManager::p_initializeHotKeyEvent()
 {
     const QVariantMap saved = mDefaults.objectForKey(kShortcutKey).toMap();
-    setHotKeyWithCodeModifierFlags(
+    const WBShortcutResult result = setHotKeyWithCodeModifierFlags(
         qint32(WBUserDefaults::integerReading(saved.value(kKeyCode))),
         quint32(WBUserDefaults::integerReading(saved.value(kModifierFlags))));
+    // No shortcut saved (none yet, or one without a modifier) leaves nothing to register.
+    if (!mRegistry->isDecidedByDesktop())
+        p_setSavedShortcutResult(savedShortcut() ? result : WBShortcutResult::Grabbed);
+}
+
+void WBHotKeyManager::p_setSavedShortcutResult(WBShortcutResult result)
+{
+    if (result == mSavedShortcutResult)
+        return;
+    mSavedShortcutResult = result;
+    if (result == WBShortcutResult::HeldElsewhere)
+        WBLog(QStringLiteral("The hot key %1 does not work: another program holds it")
+                  .arg(p_keyText(savedShortcut())));
+    else if (result == WBShortcutResult::Refused)
+        WBLog(QStringLiteral("The hot key %1 does not work: no key of this keyboard makes it")
+                  .arg(p_keyText(savedShortcut())));
+    emit savedShortcutResultChanged(result);
+}
+
+QString WBHotKeyManager::p_keyText(const std::optional<WBShortcutKey>& key)
+{
+    return key ? QKeySequence(key->toQt()).toString(QKeySequence::PortableText) : QString();
 }
 
 void WBHotKeyManager::p_hotKeyFired()

@@ -49,6 +49,11 @@ public:
     bool isRegistered() const { return mRegistry->isGrabbed(); }
     // How the desktop says the registered hot key is triggered; empty where it says nothing.
     QString triggerDescription() const { return mRegistry->triggerDescription(); }
+    // How registering the saved shortcut went the last time it was registered (at launch,
+    // after a change, when the user has stopped typing a new one): HeldElsewhere or Refused
+    // when it is not in force; Grabbed when it is, and when none is saved. Where the desktop
+    // decides, the desktop's answers come through hotKeyRegistrationFinished() instead.
+    WBShortcutResult savedShortcutResult() const { return mSavedShortcutResult; }
 
     // Replaces the registered hot key: the old one goes, then the key code (an X key symbol)
     // with the modifiers is registered unless the code is -1. Grabbed when the hot key is as
@@ -78,12 +83,17 @@ signals:
     // The desktop answered a registration that was Pending (at launch or after a change):
     // Grabbed, Refused or Cancelled.
     void hotKeyRegistrationFinished(WBShortcutResult result);
+    // savedShortcutResult() changed.
+    void savedShortcutResultChanged(WBShortcutResult result);
 
 private:
     void p_initializeHotKeyEvent();
     void p_hotKeyFired();
     void p_registrationFinished(WBShortcutResult result);
     void p_save(const std::optional<WBShortcutKey>& key);
+    // Keeps how registering the saved shortcut went, and logs a shortcut not in force.
+    void p_setSavedShortcutResult(WBShortcutResult result);
+    static QString p_keyText(const std::optional<WBShortcutKey>& key);
 
     std::unique_ptr<WBGlobalShortcut> mRegistry;
     WBUserDefaults& mDefaults;
@@ -92,4 +102,5 @@ private:
     bool mSuspended = false;
     // The shortcut the user chose, saved once the desktop binds it.
     std::optional<WBShortcutKey> mChosenKey;
+    WBShortcutResult mSavedShortcutResult = WBShortcutResult::Grabbed;
 };

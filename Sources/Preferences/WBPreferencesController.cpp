@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QToolBar>
@@ -105,14 +106,9 @@ void WBPreferencesController::p_selectToolbarItemWithIdentifier(const QString& i
         pane->setObjectName(description.nib);
         pane->setParent(mWindow);
         pane->hide();
+        pane->installEventFilter(this);
     }
-    // The pane's size: what its layout asks for, within the limits it sets itself.
-    const QSize paneSize = pane->sizeHint()
-                               .expandedTo(pane->minimumSizeHint())
-                               .expandedTo(pane->minimumSize())
-                               .boundedTo(pane->maximumSize());
-    const QSize size(qMax(paneSize.width(), mWindow->toolbar()->sizeHint().width()),
-                     paneSize.height() + mWindow->toolbarHeight());
+    const QSize size = p_windowSizeForPane(pane);
     mSelected = identifier;
     if (QAction* item = mToolbarItems.value(identifier))
         item->setChecked(true);
@@ -137,7 +133,43 @@ void WBPreferencesController::p_didResize()
             break;
         }
     }
+    // The pane may have changed while the window took its size.
+    p_fitPane();
     emit paneShown(mSelected);
+}
+
+QSize WBPreferencesController::p_windowSizeForPane(QWidget* pane) const
+{
+    // The pane's size: what its layout asks for, within the limits it sets itself; wrapped
+    // text has the height of all its lines at the width the pane gets.
+    QSize paneSize = pane->sizeHint()
+                         .expandedTo(pane->minimumSizeHint())
+                         .expandedTo(pane->minimumSize())
+                         .boundedTo(pane->maximumSize());
+    const int width = qMax(paneSize.width(), mWindow->toolbar()->sizeHint().width());
+    if (pane->hasHeightForWidth())
+        paneSize.setHeight(qBound(pane->minimumSize().height(), pane->heightForWidth(width),
+                                  pane->maximumSize().height()));
+    return QSize(width, paneSize.height() + mWindow->toolbarHeight());
+}
+
+void WBPreferencesController::p_fitPane()
+{
+    QWidget* pane = mControllers.value(mSelected);
+    if (!mWindow || !pane || mWindow->contentView() != pane || mWindow->isAnimating())
+        return;
+    // A message that comes or goes in the pane shown: the window follows at once, and the
+    // pane keeps its focus.
+    const QSize size = p_windowSizeForPane(pane);
+    if (size != mWindow->size())
+        mWindow->setFixedSize(size);
+}
+
+bool WBPreferencesController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched == mControllers.value(mSelected))
+        p_fitPane();
+    return QObject::eventFilter(watched, event);
 }
 
 void WBPreferencesController::p_windowWillClose()

@@ -65,10 +65,18 @@ signals:
     // The pane is in place in the window (its resize done).
     void paneShown(const QString& identifier);
 
+protected:
+    // Follows the layout of the pane shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void p_toolbarAction(const QString& identifier);
     void p_selectToolbarItemWithIdentifier(const QString& identifier);
     void p_didResize();
+    // The window's size for the pane: the pane's below the toolbar.
+    QSize p_windowSizeForPane(QWidget* pane) const;
+    // Resizes the window to the pane shown when the pane's size has changed.
+    void p_fitPane();
     void p_windowWillClose();
 
     WBUserDefaults& mDefaults;

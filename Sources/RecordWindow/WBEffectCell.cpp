@@ -2,6 +2,7 @@
 
 #include "WBBezierPathAdditions.h"
 #include "WBImageCache.h"
+#include "WBReadableColors.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -89,6 +90,10 @@ void WBEffectCell::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint((width() - picture.width()) / 2, top), picture);
         titleRect = QRect(0, top + picture.height() + 4 + 3, width(), lineHeight);
     }
-    painter.setPen(QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1.0f));
+    // The title reads on the body as it shows over the drawer's near-black: the lighter body of
+    // the effect that records takes a lighter title.
+    const QColor shown = QColor::fromRgbF(white * alpha, white * alpha, white * alpha);
+    painter.setPen(WBReadableColors::textOn(QColor::fromRgbF(0.8f, 0.8f, 0.8f), shown,
+                                            WBReadableColors::kSelectionContrast));
     painter.drawText(titleRect, Qt::AlignCenter | Qt::TextWordWrap, text());
 }

@@ -20,19 +20,18 @@
 #include "WBRecordingLevelView.h"
 #include "WBRecordingManager.h"
 #include "WBResponderChain.h"
+#include "WBSaveAsPanel.h"
 #include "WBTakeCopier.h"
 #include "WBTemporaryRecordingPath.h"
 #include "WBTimeFormatter.h"
 #include "WBUserDefaults.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,21 +48,6 @@ constexpr int kWindowWidth = 320;
 constexpr int kTopBandHeight = 60;
 constexpr int kBottomBandHeight = 24;
 constexpr int kEffectColumns = 3;
-
-QString defaultSavePanel(QWidget* window, const QString& suggestedName)
-{
-    QFileDialog dialog(window, WBLocalizedString("Save As"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(WBLocalizedString("QuickTime Movies (*.mov)"));
-    dialog.setDefaultSuffix(QStringLiteral("mov"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    dialog.setDirectory(folder);
-    dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
 
 // The small flat buttons of the window's bottom band.
 QToolButton* bandButton(const QString& objectName, QWidget* parent, QToolButton* made = nullptr)
@@ -741,7 +725,7 @@ void WBRecordWindowController::save(QObject*)
         firstButtonPressed(nullptr);
     if (mRecordingPath.isEmpty())
         return;
-    const SavePanel panel = mSavePanel ? mSavePanel : SavePanel(defaultSavePanel);
+    const SavePanel panel = mSavePanel ? mSavePanel : SavePanel(WBSaveAsPanel::run);
     const QString destination = panel(window(), QFileInfo(mRecordingPath).fileName());
     if (destination.isEmpty())
         return;

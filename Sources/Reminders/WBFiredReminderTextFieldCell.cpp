@@ -91,7 +91,10 @@ void WBFiredReminderTextFieldCell::paint(QPainter* painter, const QStyleOptionVi
     QFont small = option.font;
     small.setPointSizeF(qMax(7.0, option.font.pointSizeF() - 2));
     painter->setFont(small);
-    painter->setPen(row->movie ? QColor::fromRgbF(0.3f, 0.3f, 0.3f) : redTextColor(option));
+    // The list shows no selection: a selected row's text keeps its colours.
+    QStyleOptionViewItem unselected = option;
+    unselected.state &= ~QStyle::State_Selected;
+    painter->setPen(row->movie ? QColor::fromRgbF(0.3f, 0.3f, 0.3f) : redTextColor(unselected));
     const QRect detailRect = rects.schedule.adjusted(0, textOption.fontMetrics.height() + 2, 0, 0);
     painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignTop,
                       QFontMetrics(small).elidedText(detail, Qt::ElideMiddle, detailRect.width()));

@@ -88,7 +88,7 @@ void WBReminderTextField::paint(QPainter* painter, const QStyleOptionViewItem& o
         QFont font = option.font;
         font.setPointSize(11);
         painter->setFont(font);
-        painter->setPen(missed ? redTextColor(option) : textColor(option));
+        painter->setPen(readableOnRow(missed ? redTextColor(option) : textColor(option), option));
         painter->drawText(
             rects.recurDays, Qt::AlignLeft | Qt::AlignTop,
             QFontMetrics(font).elidedText(line, Qt::ElideRight, rects.recurDays.width()));

@@ -6,5 +6,6 @@
 class WBSpawnToolRunner : public WBToolRunner
 {
 public:
-    int run(const QString& program, const QStringList& arguments, int timeoutMs) override;
+    int run(const QString& program, const QStringList& arguments, int timeoutMs,
+            QByteArray* errorOutput = nullptr) override;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +11,15 @@ public:
     static constexpr int kNoTimeLimit = -1;
     // What run answers when the program could not be started.
     static constexpr int kNotStarted = -1;
+    // How much of a program's error output is kept.
+    static constexpr int kErrorOutputLimit = 4096;
 
     virtual ~WBToolRunner() = default;
 
     // Blocks until the program ends. The exit status; 128 + the signal's number when a signal
     // ended it (a run still going at the time limit is killed); kNotStarted when it could not
-    // start.
-    virtual int run(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
+    // start. With errorOutput, what the program writes on its standard error comes there (its
+    // first kErrorOutputLimit bytes) instead of this program's standard error.
+    virtual int run(const QString& program, const QStringList& arguments, int timeoutMs,
+                    QByteArray* errorOutput = nullptr) = 0;
 };

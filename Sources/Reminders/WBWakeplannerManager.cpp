@@ -178,12 +178,16 @@ bool WBWakeplannerManager::p_installWakeplanner()
             p_presentCouldNotSetup();
             return false;
         }
-        // Root would run whatever file the path names when the authorized run starts.
+        // Root would run whatever file the path names when the authorized run starts. The
+        // tool stays as it is for the run: said once, as its alert asks for a restart.
         if (!tool.isRootsAlone()) {
-            WBLog(QStringLiteral("Not installing the wake helper tool %1: others than root may "
-                                 "change it or a folder above it")
-                      .arg(tool.path()));
-            p_presentCouldNotSetup();
+            if (!mUntrustedToolSaid) {
+                WBLog(QStringLiteral("Not installing the wake helper tool %1: others than root "
+                                     "may change it or a folder above it")
+                          .arg(tool.path()));
+                mUntrustedToolSaid = true;
+                p_presentCouldNotSetup();
+            }
             return false;
         }
         QDir().mkpath(mPaths.dataFolder + QStringLiteral("/Warblet"));
@@ -201,12 +205,22 @@ bool WBWakeplannerManager::p_installWakeplanner()
                 continue;
             return false;
         }
+        // Nobody could be asked: nothing to say to the user, who was asked nothing.
+        if (result.outcome == WBAdminAuthorizer::Outcome::Unavailable) {
+            if (!mUnavailableLogged)
+                WBLog(QStringLiteral("The wake helper tool cannot be installed: no administrator "
+                                     "authorization can be asked for (%1)")
+                          .arg(result.message));
+            mUnavailableLogged = true;
+            return false;
+        }
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran && result.status == 0 &&
             p_isWakeplannerInstalled())
             return true;
         if (result.outcome == WBAdminAuthorizer::Outcome::Ran)
-            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1)")
-                      .arg(result.status));
+            WBLog(QStringLiteral("The wake helper tool was not installed (wakeplanner error %1): "
+                                 "%2")
+                      .arg(QString::number(result.status), result.message));
         p_presentCouldNotSetup();
         return false;
     }

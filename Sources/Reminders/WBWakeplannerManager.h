@@ -23,6 +23,10 @@ class WBUserDefaults;
 // earlier runs left ("-x"); when the application ends, its wake events are cancelled again, so
 // they only wake the computer while the application runs.
 //
+// The install is asked for again at each request while the tool is not installed. A dismissed
+// request offers to ask again; a refusal or a failed install is shown; where nobody can be
+// asked (no polkit authority or agent, no pkexec), nothing is shown and the log says so once.
+//
 // Main thread only: every run of the tool, and the administrator's authorization, blocks until
 // it ends.
 class WBWakeplannerManager : public QObject, public WBWakePowerEvents
@@ -105,4 +109,8 @@ private:
     const WBUserDefaults& mDefaults;
     bool mStarted = false;
     bool mInstalling = false;
+    // Whether this run has logged that no authorization can be asked for.
+    bool mUnavailableLogged = false;
+    // A shipped tool that others than root may change was logged and shown.
+    bool mUntrustedToolSaid = false;
 };

@@ -1,6 +1,7 @@
 // The folder list: reordering by dragging, which drops it takes, moving notes dropped on a
 // folder (and back with Undo), deleting, adding and renaming folders, the badge and the menu.
 
+#include "WBContrast.h"
 #include "WBFolderTextFieldCell.h"
 #include "WBFoldersArrayController.h"
 #include "WBFoldersTableView.h"
@@ -179,6 +180,33 @@ TEST_F(WBFolderList, TheBadgeCountsTheSystemFoldersNotesNotDeleted)
     EXPECT_EQ(badged.noteCount.right(), plain.name.right());
     EXPECT_EQ(badged.name.width() + badged.noteCount.width(), plain.name.width());
     EXPECT_GE(badged.noteCount.width(), 14 + 10);
+}
+
+TEST_F(WBFolderList, TheSelectedFolderAndItsBadgeReadWhetherTheListIsActiveOrNot)
+{
+    QWidget other;
+    const QPalette platform = table->palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    auto* cell = static_cast<WBFolderTextFieldCell*>(table->itemDelegate());
+    ASSERT_EQ(folders->selectedObject(), system);
+    for (const bool active : {true, false}) {
+        QWidget* front = active ? static_cast<QWidget*>(table.get()) : &other;
+        front->show();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        if (active)
+            table->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(cell->active(), active);
+        settle();
+        const WBFolderTextFieldCell::Rects rects =
+            cell->recalculateRects(table->visualRect(folders->index(0)), badge(0));
+        const QImage picture = table->viewport()->grab().toImage();
+        EXPECT_GE(WBTextContrast(picture, rects.name), floor) << "name, active " << active;
+        // The count on its pill, which shows over the selection.
+        EXPECT_GE(WBTextContrast(picture, rects.noteCount.adjusted(4, 3, -4, -3)), floor)
+            << "badge, active " << active;
+    }
 }
 
 struct DropCase

@@ -2,6 +2,7 @@
 // menu and its validation, dragging notes out, click-to-rename and the double click.
 
 #include "WBActiveActionsController.h"
+#include "WBContrast.h"
 #include "WBFoldersArrayController.h"
 #include "WBMovieAdditions.h"
 #include "WBMoviePlayer.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,6 +128,36 @@ TEST_F(WBNoteList, ShowsTheFoldersNotesNewestFirstWithoutTheDeleted)
     makeNote(other, QStringLiteral("Elsewhere.mov"), 0);
     context()->processPendingChanges();
     EXPECT_EQ(arranged().size(), 4);
+}
+
+TEST_F(WBNoteList, ASelectedNoteReadsWhetherTheListIsActiveOrNot)
+{
+    // A note whose file is gone is drawn greyed, until it is selected.
+    ASSERT_TRUE(QFile::remove(middle->path()));
+    ASSERT_NO_FATAL_FAILURE(makeTable());
+    QWidget other;
+    const QPalette platform = QApplication::palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    for (WBNote* note : {newest, middle}) {
+        select({note});
+        const int row = int(arranged().indexOf(note));
+        for (const bool active : {true, false}) {
+            QWidget* front = active ? static_cast<QWidget*>(table.get()) : &other;
+            front->show();
+            front->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+            QApplication::processEvents();
+            const QImage picture = table->viewport()->grab().toImage();
+            for (const int column :
+                 {int(WBNotesArrayController::NameColumn), int(WBNotesArrayController::DateColumn)})
+                EXPECT_GE(
+                    WBTextContrast(picture, table->visualRect(controller->index(row, column))),
+                    floor)
+                    << note->filename().toStdString() << " column " << column << " active "
+                    << active;
+        }
+    }
 }
 
 TEST_F(WBNoteList, PlayingTheSelectionMakesItCurrentAndFollowsThePlayer)

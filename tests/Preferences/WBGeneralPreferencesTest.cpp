@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(WBGeneralPreferencesTest, AnEntryOfTheApplicationItselfCountsAsOnAndSwitc
     EXPECT_FALSE(pane->startAtLoginBox()->isChecked());
 }
 
-TEST_F(WBGeneralPreferencesTest, AnAutostartFolderThatCannotBeUsedShowsTheErrorSheetWithItsCode)
+TEST_F(WBGeneralPreferencesTest, AnAutostartFolderThatCannotBeUsedShowsTheErrorSheetWithItsReason)
 {
     // A file where the folder should be (root may write anywhere, but not into a file).
     QDir().mkpath(home.file(".config"));
@@ -216,9 +217,10 @@ TEST_F(WBGeneralPreferencesTest, AnAutostartFolderThatCannotBeUsedShowsTheErrorS
     settle();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].title, "Start at Login Setting Failed");
-    EXPECT_EQ(
-        alerts[0].message,
-        QStringLiteral("Warblet failed to access your login items. Errorcode: %1").arg(ENOTDIR));
+    // The folder and the system's reason, as the desktop words them.
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("Warblet could not use the autostart folder \u201c%1\u201d: %2.")
+                  .arg(autostartFolder, QString::fromLocal8Bit(strerror(ENOTDIR))));
     EXPECT_TRUE(alerts[0].critical);
     EXPECT_EQ(alerts[0].window, pane.get());
     // After the sheet the box shows the real state.
@@ -234,6 +236,10 @@ TEST_F(WBGeneralPreferencesTest, AnEntryThatCannotBeWrittenIsReportedAndTheBoxSt
     settle();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0].title, "Start at Login Setting Failed");
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("Warblet could not read the autostart entry \u201c%1\u201d: %2.")
+                  .arg(autostartFolder + "/org.warblet.Warblet.helper.desktop",
+                       QString::fromLocal8Bit(strerror(EISDIR))));
     EXPECT_FALSE(pane->startAtLoginBox()->isChecked());
 }
 
@@ -338,6 +344,39 @@ TEST_F(WBGeneralPreferencesTest, AShortcutWithoutModifierOrHeldElsewhereIsRefuse
     EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltR);
 }
 
+TEST_F(WBGeneralPreferencesTest, ASavedShortcutAnotherProgramHoldsAtLaunchIsSaidAsThePaneOpens)
+{
+    // Saved in an earlier run; another program took it since.
+    defaults.setObject(WBHotKeyManager::kShortcutKey,
+                       QVariantMap{{"keyCode", kH},
+                                   {"modifierFlags", WBHotKeyManager::kControlKeyMask |
+                                                         WBHotKeyManager::kAlternateKeyMask}});
+    auto fake = std::make_unique<WBFakeGlobalShortcut>();
+    registry = fake.get();
+    registry->setHeldElsewhere({kCtrlAltH});
+    hotKeys = std::make_unique<WBHotKeyManager>(std::move(fake), defaults);
+    auto pane = makePane();
+    const QString held = "Another program already uses " +
+                         WBShortcutRecorder::textForKey(kCtrlAltH) + ". Choose another shortcut.";
+    // The shortcut stays the user's, and the pane says why it does nothing.
+    EXPECT_EQ(pane->shortcutControl()->key(), kCtrlAltH);
+    EXPECT_EQ(pane->shortcutMessage()->text(), held);
+
+    // Typing into the field and leaving it as it was brings the same answer.
+    auto* button = pane->shortcutControl()->findChild<QPushButton*>();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_EQ(pane->shortcutMessage()->text(), held);
+
+    // Once the other program has let go, the next registration holds it and the message goes.
+    registry->setHeldElsewhere({});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_EQ(registry->heldKey(), kCtrlAltH);
+    EXPECT_TRUE(pane->shortcutMessage()->text().isEmpty())
+        << pane->shortcutMessage()->text().toStdString();
+}
+
 TEST_F(WBGeneralPreferencesTest, TheHotKeyLetsGoWhileTheUserTypesAndEscapeKeepsTheOldOne)
 {
     hotKeys->changeShortcut(kCtrlAltR);
@@ -418,9 +457,10 @@ TEST_F(WBGeneralPreferencesTest, WithoutItsLauncherStartAtLoginIsRefusedWithTheS
     pane->startAtLoginBox()->click();
     settle();
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(
-        alerts[0].message,
-        QStringLiteral("Warblet failed to access your login items. Errorcode: %1").arg(ENOENT));
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("Warblet could not add an autostart entry: its login launcher "
+                             "\u201c%1\u201d cannot be started: %2.")
+                  .arg(helperPath, QString::fromLocal8Bit(strerror(ENOENT))));
     EXPECT_FALSE(QFile::exists(autostartFolder + "/org.warblet.Warblet.helper.desktop"));
     EXPECT_FALSE(pane->startAtLoginBox()->isChecked());
 }

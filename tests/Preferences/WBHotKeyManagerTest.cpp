@@ -163,3 +163,55 @@ TEST_F(WBHotKeyManagerTest, WithoutAWayToGrabKeysNothingIsRegistered)
     EXPECT_FALSE(unavailable->isGrabbed());
     EXPECT_EQ(manager.changeShortcut(kCtrlAltH), WBShortcutResult::Unavailable);
 }
+
+TEST_F(WBHotKeyManagerTest, ASavedShortcutAnotherProgramHoldsIsLoggedAtLaunchAndKept)
+{
+    save(kR, WBHotKeyManager::kControlKeyMask | WBHotKeyManager::kAlternateKeyMask);
+    heldElsewhere = {kCtrlAltR};
+    testing::internal::CaptureStderr();
+    auto manager = makeManager();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("The hot key Ctrl+Alt+R does not work: another program holds it"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(manager->savedShortcutResult(), WBShortcutResult::HeldElsewhere);
+    EXPECT_FALSE(manager->isRegistered());
+    EXPECT_EQ(manager->savedShortcut(), kCtrlAltR);
+
+    // Registered again when the other program has let go: the change is told, once.
+    QList<WBShortcutResult> told;
+    QObject::connect(manager.get(), &WBHotKeyManager::savedShortcutResultChanged,
+                     [&](WBShortcutResult result) { told << result; });
+    registry->setHeldElsewhere({});
+    manager->suspend();
+    manager->resume();
+    manager->suspend();
+    manager->resume();
+    EXPECT_EQ(told, QList<WBShortcutResult>{WBShortcutResult::Grabbed});
+    EXPECT_EQ(manager->savedShortcutResult(), WBShortcutResult::Grabbed);
+    EXPECT_TRUE(manager->isRegistered());
+}
+
+TEST_F(WBHotKeyManagerTest, AShortcutAnotherProgramHoldsWhenItIsSetIsLogged)
+{
+    heldElsewhere = {kCtrlAltH};
+    auto manager = makeManager();
+    ASSERT_EQ(manager->changeShortcut(kCtrlAltR), WBShortcutResult::Grabbed);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(manager->changeShortcut(kCtrlAltH), WBShortcutResult::HeldElsewhere);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("The hot key Ctrl+Alt+H is not set: another program holds it"),
+              std::string::npos)
+        << log;
+    // The one in force is still the user's.
+    EXPECT_EQ(manager->savedShortcutResult(), WBShortcutResult::Grabbed);
+    EXPECT_EQ(registry->heldKey(), kCtrlAltR);
+}
+
+TEST_F(WBHotKeyManagerTest, NoSavedShortcutHasNothingToSay)
+{
+    testing::internal::CaptureStderr();
+    auto manager = makeManager();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(manager->savedShortcutResult(), WBShortcutResult::Grabbed);
+}

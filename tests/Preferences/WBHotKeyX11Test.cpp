@@ -28,6 +28,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyboard.isConnected()) << "no X display: run under scripts/test-env";
+        launch();
+    }
+    // The manager as the program makes it at launch, and the pane.
+    void launch()
+    {
+        pane.reset();
+        hotKeys.reset();
         hotKeys =
             std::make_unique<WBHotKeyManager>(std::make_unique<WBX11GlobalShortcut>(), defaults);
         ASSERT_TRUE(hotKeys->isAvailable());
@@ -103,4 +110,24 @@ TEST_F(WBHotKeyX11Test, AShortcutAnotherProgramHoldsIsReportedAndTheOldOneStaysI
     EXPECT_EQ(hotKeys->savedShortcut(), (WBShortcutKey{kR, Qt::ControlModifier | Qt::AltModifier}));
     press({kControl, kAlt, kR}, 1);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(WBHotKeyX11Test, ASavedShortcutAnotherProgramHoldsAtLaunchIsSaidInThePane)
+{
+    typeShortcut(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    WBXTestClient other;
+    // The next launch finds it another program's.
+    pane.reset();
+    hotKeys.reset();
+    ASSERT_TRUE(other.grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    testing::internal::CaptureStderr();
+    launch();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("The hot key Ctrl+Alt+J does not work: another program holds it"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(pane->shortcutMessage()->text().toStdString(),
+              "Another program already uses Ctrl+Alt+J. Choose another shortcut.");
+    EXPECT_EQ(hotKeys->savedShortcut(), (WBShortcutKey{kJ, Qt::ControlModifier | Qt::AltModifier}));
+    EXPECT_FALSE(hotKeys->isRegistered());
 }

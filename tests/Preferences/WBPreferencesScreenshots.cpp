@@ -3,10 +3,13 @@
 // build tree's screenshots folder; each one is checked for controls cut short.
 
 #include "WBActionPanel.h"
+#include "WBActionTextField.h"
 #include "WBActionsFixture.h"
 #include "WBActionsPreferencesController.h"
 #include "WBActionsTableView.h"
+#include "WBAllActionsController.h"
 #include "WBAutostart.h"
+#include "WBContrast.h"
 #include "WBFakeAudioBackend.h"
 #include "WBFakeGlobalShortcut.h"
 #include "WBGeneralPreferencesController.h"
@@ -19,18 +22,23 @@
 #include "WBPreferencesWindow.h"
 #include "WBRecordingManager.h"
 #include "WBRecordingPreferencesController.h"
+#include "WBShortcutRecorder.h"
 #include "WBTimersDue.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
-// Whether every label and button of the window has room for its text.
+// Whether every label and button of the window has room for its text: a wrapped label has
+// the height of all its lines at its width, inside the window.
 void expectNothingCutShort(QWidget* window, const QString& name)
 {
     for (QWidget* child : window->findChildren<QWidget*>()) {
@@ -38,10 +46,17 @@ void expectNothingCutShort(QWidget* window, const QString& name)
             !(qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child) ||
               qobject_cast<QComboBox*>(child)))
             continue;
-        // Wrapped labels take more lines; labels that ignore their size cut their text to fit.
+        if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << name.toStdString() << ": \"" << label->text().toStdString() << "\"";
+            const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window->rect().contains(inWindow))
+                << name.toStdString() << ": \"" << label->text().toStdString() << "\"";
+            continue;
+        }
+        // Labels that ignore their size cut their text to fit.
         if (auto* label = qobject_cast<QLabel*>(child);
-            label &&
-            (label->wordWrap() || label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored))
+            label && label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
             continue;
         EXPECT_GE(child->width(), child->minimumSizeHint().width())
             << name.toStdString() << ": " << child->metaObject()->className() << " "
@@ -83,9 +98,7 @@ protected:
                                    "Built-in Audio Analog Stereo", false, true)});
         backend.setDefaultSource("alsa_input.pci-0000_00_1f.3.analog-stereo");
         engine = std::make_unique<WBRecordingManager>(&backend, lv2, defaults, QString());
-        hotKeys =
-            std::make_unique<WBHotKeyManager>(std::make_unique<WBFakeGlobalShortcut>(), defaults);
-        hotKeys->changeShortcut(WBShortcutKey{0x72, Qt::ControlModifier | Qt::AltModifier});
+        makeHotKeys({});
         for (const char* name : {"remind", "note", "desktop", "mail", "musicLibrary"}) {
             const QString handler =
                 QMap<QString, QString>{{"remind", "WBRemindActionHandler"},
@@ -132,6 +145,18 @@ protected:
         preferences.reset();
         engine.reset();
         WBActionsFixture::TearDown();
+    }
+    // The hot keys on a registry where other programs hold the keys, Ctrl+Alt+R saved.
+    void makeHotKeys(const QList<WBShortcutKey>& heldElsewhere, bool available = true)
+    {
+        defaults.setObject(WBHotKeyManager::kShortcutKey,
+                           QVariantMap{{"keyCode", 0x72},
+                                       {"modifierFlags", WBHotKeyManager::kControlKeyMask |
+                                                             WBHotKeyManager::kAlternateKeyMask}});
+        auto registry = std::make_unique<WBFakeGlobalShortcut>();
+        registry->setHeldElsewhere(heldElsewhere);
+        registry->setAvailable(available);
+        hotKeys = std::make_unique<WBHotKeyManager>(std::move(registry), defaults);
     }
     void show(const QString& identifier)
     {
@@ -215,4 +240,90 @@ TEST_F(WBPreferencesScreenshots, TheMissingActionsWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(WBWaitForTimersDue(100));
     save(&window, "missing-actions");
+}
+
+TEST_F(WBPreferencesScreenshots, TheGeneralPanesMessagesShowWhole)
+{
+    show("General");
+    auto* general = qobject_cast<WBGeneralPreferencesController*>(preferences->paneView("General"));
+    ASSERT_NE(general, nullptr);
+    ASSERT_TRUE(general->shortcutMessage()->text().isEmpty());
+    const int withoutMessage = preferences->window()->height();
+
+    // A key without a modifier, typed once the window has its size: the window takes the room
+    // the message asks for.
+    auto* field = general->shortcutControl()->findChild<QPushButton*>();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_EQ(general->shortcutMessage()->text().toStdString(),
+              "F5 cannot be the hot key: a shortcut needs Ctrl, Alt, Shift or Super with its key.");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return preferences->window()->height() > withoutMessage; }, 3000));
+    ASSERT_TRUE(WBWaitForTimersDue(100));
+    save(preferences->window(), "preferences-general-no-modifier");
+    // The user stays where they were.
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // Without the message the window fits the pane again.
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(general->shortcutMessage()->text().isEmpty())
+        << general->shortcutMessage()->text().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return preferences->window()->height() == withoutMessage; }, 3000));
+
+    // The saved shortcut is another program's at launch: the pane says so as it opens.
+    preferences->window()->close();
+    makeHotKeys({WBShortcutKey{0x72, Qt::ControlModifier | Qt::AltModifier}});
+    show("General");
+    general = qobject_cast<WBGeneralPreferencesController*>(preferences->paneView("General"));
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->shortcutMessage()->text().toStdString(),
+              "Another program already uses Ctrl+Alt+R. Choose another shortcut.");
+    save(preferences->window(), "preferences-general-hot-key-held");
+
+    // A desktop without system-wide shortcuts: the message stands in place of the control.
+    preferences->window()->close();
+    makeHotKeys({}, false);
+    show("General");
+    general = qobject_cast<WBGeneralPreferencesController*>(preferences->paneView("General"));
+    ASSERT_NE(general, nullptr);
+    EXPECT_TRUE(general->shortcutMessage()->text().startsWith("No global hot key is available"));
+    save(preferences->window(), "preferences-general-no-hot-key");
+}
+
+TEST_F(WBPreferencesScreenshots, ASelectedActionReadsWellWhetherTheListHasTheFocusOrNot)
+{
+    show("Actions");
+    auto* pane = qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
+    ASSERT_NE(pane, nullptr);
+    WBActionsTableView* table = pane->actionsTable();
+    // The platform's own selected text on its selection, and what text needs.
+    const QPalette platform = QApplication::palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    // A built-in action ("Built-in") and a custom one (its script's name).
+    for (const int row : {0, 5}) {
+        table->selectRow(row);
+        for (const bool focused : {false, true}) {
+            if (focused)
+                table->setFocus(Qt::OtherFocusReason);
+            else
+                pane->findChild<QToolButton*>(QStringLiteral("help"))
+                    ->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus() == focused; }, 3000));
+            ASSERT_TRUE(WBWaitForTimersDue(100));
+            const QModelIndex name = table->model()->index(row, WBAllActionsController::NameColumn);
+            const WBActionTextField::Rects rects =
+                WBActionTextField::recalculateRects(table->visualRect(name));
+            const QImage picture = table->viewport()->grab().toImage();
+            EXPECT_GE(WBTextContrast(picture, rects.name), floor)
+                << "row " << row << " focused " << focused;
+            EXPECT_GE(WBTextContrast(picture, rects.path), floor)
+                << "row " << row << " focused " << focused;
+            if (row == 5)
+                save(preferences->window(), focused ? "preferences-actions-selected"
+                                                    : "preferences-actions-selected-unfocused");
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The recorder window's effects area, saved frame and effect cells.
 
 #include "WBMainWindow.h"
+#include "WBContrast.h"
 #include "WBEffectCell.h"
 #include "WBTestHome.h"
 #include "WBTestRecorderMenu.h"
@@ -257,6 +258,28 @@ TEST(WBEffectCellShade, BodyShades)
     EXPECT_EQ(WBEffectCell::bodyShade(false, true), (std::pair{0.0f, 0.2f}));
     EXPECT_EQ(WBEffectCell::bodyShade(true, false), (std::pair{0.2f, 0.87f}));
     EXPECT_EQ(WBEffectCell::bodyShade(true, true), (std::pair{0.4f, 0.87f}));
+}
+
+TEST(WBEffectCellTitle, ReadsOnTheBodyWhetherTheEffectIsChosenOrRecords)
+{
+    for (const bool selected : {false, true})
+        for (const bool recording : {false, true}) {
+            WBEffectCell cell(1, "Echo");
+            cell.resize(90, 60);
+            cell.setChecked(selected);
+            // While the application is active: an inactive one greys every cell.
+            cell.setEnabled(true);
+            cell.setRecordingSource(
+                [recording] { return WBEffectCell::RecordingState{recording}; });
+            // Drawn on the drawer's near-black.
+            QImage picture(cell.size(), QImage::Format_RGB32);
+            picture.fill(QColor::fromRgbF(0.0f, 0.0f, 0.0f));
+            cell.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The title's line, below the picture, inside the border.
+            const QRect title(8, picture.height() - 22, picture.width() - 16, 16);
+            EXPECT_GE(WBTextContrast(picture, title), 4.5)
+                << "selected " << selected << " recording " << recording;
+        }
 }
 
 TEST(WBEffectCellBorder, DashesMoveOnlyWhileRecordingUnpaused)

@@ -10,9 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -24,12 +27,15 @@ protected:
         WBRemindersFixture::SetUp();
         controller->awakeFromNib();
     }
-    // A reminder armed for a minute from now, fired.
-    WBReminder* fire(int recurDays)
+    // A reminder armed for a minute from now, fired; its recording gone first when asked.
+    WBReminder* fire(int recurDays, bool recordingGone = false)
     {
         WBReminder* reminder =
             controller->addReminderWithDateFromPathWithRecurDays(now.addSecs(60), take, recurDays);
         EXPECT_NE(reminder, nullptr);
+        if (recordingGone) {
+            EXPECT_TRUE(QFile::remove(reminder->path()));
+        }
         EXPECT_TRUE(library->save());
         waitForReactions();
         QDateTime due;
@@ -75,6 +81,28 @@ TEST_F(WBFiredRemindersWindowTest, TheWindowGrowsWithItsRowsUpToFive)
     EXPECT_EQ(fired()->window()->height(), 5 * 52 + 13);
     EXPECT_EQ(fired()->window()->geometry().top(), top);
     EXPECT_EQ(WBFiredRemindersWindowController::contentHeightForRows(0), 13);
+}
+
+TEST_F(WBFiredRemindersWindowTest, ASelectedRowKeepsItsColoursAsTheListShowsNoSelection)
+{
+    // The row says in red that its recording cannot be played.
+    fire(0, true);
+    ASSERT_NE(fired(), nullptr);
+    auto* window = qobject_cast<WBFiredRemindersWindow*>(fired()->window());
+    ASSERT_NE(window, nullptr);
+    QTableView* table = window->tableView();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    table->clearSelection();
+    table->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    const QImage unselected = table->viewport()->grab().toImage().copy(row);
+    table->selectRow(0);
+    QApplication::processEvents();
+    const QImage selected = table->viewport()->grab().toImage().copy(row);
+    EXPECT_EQ(selected, unselected) << "a selected row drawn otherwise";
 }
 
 TEST_F(WBFiredRemindersWindowTest, DismissDeletesOneShotRemindersOnlyAndTheLastRowCloses)

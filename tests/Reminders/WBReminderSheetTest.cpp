@@ -2,6 +2,7 @@
 
 #include "ClockControl.h"
 #include "WBActionHandler.h"
+#include "WBContrast.h"
 #include "WBNotificationCenter.h"
 #include "WBRemindActionHandler.h"
 #include "WBReminderSheetController.h"
@@ -204,6 +205,27 @@ TEST_F(WBReminderSheetTest, AChosenWeekdayIsPlainToSee)
     EXPECT_LT(distance(face(sheet.dayToggle(2)), chosen), 20);
     sheet.dayToggle(2)->click();
     EXPECT_LT(distance(face(sheet.dayToggle(2)), other), 20);
+}
+
+TEST_F(WBReminderSheetTest, AChosenWeekdaysTitleReadsAsWellAsSelectedText)
+{
+    WBReminderSheetController sheet([this] { return now; });
+    sheet.setRecurDays(1010); // Monday and Wednesday
+    sheet.setRecurring(true);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QPalette platform = sheet.palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    for (int day = 0; day < 7; ++day) {
+        QToolButton* toggle = sheet.dayToggle(day);
+        // Inside the frame: the face and its title.
+        const QImage picture = toggle->grab().toImage();
+        EXPECT_GE(WBTextContrast(picture, picture.rect().adjusted(3, 3, -3, -3)), floor)
+            << "day " << day << (toggle->isChecked() ? " chosen" : "");
+    }
+    EXPECT_TRUE(sheet.dayToggle(1)->isChecked());
+    EXPECT_TRUE(sheet.dayToggle(3)->isChecked());
 }
 
 TEST_F(WBReminderSheetTest, DigitsTypedIntoTheDateFieldTypeOverTheFocusedSection)

@@ -1,5 +1,6 @@
 // The reminders list: order, rows, editing through the sheet, removing, preview and placement.
 
+#include "WBContrast.h"
 #include "WBFiredRemindersModel.h"
 #include "WBFiredRemindersWindow.h"
 #include "WBFiredRemindersWindowController.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -74,6 +76,37 @@ TEST_F(WBRemindersListTest, SortedByNextOccurrenceFurthestFirstWithTheRightLines
     EXPECT_TRUE(red);
     EXPECT_TRUE(cell->recurDaysLine(fired, &red).isEmpty());
     EXPECT_EQ(list.data(list.index(1), Qt::DisplayRole).toString(), soon->dateString(now));
+}
+
+TEST_F(WBRemindersListTest, ASelectedRowsTextReadsWhetherTheListIsActiveOrNot)
+{
+    insertReminder(now.addSecs(-600), 0);                          // "Missed!", in red
+    insertReminder(QDateTime(QDate(2023, 1, 1), QTime(9, 0)), 10); // "Every Mon"
+    WBRemindersWindow window(*controller);
+    QWidget other;
+    window.resize(360, 320);
+    window.show();
+    QTableView* table = window.tableView();
+    const QPalette platform = table->palette();
+    const double floor = std::max(4.5, WBContrast(platform.color(QPalette::HighlightedText).rgb(),
+                                                  platform.color(QPalette::Highlight).rgb()));
+    for (int row = 0; row < 2; ++row) {
+        table->selectRow(row);
+        for (const bool active : {true, false}) {
+            QWidget* front = active ? static_cast<QWidget*>(&window) : &other;
+            front->show();
+            front->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+            if (active)
+                table->setFocus(Qt::OtherFocusReason);
+            pass();
+            const WBReminderTextField::Rects rects =
+                window.cell()->recalculateRects(table->visualRect(table->model()->index(row, 0)));
+            const QImage picture = table->viewport()->grab().toImage();
+            EXPECT_GE(WBTextContrast(picture, rects.schedule), floor) << row << active;
+            EXPECT_GE(WBTextContrast(picture, rects.recurDays), floor) << row << active;
+        }
+    }
 }
 
 TEST_F(WBRemindersListTest, TheSortReadsTheClockOncePerSort)

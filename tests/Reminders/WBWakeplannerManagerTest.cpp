@@ -4,6 +4,7 @@
 
 #include "WBWakeplannerManager.h"
 #include "WBAdminAuthorizer.h"
+#include "WBFakePkexec.h"
 #include "WBPkexecAuthorizer.h"
 #include "WBShippedWakeplanner.h"
 #include "WBSpawnToolRunner.h"
@@ -40,7 +41,8 @@ struct ToolRun
 class FakeRunner : public WBToolRunner
 {
 public:
-    int run(const QString& program, const QStringList& arguments, int timeoutMs) override
+    int run(const QString& program, const QStringList& arguments, int timeoutMs,
+            QByteArray*) override
     {
         EXPECT_EQ(timeoutMs, WBWakeplannerManager::kRunTimeLimitMs);
         runs.push_back({program, arguments});
@@ -104,19 +106,23 @@ protected:
     WBWakeplannerManager& manager()
     {
         if (!mManager)
-            mManager = std::make_unique<WBWakeplannerManager>(
-                paths, runner, authorizer,
-                [this](const WBAlert& alert) {
-                    alerts.push_back(alert);
-                    if (whileAlertShows)
-                        whileAlertShows();
-                    const int answer = answers.empty() ? 0 : answers.front();
-                    if (!answers.empty())
-                        answers.pop_front();
-                    return answer;
-                },
-                [this] { ++quits; }, defaults);
+            mManager = makeManager(authorizer);
         return *mManager;
+    }
+    std::unique_ptr<WBWakeplannerManager> makeManager(WBAdminAuthorizer& admin)
+    {
+        return std::make_unique<WBWakeplannerManager>(
+            paths, runner, admin,
+            [this](const WBAlert& alert) {
+                alerts.push_back(alert);
+                if (whileAlertShows)
+                    whileAlertShows();
+                const int answer = answers.empty() ? 0 : answers.front();
+                if (!answers.empty())
+                    answers.pop_front();
+                return answer;
+            },
+            [this] { ++quits; }, defaults);
     }
     QStringList alertTitles() const
     {
@@ -267,6 +273,59 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, DeniedOrFailedInstallIsReportedAndN
     EXPECT_TRUE(runner.runs.empty());
 }
 
+TEST_F(WakeplannerManagerFakeAuthorizerTest, NobodyToAskShowsNothingAndTheLogSaysSoOnce)
+{
+    requireRoot();
+    using Outcome = WBAdminAuthorizer::Outcome;
+    const WBAdminAuthorizer::Result nobody{Outcome::Unavailable, 127,
+                                           QStringLiteral("Error getting authority")};
+    authorizer.answers = {nobody, nobody, nobody};
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        manager().addWakePowerEventWithReminder(fromNow(120000));
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    // Asked at each reminder (a polkit daemon may have come since), said to nobody.
+    EXPECT_EQ(authorizer.runs.size(), 3u);
+    EXPECT_TRUE(alerts.empty()) << alertTitles().join(", ").toStdString();
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_EQ(log.count(QStringLiteral("no administrator authorization can be asked for "
+                                       "(Error getting authority)")),
+              1)
+        << log.toStdString();
+    EXPECT_EQ(quits, 0);
+}
+
+// The manager with the program's pkexec authorizer, pkexec answering through a stand-in.
+TEST_F(WakeplannerManagerFakeAuthorizerTest, EachOfPkexecsAnswersReachesTheUserAsItMeans)
+{
+    requireRoot();
+    using Answer = WBFakePkexec::Answer;
+    struct Case
+    {
+        Answer answer;
+        QStringList titles; // the alerts shown
+    };
+    const QString cancelled =
+        QStringLiteral("Authorization Request for Awake From Sleep Cancelled");
+    const QString denied = QStringLiteral("Could Not Setup Awake From Sleep");
+    for (const Case& c :
+         {Case{Answer::NoAuthority, {}}, Case{Answer::NoAgent, {}},
+          Case{Answer::NotAuthorized, {denied}}, Case{Answer::Dismissed, {cancelled}}}) {
+        const QString pkexec = folder.filePath(QStringLiteral("pkexec"));
+        ASSERT_TRUE(WBFakePkexec::write(pkexec, c.answer));
+        WBSpawnToolRunner spawn;
+        WBPkexecAuthorizer pkexecAuthorizer(spawn, pkexec);
+        alerts.clear();
+        answers = {1}; // "Cancel" where there is a choice
+        testing::internal::CaptureStderr();
+        makeManager(pkexecAuthorizer)->addWakePowerEventWithReminder(fromNow(120000));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertTitles(), c.titles) << c.titles.join(", ").toStdString();
+        EXPECT_FALSE(QFile::exists(paths.installedTool()));
+    }
+    EXPECT_TRUE(runner.runs.empty());
+}
+
 TEST_F(WakeplannerManagerFakeAuthorizerTest, InstallsThenSchedulesCancelsAndCancelsAllAtQuit)
 {
     requireRoot();
@@ -388,6 +447,12 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, ShippedToolOthersMayChangeIsNotHand
     EXPECT_TRUE(authorizer.runs.empty());
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Could Not Setup Awake From Sleep")});
     EXPECT_EQ(quits, 0);
+    // Said once a run: the next reminders are armed without a word, and still nothing is
+    // handed to root.
+    manager().addWakePowerEventWithReminder(fromNow(180000));
+    manager().addWakePowerEventWithReminder(fromNow(240000));
+    EXPECT_TRUE(authorizer.runs.empty());
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Could Not Setup Awake From Sleep")});
 }
 
 TEST_F(WakeplannerManagerFakeAuthorizerTest, NoSecondAuthorizationWhileOneIsAnswered)
@@ -481,53 +546,6 @@ TEST(WakeplannerSpawnRunnerTest, RunsWithoutAShellAndReportsHowTheProgramEnded)
     EXPECT_EQ(runner.run(sh, {QStringLiteral("-c"), QStringLiteral("exec sleep 20")}, 200),
               128 + 9);
     EXPECT_LT(timer.elapsed(), 5000);
-}
-
-// The real pkexec: with no system bus and no polkit daemon here, it cannot authorize.
-TEST(WakeplannerPkexecTest, RealPkexecWithoutPolkitDaemonHereIsDenied)
-{
-    if (!QFileInfo::exists(QString::fromLatin1(WBPkexecAuthorizer::kPkexec)))
-        GTEST_SKIP() << "pkexec is not installed";
-    if (QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")))
-        GTEST_SKIP() << "a system bus runs here: pkexec could ask a real authentication agent";
-    WBSpawnToolRunner runner;
-    WBPkexecAuthorizer authorizer(runner);
-    const WBAdminAuthorizer::Result result =
-        authorizer.runWithAdminRights(QStringLiteral("/bin/true"), {});
-    EXPECT_EQ(result.outcome, WBAdminAuthorizer::Outcome::Denied);
-    EXPECT_EQ(result.status, WBPkexecAuthorizer::kDeniedStatus);
-}
-
-// pkexec's statuses as the authorizer reads them, with a runner standing in for it.
-TEST(WakeplannerPkexecTest, MapsPkexecStatuses)
-{
-    struct Answer : WBToolRunner
-    {
-        int run(const QString& program, const QStringList& arguments, int timeoutMs) override
-        {
-            EXPECT_EQ(program, QStringLiteral("/usr/bin/pkexec"));
-            EXPECT_EQ(arguments, (QStringList{QStringLiteral("--disable-internal-agent"),
-                                              QStringLiteral("/tool"), QStringLiteral("-i/d")}));
-            EXPECT_EQ(timeoutMs, WBToolRunner::kNoTimeLimit);
-            return status;
-        }
-        int status = 0;
-    } runner;
-    WBPkexecAuthorizer authorizer(runner);
-    using Outcome = WBAdminAuthorizer::Outcome;
-    const std::vector<std::pair<int, Outcome>> table = {
-        {0, Outcome::Ran},
-        {194, Outcome::Ran},
-        {126, Outcome::Dismissed},
-        {127, Outcome::Denied},
-        {WBToolRunner::kNotStarted, Outcome::Denied}};
-    for (const auto& [status, outcome] : table) {
-        runner.status = status;
-        const auto result =
-            authorizer.runWithAdminRights(QStringLiteral("/tool"), {QStringLiteral("-i/d")});
-        EXPECT_EQ(result.outcome, outcome) << status;
-        EXPECT_EQ(result.status, status);
-    }
 }
 
 TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesDataFolder)

@@ -3,18 +3,17 @@
 // bus, pressed through its Activated signal, and the General pane read through the program's
 // accessibility tree, which Qt exports on the bus that a stand-in org.a11y.Bus names.
 
+#include "WBAccessibleTree.h"
 #include "WBFakeShortcutsPortal.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBSavedShortcut.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,112 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-constexpr qlonglong kControlAndOptionFlags = (1 << 18) | (1 << 19);
-const QString kSettings = QStringLiteral(".config/Warblet/org.warblet.Warblet.plist");
-const QString kAccessibleRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
-
-// The desktop's accessibility bus launcher, as at-spi names it: the address of the bus where
-// programs export their accessibility trees, here the test's own session bus.
-class WBFakeAccessibilityBus : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
-
-public:
-    explicit WBFakeAccessibilityBus(QDBusConnection bus) : mBus(std::move(bus))
-    {
-        mRegistered = mBus.registerObject(QStringLiteral("/org/a11y/bus"), this,
-                                          QDBusConnection::ExportAllSlots) &&
-                      mBus.registerService(QStringLiteral("org.a11y.Bus"));
-    }
-    ~WBFakeAccessibilityBus() override
-    {
-        mBus.unregisterService(QStringLiteral("org.a11y.Bus"));
-        mBus.unregisterObject(QStringLiteral("/org/a11y/bus"));
-    }
-    bool isRegistered() const { return mRegistered; }
-
-public slots:
-    QString GetAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }
-
-private:
-    QDBusConnection mBus;
-    bool mRegistered = false;
-};
-
-// One accessible object: the bus name that exports it and its path.
-struct Accessible
-{
-    QString service;
-    QString path;
-};
-
-QVariant accessibleProperty(const Accessible& object, const QString& name)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(object.service, object.path,
-                                                      "org.freedesktop.DBus.Properties", "Get");
-    get << QStringLiteral("org.a11y.atspi.Accessible") << name;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    return reply.arguments().first().value<QDBusVariant>().variant();
-}
-
-QList<Accessible> accessibleChildren(const Accessible& object)
-{
-    QList<Accessible> children;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(object.service, object.path, "org.a11y.atspi.Accessible",
-                                       "GetChildren"),
-        QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return children;
-    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        Accessible child;
-        QDBusObjectPath path;
-        list.beginStructure();
-        list >> child.service >> path;
-        list.endStructure();
-        child.path = path.path();
-        children << child;
-    }
-    list.endArray();
-    return children;
-}
-
-// The names of every accessible object of the program's tree.
-QStringList accessibleNames(const Accessible& root)
-{
-    QStringList names;
-    std::function<void(const Accessible&, int)> walk = [&](const Accessible& object, int depth) {
-        names << accessibleProperty(object, QStringLiteral("Name")).toString();
-        if (depth < 12)
-            for (const Accessible& child : accessibleChildren(object))
-                walk(child, depth + 1);
-    };
-    walk(root, 0);
-    return names;
-}
-
-// The root of the accessibility tree that the process exports, found among its connections.
-Accessible accessibleApplication(qint64 pid)
-{
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    for (const QString& name : bus->registeredServiceNames().value()) {
-        if (!name.startsWith(QLatin1Char(':')) || bus->servicePid(name).value() != pid)
-            continue;
-        const Accessible root{name, kAccessibleRoot};
-        if (!accessibleChildren(root).isEmpty())
-            return root;
-    }
-    return {};
-}
 
 // Keeps a picture of the window in the build folder's screenshots.
 void saveScreenshot(const QString& window, const QString& name)
@@ -155,12 +50,7 @@ protected:
         home.setVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", QStringLiteral("1"));
         ASSERT_TRUE(accessibility.isRegistered());
         // The user chose Ctrl+Alt+R in an earlier run.
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.file(kSettings)).path()));
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            home.file(kSettings),
-            QVariantMap{
-                {"recordShortcut",
-                 QVariantMap{{"keyCode", 0x72}, {"modifierFlags", kControlAndOptionFlags}}}}));
+        ASSERT_TRUE(WBSaveShortcut(home, 0x72));
     }
     void TearDown() override
     {
@@ -190,15 +80,8 @@ protected:
         const QString pane = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
         if (pane.isEmpty())
             return {};
-        QStringList names;
-        // The names come back without the text until the pane has it.
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                const Accessible root = accessibleApplication(run.process().processId());
-                names = root.service.isEmpty() ? QStringList() : accessibleNames(root);
-                return names.contains(expected);
-            },
-            WBProgramRun::kReactionMs));
+        const QStringList names =
+            WBWaitForAccessibleName(run.process().processId(), expected, WBProgramRun::kReactionMs);
         saveScreenshot(pane, picture);
         return names;
     }
@@ -280,5 +163,3 @@ TEST_F(WBPortalProgramTest, AWaylandSessionWithoutThePortalsShortcutsSaysThePane
     EXPECT_TRUE(names.contains(expected)) << names.join(" | ").toStdString();
     EXPECT_TRUE(portal.events.isEmpty()) << portal.events.join('\n').toStdString();
 }
-
-#include "WBPortalProgramTest.moc"

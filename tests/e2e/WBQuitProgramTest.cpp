@@ -1,10 +1,11 @@
 // Quitting the whole program at any moment. A quit over the bus, or SIGTERM, while a launch
-// alert is up (a damaged store, a wake helper that cannot be set up, the crash-report window)
+// alert is up (a damaged store, a wake helper the user is refused, the crash-report window)
 // ends the program once the alert is closed, with exit status 0 and its stores saved. A quit
 // from the tray brings the reminders question in front of another program's window, and a
 // quit over the bus meanwhile is not undone by that question's Cancel.
 
 #include "WBLibraryRows.h"
+#include "WBPkexecStandIn.h"
 #include "WBProgramRun.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -169,7 +170,7 @@ protected:
 enum class Cause
 {
     DamagedStore, // the main store is not a store
-    WakeHelper,   // a reminder asks for the wake helper, which cannot be set up here
+    WakeHelper,   // a reminder asks for the wake helper, and the user is refused
     CrashLog,     // the last run was killed by a fatal signal
 };
 
@@ -198,8 +199,12 @@ TEST_P(WBQuitDuringLaunchAlertTest, EndsTheProgramOnceTheAlertClosesWithTheStore
         damaged = "<not a store";
         ASSERT_TRUE(writeFile(mainStore(), damaged));
     }
-    // The test environment has no system bus: pkexec cannot ask polkit and answers 127.
+    // pkexec answers as it does when the user is refused.
     if (alert.cause == Cause::WakeHelper) {
+        if (!WBCanStandInForPkexec())
+            GTEST_SKIP() << "pkexec cannot be stood in for here";
+        run.setCommandPrefix(
+            WBStartedWithPkexecStandIn(home.file("pkexec"), WBFakePkexec::Answer::NotAuthorized));
         ASSERT_TRUE(writeFile(mainStore(), withArmedReminder(WBReadFile(mainStore()))));
     }
 

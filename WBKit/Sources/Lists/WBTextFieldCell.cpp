@@ -2,6 +2,7 @@
 
 #include "WBFirstResponderNotifications.h"
 #include "WBNotificationCenter.h"
+#include "WBReadableColors.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -45,25 +46,42 @@ QColor WBTextFieldCell::textColor(const QStyleOptionViewItem& option) const
         return Qt::white;
     const QPalette::ColorGroup group =
         option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
-    return option.palette.color(group, QPalette::Text);
+    return readableOnRow(option.palette.color(group, QPalette::Text), option);
 }
 
 QColor WBTextFieldCell::redTextColor(const QStyleOptionViewItem& option) const
 {
     if ((option.state & QStyle::State_Selected) && mActive)
         return Qt::white;
-    return QColor(255, 0, 0);
+    return readableOnRow(QColor(255, 0, 0), option);
+}
+
+QColor WBTextFieldCell::selectionColor(const QStyleOptionViewItem& option) const
+{
+    if (!mActive)
+        return kInactiveSelectionColor;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
+    return WBReadableColors::selectionFor(option.palette.color(group, QPalette::Highlight),
+                                          Qt::white);
+}
+
+QColor WBTextFieldCell::readableOnRow(const QColor& text, const QStyleOptionViewItem& option) const
+{
+    if (!(option.state & QStyle::State_Selected))
+        return text;
+    return WBReadableColors::textOn(text, selectionColor(option));
 }
 
 void WBTextFieldCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     // Styles draw every selected row in the highlighted text colour; the cell chooses instead.
-    const QColor text = textColor(*option);
+    const QColor text = readableOnRow(textColor(*option), *option);
+    const QColor selection = selectionColor(*option);
     option->palette.setColor(QPalette::Text, text);
     option->palette.setColor(QPalette::HighlightedText, text);
-    if (!mActive)
-        option->palette.setColor(QPalette::Highlight, kInactiveSelectionColor);
+    option->palette.setColor(QPalette::Highlight, selection);
 }
 
 bool WBTextFieldCell::eventFilter(QObject* watched, QEvent* event)
@@ -90,7 +108,7 @@ void WBTextFieldCell::drawInteriorWithFrame(QPainter* painter, const QStyleOptio
     initStyleOption(&opt, index);
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(textColor(opt));
+    painter->setPen(readableOnRow(textColor(opt), opt));
     const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, frame.width());
     painter->drawText(frame, int(opt.displayAlignment), text);
     painter->restore();

@@ -9,6 +9,9 @@ class QAbstractItemView;
 // Base of the list rows' delegates: finds the model object of the row it draws and keeps
 // whether its list is active (it has the focus of the active window), in which case a selected
 // row's text is white; otherwise a selected row keeps its normal text colour on a grey selection.
+// Text on a selected row is always readable there: the selection colour is darkened under the
+// white text where the desktop's is too light for it, and a text colour of its own is darkened
+// (or lightened) on the grey.
 class WBTextFieldCell : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -28,8 +31,13 @@ public:
     bool active() const { return mActive; }
     // White for a selected row of an active list; otherwise the row's own text colour.
     virtual QColor textColor(const QStyleOptionViewItem& option) const;
-    // White for a selected row of an active list; otherwise red.
+    // White for a selected row of an active list; otherwise red (a darker red on the grey).
     QColor redTextColor(const QStyleOptionViewItem& option) const;
+    // What a selected row is drawn on: the selection colour under its text while the list is
+    // active, the grey otherwise.
+    QColor selectionColor(const QStyleOptionViewItem& option) const;
+    // The colour as text is drawn in the row: on a selected row, made readable on the selection.
+    QColor readableOnRow(const QColor& text, const QStyleOptionViewItem& option) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

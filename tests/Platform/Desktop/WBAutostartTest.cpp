@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -190,7 +191,12 @@ TEST_F(WBAutostartTest, AnAutostartFolderThatIsAFileGivesAnErrorWithItsText)
         EXPECT_FALSE(on ? autostart.enable(QStringLiteral("/opt/warblet-helper"), &error)
                         : autostart.disable(&error));
         EXPECT_EQ(error.code, ENOTDIR) << on;
-        EXPECT_TRUE(error.text.contains(folder)) << error.text.toStdString();
+        EXPECT_EQ(error.path, folder) << on;
+        // The folder and the system's reason, in a sentence for the user.
+        EXPECT_EQ(error.text,
+                  QStringLiteral("Warblet could not use the autostart folder \u201c%1\u201d: %2.")
+                      .arg(folder, QString::fromLocal8Bit(strerror(ENOTDIR))))
+            << error.text.toStdString();
     }
     EXPECT_EQ(contents(folder), QByteArray("not a folder"));
 

@@ -2,6 +2,7 @@
 // status icon that stands out from dark and light panels alike.
 
 #include "WBIconFamily.h"
+#include "WBContrast.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -22,24 +22,6 @@ QList<int> sizesOf(const QIcon& icon)
     }
     std::sort(sizes.begin(), sizes.end());
     return sizes;
-}
-
-// Relative luminance of a colour (sRGB), as contrast ratios are defined on it.
-double luminance(QRgb colour)
-{
-    auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The share of the icon's square, drawn on the background, that differs from the background by
@@ -55,7 +37,7 @@ double standingOut(const QImage& icon, QRgb background)
     int count = 0;
     for (int y = 0; y < composed.height(); ++y)
         for (int x = 0; x < composed.width(); ++x)
-            count += contrast(composed.pixel(x, y), background) >= 3.0;
+            count += WBContrast(composed.pixel(x, y), background) >= 3.0;
     return double(count) / (composed.width() * composed.height());
 }
 

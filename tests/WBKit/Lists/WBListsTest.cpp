@@ -1,3 +1,4 @@
+#include "WBContrast.h"
 #include "WBFirstResponderNotifications.h"
 #include "WBFirstResponderOutlineView.h"
 #include "WBFirstResponderTableView.h"
@@ -266,12 +267,14 @@ TEST_P(WBListsTest, TextColoursFollowSelectionAndActivity)
     const QColor disabled = list.view->palette().color(QPalette::Disabled, QPalette::Text);
     const QColor white(Qt::white);
     const QColor red(255, 0, 0);
+    // Red on the grey of an inactive selection is too light to read: a darker red (any).
+    const QColor darkRed;
     const struct
     {
         bool selected, active, enabled;
         QColor text, redText;
     } cases[] = {
-        {false, false, true, normal, red},    {true, false, true, normal, red},
+        {false, false, true, normal, red},    {true, false, true, normal, darkRed},
         {false, true, true, normal, red},     {true, true, true, white, white},
         {false, false, false, disabled, red}, {true, true, false, white, white},
     };
@@ -282,8 +285,70 @@ TEST_P(WBListsTest, TextColoursFollowSelectionAndActivity)
         ASSERT_EQ(list.cell->active(), c.active);
         const QStyleOptionViewItem option = optionFor(list.view, c.selected, c.enabled);
         EXPECT_EQ(list.cell->textColor(option), c.text) << c.selected << c.active << c.enabled;
-        EXPECT_EQ(list.cell->redTextColor(option), c.redText)
-            << c.selected << c.active << c.enabled;
+        const QColor redText = list.cell->redTextColor(option);
+        if (c.redText.isValid()) {
+            EXPECT_EQ(redText, c.redText) << c.selected << c.active << c.enabled;
+        } else {
+            EXPECT_TRUE(redText.green() == 0 && redText.blue() == 0 && redText.red() > 100 &&
+                        redText.red() < 255)
+                << redText.name().toStdString();
+        }
+    }
+}
+
+// Red text drawn the cell's way, and the row's own text as the list draws it.
+class RedTextFieldCell : public WBTextFieldCell
+{
+public:
+    using WBTextFieldCell::WBTextFieldCell;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        WBTextFieldCell::paint(painter, option, index);
+        if (index.row() != 2)
+            return;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.palette.setColor(QPalette::Text, redTextColor(opt));
+        opt.text = QStringLiteral("Missed!");
+        opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        drawInteriorWithFrame(painter, opt, index, option.rect.adjusted(0, 0, -4, 0));
+    }
+};
+
+TEST_P(WBListsTest, TextOnTheSelectionIsReadableWhetherTheListIsActiveOrNot)
+{
+    ListWindow list(GetParam());
+    ListWindow other(GetParam());
+    list.view->setItemDelegate(new RedTextFieldCell(list.view));
+    QAbstractItemView* view = list.view;
+    // The platform's own selected text, on its selection.
+    const double platform =
+        WBContrast(view->palette().color(QPalette::Active, QPalette::HighlightedText).rgb(),
+                   view->palette().color(QPalette::Active, QPalette::Highlight).rgb());
+    const double floor = std::max(4.5, platform);
+    for (const int row : {1, 2}) {
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect |
+                                           QItemSelectionModel::Rows);
+        for (const bool active : {true, false}) {
+            ASSERT_TRUE(active ? list.activate() : other.activate());
+            QApplication::processEvents();
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            const QImage picture = view->viewport()->grab().toImage();
+            // The row's text, and on the last row the red text at its right.
+            const QRect left(rect.left(), rect.top(), rect.width() / 2, rect.height());
+            const QRect right(rect.center().x(), rect.top(), rect.width() / 2, rect.height());
+            EXPECT_GE(WBTextContrast(picture, left), floor)
+                << "row " << row << " active " << active;
+            if (row == 2) {
+                EXPECT_GE(WBTextContrast(picture, right), floor) << "red, active " << active;
+            }
+            saveScreenshot(list.window, QStringLiteral("list-row%1-%2")
+                                            .arg(row)
+                                            .arg(active ? QStringLiteral("active")
+                                                        : QStringLiteral("inactive")));
+        }
     }
 }
 

@@ -1,0 +1,80 @@
+#include "WBReadableColors.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+QColor mixed(const QColor& from, const QColor& to, double share)
+{
+    const auto channel = [share](double a, double b) { return a + (b - a) * share; };
+    return QColor::fromRgbF(float(channel(from.redF(), to.redF())),
+                            float(channel(from.greenF(), to.greenF())),
+                            float(channel(from.blueF(), to.blueF())));
+}
+
+// The colour moved toward the target in small steps until it has the contrast on the other.
+QColor movedUntilReadable(const QColor& colour, const QColor& target, const QColor& other,
+                          double wanted)
+{
+    constexpr int kSteps = 50;
+    QColor moved = colour;
+    for (int step = 1; step <= kSteps && WBReadableColors::contrast(moved, other) < wanted; ++step)
+        moved = mixed(colour, target, double(step) / kSteps);
+    return moved;
+}
+
+} // namespace
+
+namespace WBReadableColors {
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor backgroundFor(const QColor& background, const QColor& text, double wanted)
+{
+    // What shows through a background that is not opaque is not known here.
+    if (background.alpha() < 255)
+        return background;
+    const QColor away =
+        luminance(text) > luminance(background) ? QColor(Qt::black) : QColor(Qt::white);
+    return movedUntilReadable(background, away, text, wanted);
+}
+
+QColor textOn(const QColor& text, const QColor& background, double wanted)
+{
+    if (background.alpha() < 255)
+        return text;
+    const QColor toward = contrast(Qt::black, background) >= contrast(Qt::white, background)
+                              ? QColor(Qt::black)
+                              : QColor(Qt::white);
+    return movedUntilReadable(text, toward, background, wanted);
+}
+
+void makeSelectionReadable(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Highlight,
+                         selectionFor(palette.color(group, QPalette::Highlight),
+                                      palette.color(group, QPalette::HighlightedText)));
+    widget->setPalette(palette);
+}
+
+} // namespace WBReadableColors
