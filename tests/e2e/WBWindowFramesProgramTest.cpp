@@ -38,6 +38,11 @@ std::string modeName(Mode mode)
     return mode == Mode::Tray ? "Tray" : "Taskbar";
 }
 
+std::string modeCaseName(const testing::TestParamInfo<Mode>& info)
+{
+    return modeName(info.param);
+}
+
 // A window that the main menu's key opens from the recorder, and its autosave name.
 struct Kind
 {
@@ -297,9 +302,7 @@ TEST_P(WBPreferencesFrame, IsCentredWithItsDecorationAtEveryOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WBPreferencesFrame, testing::Values(Mode::Taskbar, Mode::Tray),
-                         [](const testing::TestParamInfo<Mode>& info) {
-                             return modeName(info.param);
-                         });
+                         modeCaseName);
 
 class WBTaskbarEntries : public WBInEachMode
 {
@@ -348,8 +351,6 @@ TEST_P(WBTaskbarEntries, OnlyTheTaskbarModeHasTaskbarEntries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WBTaskbarEntries, testing::Values(Mode::Taskbar, Mode::Tray),
-                         [](const testing::TestParamInfo<Mode>& info) {
-                             return modeName(info.param);
-                         });
+                         modeCaseName);
 
 } // namespace
