@@ -38,6 +38,7 @@
 #include "WBResources.h"
 #include "WBScriptingCommands.h"
 #include "WBSettingsWarning.h"
+#include "WBSkipTaskbarHint.h"
 #include "WBStatusItem.h"
 #include "WBSupportWindowController.h"
 #include "WBUserDefaults.h"
@@ -119,6 +120,8 @@ bool AppDelegate::p_build()
     mIsMenuApp = WBMenuBarMode::runsAsMenuApp(WBMenuBarMode::readIsMenuApp(),
                                               WBStatusItem::isSystemTrayAvailable());
     mDefaults.setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
+    if (mIsMenuApp)
+        new WBSkipTaskbarHint(this);
     // The window's menu bar is made and laid out while the library opens on its thread.
     if (!mIsMenuApp) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class WBUserDefaults;
+class WBWindowFrame;
 
 // The notes window: the space bar that reaches it plays or pauses; its frame is kept under the
 // autosave name "notesWindow".
@@ -15,10 +16,9 @@ public:
 
     explicit WBNotesWindow(WBUserDefaults& defaults, QWidget* parent = nullptr);
 
-    // The stored frame, else centred on its screen; from then on every move and resize is kept.
+    // The saved frame brought onto a screen, else centred on its screen; from then on every
+    // move and resize is kept.
     void restoreFrame();
-    // The frame with the window manager's decoration, in desktop coordinates.
-    void setFrame(const QRect& frame);
 
 signals:
     void playOrPauseRequested();
@@ -27,12 +27,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void p_saveFrame();
-
-    WBUserDefaults& mDefaults;
-    bool mAutosave = false;
+    WBWindowFrame* mFrame;
 };

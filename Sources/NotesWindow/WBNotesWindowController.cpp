@@ -106,13 +106,12 @@ WBNotesWindow* WBNotesWindowController::window()
 void WBNotesWindowController::showWindow()
 {
     WBNotesWindow* w = window();
-    const bool first = !mFrameRestored;
-    w->show();
-    // Once shown, the window manager's decoration is known.
-    if (first) {
+    // Placed before it is first shown, so that the window manager maps it there.
+    if (!mFrameRestored) {
         w->restoreFrame();
         mFrameRestored = true;
     }
+    w->show();
     w->raise();
     w->activateWindow();
 }

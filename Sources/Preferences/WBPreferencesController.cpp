@@ -8,10 +8,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QScreen>
 #include <QToolBar>
 
 const QString WBPreferencesController::kPreferenceIdentifierKey =
@@ -81,11 +79,7 @@ void WBPreferencesController::openPreferencesWindow()
                 &WBPreferencesController::p_windowWillClose);
         p_selectToolbarItemWithIdentifier(identifier);
         // The window has the first pane's size already.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = mWindow->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            mWindow->move(frame.topLeft());
-        }
+        mWindow->centre();
     }
     mWindow->show();
     mWindow->raise();

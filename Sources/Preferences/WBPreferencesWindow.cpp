@@ -1,7 +1,10 @@
 #include "WBPreferencesWindow.h"
 
+#include "WBWindowFrame.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -10,7 +13,7 @@ WBPreferencesWindow::WBPreferencesWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       mToolbar(new QToolBar(this)), mLayout(new QVBoxLayout(this)),
-      mAnimation(new QVariantAnimation(this))
+      mAnimation(new QVariantAnimation(this)), mFrame(new WBWindowFrame(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     mLayout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +74,14 @@ void WBPreferencesWindow::setSizeAnimated(const QSize& size)
     mAnimation->setStartValue(this->size());
     mAnimation->setEndValue(size);
     mAnimation->start();
+}
+
+void WBPreferencesWindow::centre()
+{
+    QRect frame = mFrame->frame();
+    if (const QScreen* screen = this->screen())
+        frame.moveCenter(screen->availableGeometry().center());
+    mFrame->setFrame(frame);
 }
 
 bool WBPreferencesWindow::isAnimating() const

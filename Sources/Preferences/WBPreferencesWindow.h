@@ -7,6 +7,7 @@
 class QToolBar;
 class QVBoxLayout;
 class QVariantAnimation;
+class WBWindowFrame;
 
 // The preferences window: a toolbar over the pane it shows, a size that only changes with the
 // pane (growing or shrinking from its top-left corner, animated while it is shown), closed by
@@ -29,6 +30,8 @@ public:
     // Makes the window that size, animated when it is shown (finished() follows), else at
     // once; the top-left corner stays.
     void setSizeAnimated(const QSize& size);
+    // Centres the frame, the window manager's decoration included, on the window's screen.
+    void centre();
     bool isAnimating() const;
 
     static constexpr int kAnimationMs = 160;
@@ -47,4 +50,5 @@ private:
     QVBoxLayout* mLayout;
     QPointer<QWidget> mContentView;
     QVariantAnimation* mAnimation;
+    WBWindowFrame* mFrame;
 };

@@ -5,16 +5,14 @@
 #include "WBRecorderMenu.h"
 #include "WBResponderChain.h"
 #include "WBUserDefaults.h"
-#include "WBWindowFrameAutosave.h"
+#include "WBWindowFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 const QString kHideEffectsKey = QStringLiteral("hideEffects");
@@ -24,7 +22,7 @@ WBMainWindow::WBMainWindow(WBUserDefaults& defaults, QWidget* parent)
     : WBPolishedWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                    Qt::WindowCloseButtonHint),
-      mDefaults(defaults), mContent(new WBPolishedWindow(this))
+      mDefaults(defaults), mContent(new WBPolishedWindow(this)), mFrame(new WBWindowFrame(this))
 {
     setWindowTitle(QStringLiteral("Warblet"));
     mContent->setObjectName(QStringLiteral("contentView"));
@@ -82,14 +80,12 @@ int WBMainWindow::windowHeight() const
 
 QMargins WBMainWindow::decoration() const
 {
-    // Asked of the window itself: the widget's own copy is only refreshed when it moves.
-    const QWindow* window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    return mFrame->decoration();
 }
 
 QRect WBMainWindow::frame() const
 {
-    return geometry().marginsAdded(decoration());
+    return mFrame->frame();
 }
 
 QRect WBMainWindow::visibleFrame() const
@@ -109,15 +105,7 @@ void WBMainWindow::setFrame(const QRect& frame)
         setMinimumHeight(height);
         setMaximumHeight(height);
     }
-    const QMargins around = decoration();
-    if (around.isNull()) {
-        // The decoration is not known yet: the window manager puts the frame's corner there.
-        resize(width(), height);
-        move(frame.topLeft());
-    } else {
-        setGeometry(
-            QRect(frame.topLeft() + QPoint(around.left(), around.top()), QSize(width(), height)));
-    }
+    mFrame->setFrame(frame);
 }
 
 void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* actions)
@@ -165,21 +153,10 @@ void WBMainWindow::setUp(WBResponderChain* mainMenu, WBRecordWindowActions* acti
     mDefaults.setObject(kHideEffectsKey, !effectsHidden());
     toggleEffects();
 
-    const QString name = QString::fromLatin1(kAutosaveName);
-    if (const std::optional<QRect> stored = WBWindowFrameAutosave::storedFrame(mDefaults, name)) {
-        // The size follows the effects state; screens come and go: a frame saved on one that
-        // is gone is brought back.
-        QList<QRect> screens;
-        for (const QScreen* screen : QGuiApplication::screens())
-            screens.append(screen->availableGeometry());
-        setFrame(WBWindowFrameAutosave::reachableFrame(QRect(stored->topLeft(), frame().size()),
-                                                       screens));
-    } else {
-        QRect centred = frame();
-        centred.moveCenter(visibleFrame().center());
-        setFrame(centred);
-    }
-    mAutosave = true;
+    // The size follows the effects state; screens come and go: a frame saved on one that is
+    // gone is brought back.
+    mFrame->setAutosave(mDefaults, QString::fromLatin1(kAutosaveName));
+    mFrame->restore();
 }
 
 void WBMainWindow::toggleEffects()
@@ -199,46 +176,8 @@ void WBMainWindow::toggleEffects()
     setFrame(frame);
 }
 
-void WBMainWindow::saveFrame()
-{
-    // Until the window is on the screen its place and decoration are only asked for.
-    const QWindow* window = windowHandle();
-    if (!mAutosave || !isVisible() || !window || !window->isExposed())
-        return;
-    WBWindowFrameAutosave::storeFrame(mDefaults, QString::fromLatin1(kAutosaveName), frame(),
-                                      visibleFrame());
-}
-
-void WBMainWindow::showEvent(QShowEvent* event)
-{
-    WBPolishedWindow::showEvent(event);
-    // Where the window manager put it is known once it is on the screen.
-    if (QWindow* window = windowHandle())
-        window->installEventFilter(this);
-}
-
-bool WBMainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
-        QMetaObject::invokeMethod(this, &WBMainWindow::saveFrame, Qt::QueuedConnection);
-    return WBPolishedWindow::eventFilter(watched, event);
-}
-
-void WBMainWindow::moveEvent(QMoveEvent* event)
-{
-    WBPolishedWindow::moveEvent(event);
-    saveFrame();
-}
-
-void WBMainWindow::resizeEvent(QResizeEvent* event)
-{
-    WBPolishedWindow::resizeEvent(event);
-    saveFrame();
-}
-
 void WBMainWindow::closeEvent(QCloseEvent* event)
 {
-    saveFrame();
     emit windowWillClose();
     event->accept();
 }

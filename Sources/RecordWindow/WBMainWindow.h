@@ -11,6 +11,7 @@ class QMenuBar;
 class WBRecordWindowActions;
 class WBResponderChain;
 class WBUserDefaults;
+class WBWindowFrame;
 
 // The recorder window: a polished window of fixed size whose effects area can be shown and
 // hidden, whose frame is kept under the autosave name "recordWindow", and which passes the
@@ -51,7 +52,7 @@ public:
     bool effectsHidden() const;
     // The window's height for the effects state, menu bar included.
     int windowHeight() const;
-    // The window manager's frame around the window; empty until the window manager says.
+    // The window manager's frame around the window (see WBWindowFrame).
     QMargins decoration() const;
     // The frame with the window manager's decoration.
     QRect frame() const;
@@ -67,18 +68,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void saveFrame();
-
     WBUserDefaults& mDefaults;
     QPointer<WBResponderChain> mMainMenu;
     QPointer<QWidget> mEffectsArea;
     WBPolishedWindow* mContent;
     QPointer<QMenuBar> mMenuBar;
-    bool mAutosave = false;
+    WBWindowFrame* mFrame;
 };

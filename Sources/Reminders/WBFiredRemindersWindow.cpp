@@ -4,17 +4,15 @@
 #include "WBImageCache.h"
 #include "WBLocalizedString.h"
 #include "WBResponderChain.h"
-#include "WBWindowFrameAutosave.h"
+#include "WBWindowFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 WBFiredRemindersWindow::WBFiredRemindersWindow(WBUserDefaults& defaults, QWidget* parent)
-    : QWidget(parent, Qt::Window), mDefaults(defaults),
+    : QWidget(parent, Qt::Window), mFrame(new WBWindowFrame(this)),
       mTableView(new WBFiredRemindersTableView(this)),
       mDeleteAction(new QAction(WBLocalizedString("Delete"), this))
 {
@@ -41,14 +39,8 @@ WBFiredRemindersWindow::WBFiredRemindersWindow(WBUserDefaults& defaults, QWidget
     });
 
     resize(320, 65);
-    if (const std::optional<QRect> frame = WBWindowFrameAutosave::storedFrame(
-            mDefaults, QString::fromLatin1(kFrameAutosaveName))) {
-        setGeometry(*frame);
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        setGeometry(frame);
-    }
+    mFrame->setAutosave(defaults, QString::fromLatin1(kFrameAutosaveName));
+    mFrame->restore();
 }
 
 WBFiredRemindersWindow::~WBFiredRemindersWindow() = default;
@@ -58,11 +50,9 @@ bool WBFiredRemindersWindow::validateDelete() const
     return mTableView->selectionModel() && mTableView->selectionModel()->hasSelection();
 }
 
-void WBFiredRemindersWindow::saveFrame() const
+void WBFiredRemindersWindow::setContentHeight(int height)
 {
-    const QScreen* screen = this->screen();
-    WBWindowFrameAutosave::storeFrame(mDefaults, QString::fromLatin1(kFrameAutosaveName),
-                                      geometry(), screen ? screen->availableGeometry() : QRect());
+    mFrame->setContentSize(QSize(width(), height));
 }
 
 void WBFiredRemindersWindow::closeEvent(QCloseEvent* event)
@@ -70,7 +60,6 @@ void WBFiredRemindersWindow::closeEvent(QCloseEvent* event)
     // Dismissing the last row closes the window again from inside this close.
     if (!mClosing) {
         mClosing = true;
-        saveFrame();
         if (mWillClose)
             mWillClose();
     }

@@ -7,6 +7,7 @@
 class QAction;
 class WBFiredRemindersTableView;
 class WBUserDefaults;
+class WBWindowFrame;
 
 // The fired-reminders window: its list on the pattern "fired", its frame kept under
 // "NSWindow Frame firedRemindersWindow" (centred the first time), and the Delete command for
@@ -31,13 +32,14 @@ public:
 
     // Whether the Delete command is offered: a row is selected.
     bool validateDelete() const;
-    void saveFrame() const;
+    // The window's own area that high, the top edge of its frame where it is.
+    void setContentHeight(int height);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    WBUserDefaults& mDefaults;
+    WBWindowFrame* mFrame;
     WBFiredRemindersTableView* mTableView;
     QAction* mDeleteAction;
     std::function<void()> mWillClose;

@@ -103,11 +103,13 @@ void WBFiredRemindersWindowController::removeFiredReminder(quint64 rowId)
     if (!row->reminder->isRecurring())
         mReminders.removeObject(row->reminder);
     mModel->remove(rowId);
-    if (mModel->rowCount() > 0) {
+    // A window that closes keeps its frame until it is gone.
+    if (mClosing)
+        return;
+    if (mModel->rowCount() > 0)
         p_resizeAlertPanel();
-    } else if (!mClosing) {
+    else
         mWindow->close();
-    }
 }
 
 void WBFiredRemindersWindowController::snoozeReminderForMin(quint64 rowId, int minutes)
@@ -132,9 +134,7 @@ void WBFiredRemindersWindowController::closeWindow()
 
 void WBFiredRemindersWindowController::p_resizeAlertPanel()
 {
-    const QRect frame = mWindow->geometry();
-    mWindow->setGeometry(frame.x(), frame.y(), frame.width(),
-                         contentHeightForRows(mModel->rowCount()));
+    mWindow->setContentHeight(contentHeightForRows(mModel->rowCount()));
 }
 
 void WBFiredRemindersWindowController::p_windowWillClose()

@@ -7,10 +7,10 @@
 #include "WBRemindersController.h"
 #include "WBRemindersTableView.h"
 #include "WBResponderChain.h"
+#include "WBWindowFrame.h"
 #include "WBWindowFrameAutosave.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -25,7 +25,8 @@ WBRemindersWindow::WBRemindersWindow(WBRemindersController& reminders, QWidget* 
       mDeleteAction(new QAction(WBLocalizedString("Delete"), this)),
       mFireNowAction(new QAction(WBLocalizedString("Fire Now"), this)),
       mPreviewButton(new QPushButton(WBLocalizedString("Play"), this)),
-      mDeleteButton(new QPushButton(WBLocalizedString("Delete"), this))
+      mDeleteButton(new QPushButton(WBLocalizedString("Delete"), this)),
+      mFrame(new WBWindowFrame(this))
 {
     setWindowTitle(WBLocalizedString("Reminders"));
     setObjectName(QStringLiteral("remindersWindow"));
@@ -97,35 +98,16 @@ std::optional<QRect> WBRemindersWindow::placement(const QSize& size,
 void WBRemindersWindow::p_place()
 {
     WBUserDefaults& defaults = mReminders.defaults();
-    if (const std::optional<QRect> stored =
-            WBWindowFrameAutosave::storedFrame(defaults, QString::fromLatin1(kFrameAutosaveName))) {
-        setGeometry(*stored);
-        return;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->geometry() : QRect();
-    const std::optional<QRect> frame = placement(
-        size(), WBWindowFrameAutosave::storedFrame(defaults, QStringLiteral("recordWindow")),
-        available);
-    if (frame) {
-        setGeometry(*frame);
-    } else {
-        QRect centred = geometry();
-        centred.moveCenter(available.center());
-        setGeometry(centred);
-    }
-}
-
-void WBRemindersWindow::p_saveFrame() const
-{
-    const QScreen* screen = this->screen();
-    WBWindowFrameAutosave::storeFrame(mReminders.defaults(),
-                                      QString::fromLatin1(kFrameAutosaveName), geometry(),
-                                      screen ? screen->availableGeometry() : QRect());
-}
-
-void WBRemindersWindow::closeEvent(QCloseEvent* event)
-{
-    p_saveFrame();
-    QWidget::closeEvent(event);
+    mFrame->setAutosave(defaults, QString::fromLatin1(kFrameAutosaveName));
+    mFrame->restore([&defaults](const QRect& frame) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect main = screen ? screen->geometry() : QRect();
+        if (const std::optional<QRect> beside = placement(
+                frame.size(),
+                WBWindowFrameAutosave::storedFrame(defaults, QStringLiteral("recordWindow")), main))
+            return *beside;
+        QRect centred = frame;
+        centred.moveCenter(main.center());
+        return centred;
+    });
 }

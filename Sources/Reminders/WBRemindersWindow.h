@@ -11,6 +11,7 @@ class WBReminderTextField;
 class WBRemindersArrayController;
 class WBRemindersController;
 class WBRemindersTableView;
+class WBWindowFrame;
 
 // The reminders list window: every reminder that is not deleted, with Edit, Delete, Fire Now
 // and a preview of its recording. Its frame is kept under "NSWindow Frame remindersWindow"; the
@@ -35,17 +36,13 @@ public:
     QAction* fireNowAction() const { return mFireNowAction; }
     QPushButton* previewButton() const { return mPreviewButton; }
 
-    // Where the window goes the first time: beside the recorder's frame within the screen;
-    // nothing without a recorder frame.
+    // Where the window's frame goes the first time: beside the recorder's frame within the
+    // screen; nothing without a recorder frame.
     static std::optional<QRect> placement(const QSize& size, const std::optional<QRect>& recorder,
                                           const QRect& screen);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void p_place();
-    void p_saveFrame() const;
     void p_updateButtons();
 
     WBRemindersController& mReminders;
@@ -56,4 +53,5 @@ private:
     QAction* mFireNowAction;
     QPushButton* mPreviewButton;
     QPushButton* mDeleteButton;
+    WBWindowFrame* mFrame;
 };

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -290,10 +291,17 @@ TEST_F(WBRemindersListTest, ASavedFrameWinsOverThePlacement)
                                       QRect(100, 120, 200, 100), QRect(0, 0, 800, 600));
     {
         WBRemindersWindow window(*controller);
-        EXPECT_EQ(window.geometry().topLeft(), QPoint(320, 120));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(320, 120));
         window.move(30, 40);
         window.close();
     }
+    // What is kept is the frame the window showed.
     WBRemindersWindow again(*controller);
-    EXPECT_EQ(again.geometry().topLeft(), QPoint(30, 40));
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.frameGeometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(WBWindowFrameAutosave::storedFrame(defaults, QStringLiteral("remindersWindow")),
+              again.frameGeometry());
 }

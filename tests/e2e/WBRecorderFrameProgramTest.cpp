@@ -3,14 +3,12 @@
 // frame the X server shows is the one the settings keep, and nothing offers to maximize it.
 
 #include "WBProgramRun.h"
-#include "WBPropertyList.h"
+#include "WBProgramSettings.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,13 +43,7 @@ protected:
         ASSERT_TRUE(desktop.start(mode == Mode::Tray ? WBTestDesktop::Tray::XEmbed
                                                      : WBTestDesktop::Tray::None))
             << desktop.error().toStdString();
-        QDir().mkpath(home.file(".config/Warblet"));
-        QFile info(home.file(".config/Warblet/Info.plist"));
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
-                              "version=\"1.0\"><dict><key>LSUIElement</key><string>") +
-                   (mode == Mode::Tray ? "1" : "0") + "</string></dict></plist>\n");
-        info.close();
+        ASSERT_TRUE(WBWriteProgramMode(home, mode == Mode::Tray));
         ASSERT_TRUE(run.start());
     }
 
@@ -61,44 +53,19 @@ protected:
         return desktop.waitForWindow(QStringLiteral("^Warblet$"));
     }
 
-    // The window's frame once the window manager has framed and placed it: two readings in a
-    // row that agree, with the frame's sides known.
-    QRect settledFrame(WBTestDesktop::Window window)
-    {
-        QRect last;
-        QRect frame;
-        (void)QTest::qWaitFor(
-            [&] {
-                last = frame;
-                frame = desktop.frameGeometry(window);
-                return !desktop.frameExtents(window).isNull() && frame == last;
-            },
-            WBProgramRun::kReactionMs);
-        return frame;
-    }
-
     // Waits until the frame has the height, then gives it as settled.
     QRect frameOfHeight(WBTestDesktop::Window window, int clientHeight)
     {
         (void)QTest::qWaitFor(
             [&] { return desktop.clientGeometry(window).height() == clientHeight; },
             WBProgramRun::kReactionMs);
-        return settledFrame(window);
+        return desktop.settledFrame(window);
     }
 
     // The frame the settings keep, as the program last wrote them.
     std::optional<QRect> savedFrame() const
     {
-        const QString text =
-            WBPropertyList::readFile(home.file(".config/Warblet/org.warblet.Warblet.plist"))
-                .toMap()
-                .value(QStringLiteral("NSWindow Frame recordWindow"))
-                .toString();
-        const QStringList numbers = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (numbers.size() < 4)
-            return std::nullopt;
-        return QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(),
-                     numbers[3].toInt());
+        return WBSavedFrame(home, QStringLiteral("recordWindow"));
     }
 
     // Expects the settings to keep the frame, waiting for the program's write.
@@ -141,7 +108,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
     ASSERT_NO_FATAL_FAILURE(startIn(mode));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect first = settledFrame(window);
+    const QRect first = desktop.settledFrame(window);
     const QRect content = desktop.clientGeometry(window);
     // The taskbar's window has the main menu's bar above the recorder.
     const int bar = content.height() - kShownHeight;
@@ -160,7 +127,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
         ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
         window = recorder();
         ASSERT_NE(window, 0u) << "cycle " << cycle;
-        EXPECT_EQ(settledFrame(window), first) << "cycle " << cycle;
+        EXPECT_EQ(desktop.settledFrame(window), first) << "cycle " << cycle;
         EXPECT_EQ(desktop.clientGeometry(window), content) << "cycle " << cycle;
         expectNoMaximize(window);
     }
@@ -205,7 +172,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Taskbar));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect taskbar = settledFrame(window);
+    const QRect taskbar = desktop.settledFrame(window);
     const int bar = desktop.clientGeometry(window).height() - kShownHeight;
     expectSaved(taskbar, "taskbar");
     quit();
@@ -215,7 +182,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Tray));
     window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect tray = settledFrame(window);
+    const QRect tray = desktop.settledFrame(window);
     EXPECT_EQ(tray.topLeft(), taskbar.topLeft());
     EXPECT_EQ(tray.height(), taskbar.height() - bar);
     EXPECT_EQ(desktop.clientGeometry(window).height(), kShownHeight);

@@ -225,6 +225,35 @@ bool WBTestDesktop::waitForFixedSize(Window window, int timeoutMs) const
         timeoutMs);
 }
 
+QRect WBTestDesktop::settledFrame(Window window, int timeoutMs) const
+{
+    QRect last;
+    QRect frame;
+    (void)QTest::qWaitFor(
+        [&] {
+            last = frame;
+            frame = frameGeometry(window);
+            return !frameExtents(window).isNull() && frame == last;
+        },
+        timeoutMs);
+    return frame;
+}
+
+QRect WBTestDesktop::frameWhen(Window window, const std::function<bool(const QRect&)>& condition,
+                               int timeoutMs) const
+{
+    (void)QTest::qWaitFor(
+        [&] { return !frameExtents(window).isNull() && condition(frameGeometry(window)); },
+        timeoutMs);
+    return settledFrame(window, timeoutMs);
+}
+
+QRect WBTestDesktop::frameWhenAt(Window window, const QRect& expected, int timeoutMs) const
+{
+    return frameWhen(
+        window, [&](const QRect& frame) { return frame == expected; }, timeoutMs);
+}
+
 bool WBTestDesktop::closeWindow(Window window) const
 {
     // From a pager or a panel: the user asked.

@@ -45,6 +45,15 @@ public:
     // Waits until the window has the one size it asks for: a window manager takes a request
     // to resize, and gives the size, after the program has gone on.
     bool waitForFixedSize(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
+    // The window's frame once the window manager has framed and placed it: two readings in a
+    // row that agree, with the frame's sides known; the last reading when that does not come.
+    QRect settledFrame(Window window, int timeoutMs = WBProgramRun::kReactionMs) const;
+    // The settled frame once the frame meets the condition (a busy window manager can show a
+    // frame for a while before it takes the one asked for); the last one when it does not.
+    QRect frameWhen(Window window, const std::function<bool(const QRect&)>& condition,
+                    int timeoutMs = WBProgramRun::kReactionMs) const;
+    QRect frameWhenAt(Window window, const QRect& expected,
+                      int timeoutMs = WBProgramRun::kReactionMs) const;
     // Asks the window manager to close the window, as its close button does.
     bool closeWindow(Window window) const;
     // Asks the window manager to activate the window as a taskbar entry's click does
