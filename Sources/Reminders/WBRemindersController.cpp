@@ -321,9 +321,9 @@ void WBRemindersController::didWakeUpFromSleep()
 
 void WBRemindersController::applicationWillTerminate()
 {
+    // The wake-helper client cancels the wake events itself as the application quits.
     if (mSleepMonitor)
         mSleepMonitor->stop();
-    mWakeEvents.removeAllWakePowerEvents();
 }
 
 void WBRemindersController::showFiredReminder(WBReminder* reminder)

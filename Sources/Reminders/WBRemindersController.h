@@ -84,7 +84,8 @@ public:
     // answers the files of theirs that no kept reminder uses, for the Trash once the deletion
     // is saved.
     QStringList destroyDeletedReminders();
-    // At termination: no more sleep notices, and every wake event of the program cancelled.
+    // At termination: no more sleep notices (the wake-helper client cancels the wake events
+    // as the application quits).
     void applicationWillTerminate();
 
     // Sleep notices: nothing to do before sleep; after the wake each timer is looked at again.

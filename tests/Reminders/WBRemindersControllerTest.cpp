@@ -235,8 +235,10 @@ TEST_F(WBRemindersControllerTest, AnEditCancelsTheOldWakeEventAndADeleteDisarms)
     waitForReactions();
     EXPECT_TRUE(controller->scheduledReminders().isEmpty());
     EXPECT_EQ(wakeEvents.calls.last(), "-d " + WBRecordingWakePowerEvents::text(edited));
+    // The wake-helper client cancels its events at the quit on its own: once.
+    const int calls = wakeEvents.calls.size();
     controller->applicationWillTerminate();
-    EXPECT_EQ(wakeEvents.calls.last(), QStringLiteral("-x"));
+    EXPECT_EQ(wakeEvents.calls.size(), calls);
 }
 
 // Creating
