@@ -1,9 +1,12 @@
-// README.md and CONTRIBUTING.md against the tree: what they say of the Makefile, their links,
-// and the rule for headers.
+// README.md, CONTRIBUTING.md and ARCHITECTURE.md against the tree: what they say of the
+// Makefile, their links, the files and names the architecture note gives, and the rule for
+// headers.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -52,7 +55,43 @@ QString anchorOf(const QString& heading)
     return anchor;
 }
 
-const QStringList kDocuments = {QStringLiteral("README.md"), QStringLiteral("CONTRIBUTING.md")};
+const QStringList kDocuments = {QStringLiteral("README.md"), QStringLiteral("CONTRIBUTING.md"),
+                                QStringLiteral("ARCHITECTURE.md")};
+
+const QRegularExpression kWord(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+
+// The words of the program's sources and build files: every name the code, its comments and
+// its strings use, in all and by file (a file's base name holds its .h and .cpp together).
+struct CodeWords
+{
+    QSet<QString> all;
+    QHash<QString, QSet<QString>> byFile;
+};
+
+CodeWords codeWords()
+{
+    CodeWords words;
+    for (const QString& folder :
+         {QStringLiteral("Platform"), QStringLiteral("WBKit"), QStringLiteral("Sources"),
+          QStringLiteral("launcher"), QStringLiteral("waketool"), QStringLiteral("cmake")}) {
+        QDirIterator files(QStringLiteral(WB_TEST_SOURCE_DIR "/") + folder,
+                           {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.txt"),
+                            QStringLiteral("*.cmake"), QStringLiteral("*.in")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            QSet<QString>& own = words.byFile[QFileInfo(path).baseName()];
+            for (auto matches = kWord.globalMatch(text); matches.hasNext();)
+                own.insert(matches.next().captured(0));
+            words.all.unite(own);
+        }
+    }
+    return words;
+}
 
 TEST(DocsTest, EveryMakeTargetTheDocumentsNameIsOneOfTheMakefile)
 {
@@ -106,6 +145,48 @@ TEST(DocsTest, EveryLinkOfTheDocumentsLeadsToAFileOrAHeadingThatExists)
     EXPECT_TRUE(
         sourceFile(QStringLiteral("README.md")).contains(QLatin1String("](CONTRIBUTING.md)")))
         << "the README links the guide for contributors";
+    for (const QString& document : {QStringLiteral("README.md"), QStringLiteral("CONTRIBUTING.md")})
+        EXPECT_TRUE(sourceFile(document).contains(QLatin1String("](ARCHITECTURE.md)")))
+            << document.toStdString() << " links the architecture note";
+}
+
+// What the note gives in backquotes is there to be opened: a relative path names a file or
+// folder of the tree, and a name (a class, a function, "Class::member", a setting's key) is one
+// the sources use, a member one of its class's own files.
+TEST(DocsTest, EveryFileAndNameTheArchitectureNoteGivesIsInTheTree)
+{
+    const QString text = sourceFile(QStringLiteral("ARCHITECTURE.md"));
+    ASSERT_FALSE(text.isEmpty());
+    const CodeWords words = codeWords();
+    const QRegularExpression quoted(QStringLiteral("`([^`\n]+)`"));
+    const QRegularExpression path(
+        QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*(/[A-Za-z0-9_.-]*)+$"));
+    const QRegularExpression name(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:::([A-Za-z_][A-Za-z0-9_]*))?(?:\\(\\))?$"));
+    int paths = 0;
+    int names = 0;
+    for (const QString& given : captures(text, quoted)) {
+        if (path.match(given).hasMatch()) {
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral(WB_TEST_SOURCE_DIR "/") + given))
+                << "no " << given.toStdString();
+            ++paths;
+            continue;
+        }
+        const QRegularExpressionMatch match = name.match(given);
+        if (!match.hasMatch())
+            continue;
+        ++names;
+        const QString owner = match.captured(1);
+        const QString member = match.captured(2);
+        EXPECT_TRUE(words.all.contains(owner)) << "the sources do not use " << given.toStdString();
+        if (member.isEmpty())
+            continue;
+        const auto own = words.byFile.constFind(owner);
+        EXPECT_TRUE((own != words.byFile.cend() ? *own : words.all).contains(member))
+            << "the sources do not use " << given.toStdString();
+    }
+    EXPECT_GT(paths, 0);
+    EXPECT_GT(names, 0);
 }
 
 // Before its first declaration a header says what it is for; includes, preprocessor lines and
