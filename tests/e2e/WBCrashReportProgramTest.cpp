@@ -61,7 +61,6 @@ protected:
     WBWindowProbe windows;
 
     QString settingsFile() const { return home.file(".config/Warblet/org.warblet.Warblet.plist"); }
-    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
     QString crashLog() const
     {
         return home.file(".local/state/org.warblet.Warblet/CrashReporter/warblet.crash.log");
@@ -77,7 +76,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
+            WBPrintLog(home);
     }
 
     // Points the program's web service at the local server (the program is not running).
@@ -120,14 +119,6 @@ protected:
         ASSERT_TRUE(run.waitForExit());
         EXPECT_EQ(run.process().exitStatus(), QProcess::CrashExit);
     }
-
-    static void quit(WBProgramRun& run)
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
-    }
 };
 
 } // namespace
@@ -142,7 +133,7 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
         WBProgramRun::kReactionMs));
     const qint64 crashedPid = crashed.process().processId();
     // Launched, so its log has the line of its start.
-    ASSERT_TRUE(WBReadFile(logFile()).contains("INFO -- Starting"));
+    ASSERT_TRUE(WBReadLog(home).contains("INFO -- Starting"));
     ASSERT_EQ(::kill(pid_t(crashedPid), SIGSEGV), 0);
     ASSERT_TRUE(crashed.waitForExit());
     EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
@@ -190,12 +181,12 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return WBReadFile(logFile()).contains("warblet[" + QByteArray::number(reportingPid) +
-                                                  "] INFO -- Starting");
+            return WBReadLog(home).contains("warblet[" + QByteArray::number(reportingPid) +
+                                            "] INFO -- Starting");
         },
         WBProgramRun::kReactionMs));
     // Posted once: the crash is posted on the program's main thread, which ends with the quit.
-    quit(reporting);
+    EXPECT_TRUE(reporting.quit());
     EXPECT_EQ(server.requests().size(), 1);
 
     // Third launch: the same crash is not offered again (the launch looks for crashes before
@@ -205,7 +196,7 @@ TEST_F(WBCrashReportProgramTest, CrashIsOfferedOnceAtTheNextLaunchWithTheLogOfTh
     EXPECT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
     EXPECT_TRUE(WBProgramRun::windowId(QStringLiteral("^Crash Report$")).isEmpty());
     EXPECT_EQ(server.requests().size(), 1);
-    quit(later);
+    EXPECT_TRUE(later.quit());
 }
 
 TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
@@ -216,7 +207,7 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
         ASSERT_TRUE(first.start({QStringLiteral("-S")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(settingsFile()); },
                                     WBProgramRun::kReactionMs));
-        quit(first);
+        EXPECT_TRUE(first.quit());
     }
     useLocalServer();
     home.setVariable("EMAIL", QStringLiteral("ann@example.com"));
@@ -251,7 +242,7 @@ TEST_F(WBCrashReportProgramTest, SupportURLOpensTheFormThatPostsToTheService)
     saveScreenshot(sent, QStringLiteral("support-request-sent.png"));
     ASSERT_TRUE(typeInto(sent, QString(), {QStringLiteral("Return")}));
     EXPECT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Email Support$")));
-    quit(run);
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMemory)
@@ -274,7 +265,7 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
         smallPeak = peakResidentKB(run.process().processId());
         ASSERT_TRUE(typeInto(window, QString(), {QStringLiteral("Escape")}));
         ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
-        quit(run);
+        EXPECT_TRUE(run.quit());
     }
     ASSERT_GT(smallPeak, 0);
 
@@ -290,8 +281,8 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
         for (int i = 0; i < 50; ++i)
             ASSERT_EQ(log.write(frames), frames.size());
         log.write("the last frame\n");
-        QDir().mkpath(QFileInfo(logFile()).absolutePath());
-        QFile mainLog(logFile());
+        QDir().mkpath(QFileInfo(WBLogFile(home)).absolutePath());
+        QFile mainLog(WBLogFile(home));
         ASSERT_TRUE(mainLog.open(QIODevice::WriteOnly));
         for (int i = 0; i < 20; ++i)
             mainLog.write(
@@ -324,7 +315,7 @@ TEST_F(WBCrashReportProgramTest, AFiftyMegabyteCrashLogIsOfferedCutAndInLittleMe
     EXPECT_FALSE(body.contains("frame 0 "));
     EXPECT_FALSE(body.contains("an older crash"));
     ASSERT_TRUE(WBProgramRun::waitUntilGone(QStringLiteral("^Crash Report$")));
-    quit(run);
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBCrashReportProgramTest, ALinkAsTheCrashLogIsNeitherWrittenThroughNorRead)
@@ -346,7 +337,7 @@ TEST_F(WBCrashReportProgramTest, ALinkAsTheCrashLogIsNeitherWrittenThroughNorRea
 
     WBProgramRun later;
     expectLaunchWithoutCrashWindow(later);
-    quit(later);
+    EXPECT_TRUE(later.quit());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(WBReadFile(target), text);
     EXPECT_TRUE(QFileInfo(crashLog()).isSymLink());
@@ -361,7 +352,7 @@ TEST_F(WBCrashReportProgramTest, AFIFOAsTheCrashLogIsNeitherWaitedOnNorWrittenNo
     {
         WBProgramRun run;
         expectLaunchWithoutCrashWindow(run);
-        quit(run);
+        EXPECT_TRUE(run.quit());
     }
     // A reader there: the program opens it, and still writes nothing into it.
     const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
@@ -375,6 +366,6 @@ TEST_F(WBCrashReportProgramTest, AFIFOAsTheCrashLogIsNeitherWaitedOnNorWrittenNo
 
     WBProgramRun later;
     expectLaunchWithoutCrashWindow(later);
-    quit(later);
+    EXPECT_TRUE(later.quit());
     EXPECT_TRUE(server.requests().isEmpty());
 }

@@ -7,14 +7,11 @@
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -52,12 +49,10 @@ protected:
     WBTestHome home;
     WBProgramRun run;
 
-    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
-
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).left(20000).constData());
+            WBPrintLog(home, 20000);
     }
 };
 
@@ -86,14 +81,10 @@ TEST_P(WBDamagedFilesProgramTest, LaunchGoesOnAndTheFileStaysAsItWas)
     // A take: its settings (the frame, the mode) and its store changes would be written now.
     ASSERT_FALSE(WBRecordTake(run, 0.5).isEmpty());
 
-    const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(run.waitForExit());
-    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.process().exitCode(), 0);
+    ASSERT_TRUE(run.quit());
     EXPECT_TRUE(WBReadFile(path) == contents) << "the file was changed";
     if (testCase.logged) {
-        EXPECT_TRUE(WBReadFile(logFile()).contains(testCase.logged));
+        EXPECT_TRUE(WBReadLog(home).contains(testCase.logged));
     }
 }
 

@@ -5,34 +5,20 @@
 // The alerts' pictures go to the build tree's screenshots folder.
 
 #include "WBProgramRun.h"
-#include "WBPropertyList.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBWindowProbe.h"
 
-#include <QDBusMessage>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
-
-// Runs xdotool with the arguments; its output, empty when it failed.
-QString xdo(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
 
 // What the desktop would open a URL scheme or type with; empty for nothing.
 QString defaultApplication(const QString& type)
@@ -68,10 +54,7 @@ protected:
                          << reason.toStdString();
         // Takes come from the real-time "mic": the default "sine" source sends its sound in
         // bursts of two seconds, and a shorter take may get none.
-        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-        QDir().mkpath(QFileInfo(settings).path());
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+        ASSERT_TRUE(WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
         ASSERT_TRUE(run.start());
         recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
         ASSERT_FALSE(recorder.isEmpty());
@@ -81,14 +64,9 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-        if (run.process().state() == QProcess::Running) {
-            // An alert may be open: the bus's Quit goes through all the same.
-            run.call(QStringLiteral("Quit"));
-            EXPECT_TRUE(run.waitForExit());
-        }
+            WBPrintLog(home);
+        // An alert may be open: the bus's Quit goes through all the same.
+        EXPECT_TRUE(run.quitIfRunning());
     }
     // Waits for the alert, keeps its picture in the build tree's screenshots folder to be
     // looked at, and answers it.
@@ -138,19 +116,15 @@ TEST_F(WBDeadEndsProgramTest, SoundSettingsWithoutASettingsProgramSaysSo)
             GTEST_SKIP() << program << " is installed";
     // Warblet > Preferences..., then the Recording pane, whose "Sound Settings..." stands at
     // the bottom left.
-    ASSERT_TRUE(WBProgramRun::chooseFromMenu(
-        recorder, 24, 10,
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WBProgramRun::choosePreferences(recorder));
     const QString window = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(window));
     ASSERT_TRUE(WBProgramRun::click(window, 106, 30));
     // The title changes once the window has its new size and holds the pane.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return xdo({"getwindowname", window}) == "Recording";
-        },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WBProgramRun::title(window) == QStringLiteral("Recording"); },
+                        WBProgramRun::kReactionMs));
     ASSERT_TRUE(WBProgramRun::click(
         window, 70, windows.clientGeometry(WBWindowProbe::windowFromId(window)).height() - 27));
     expectAlert(QStringLiteral("Cannot Open the Sound Settings"),

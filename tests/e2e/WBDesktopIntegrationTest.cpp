@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -149,9 +148,7 @@ protected:
             ::kill(pid_t(launchedPid), SIGKILL);
         host.stop();
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // Installs the build tree under the prefix as `make install` does.
@@ -189,13 +186,8 @@ TEST_F(WBDesktopIntegrationTest, TheTrayEntryAndTheWindowsShowTheProgramsIcons)
             << "size " << it.key();
 
     // The window carries the program's icon, and its class is the one the entry names.
-    QString window;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            window = WBProgramRun::windowId(QStringLiteral("^Warblet$"));
-            return !window.isEmpty();
-        },
-        WBProgramRun::kReactionMs));
+    const QString window = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
+    ASSERT_FALSE(window.isEmpty());
     const QString icons = xprop(window, QStringLiteral("_NET_WM_ICON"));
     for (int size : {16, 32, 48, 128})
         EXPECT_TRUE(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size))) << size;
@@ -207,8 +199,7 @@ TEST_F(WBDesktopIntegrationTest, TheTrayEntryAndTheWindowsShowTheProgramsIcons)
                     .trimmed()
                     .endsWith(QStringLiteral(", \"%1\"").arg(entryClass)));
 
-    ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(run.waitForExit());
+    ASSERT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAndItsIcons)

@@ -4,42 +4,21 @@
 // Each also checks from the X server what the picture is to show.
 
 #include "WBProgramRun.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusMessage>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 const QByteArray kClass = "warblet";
 constexpr int kShownHeight = 332;
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(5000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class WBDesktopPicturesProgramTest : public testing::Test
 {
@@ -47,9 +26,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // The program in the taskbar (with its menu bar) or in the tray; its recorder window.
@@ -59,23 +36,19 @@ protected:
             ADD_FAILURE() << desktop.error().toStdString();
             return 0;
         }
-        EXPECT_TRUE(writeFile(home.file(".config/Warblet/Info.plist"),
-                              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
-                                         "version=\"1.0\"><dict><key>LSUIElement</key><string>") +
-                                  (tray ? "1" : "0") + "</string></dict></plist>\n"));
+        EXPECT_TRUE(WBWriteProgramMode(home, tray));
         // No waking from sleep: the test environment has no authentication agent. Takes come
         // from the real-time "mic": the default "sine" source sends its sound in bursts.
         EXPECT_TRUE(
-            writeFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                      "<dict><key>wakeFromSleep</key><false/><key>"
-                      "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
+            WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                        "<dict><key>wakeFromSleep</key><false/><key>"
+                        "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
         if (!run.start()) {
             ADD_FAILURE() << "the launch did not come up";
             return 0;
         }
-        const WBTestDesktop::Window window =
-            WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Warblet$")));
+        const WBTestDesktop::Window window = desktop.waitForWindow(QStringLiteral("^Warblet$"));
         if (!window) {
             ADD_FAILURE() << "the window manager shows no recorder window";
             return 0;
@@ -96,31 +69,12 @@ protected:
             WBProgramRun::kReactionMs);
     }
 
-    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
-    // came.
-    QString waitForWindow(const QString& pattern) const
-    {
-        const WBTestDesktop::Window window =
-            desktop.waitForWindow(pattern, WBProgramRun::kReactionMs);
-        return window ? QString::number(window) : QString();
-    }
-
-    // Saves what the screen shows in the area, a little around it.
-    void savePicture(const QString& name, const QRect& area)
-    {
-        const QImage picture = desktop.grab(area.adjusted(-8, -8, 8, 8));
-        ASSERT_FALSE(picture.isNull());
-        const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/artifacts/desktop");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
-
     // Shows the alert with the title, pictures it and checks that the window manager framed it
     // with a title bar; the alert's window id.
     QString pictureAlert(const QString& title, const QString& name)
     {
-        const QString id =
-            waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
+        const QString id = desktop.waitForWindowId(
+            QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
         if (id.isEmpty()) {
             ADD_FAILURE() << "no alert " << title.toStdString() << "; the program "
                           << (run.process().state() == QProcess::Running ? "runs" : "ended");
@@ -130,18 +84,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameExtents(alert).top() > 0; },
                                     WBProgramRun::kReactionMs));
         EXPECT_TRUE(waitUntilDrawn(alert));
-        savePicture(name, desktop.frameGeometry(alert));
+        EXPECT_TRUE(desktop.savePicture(name, desktop.frameGeometry(alert)));
         return id;
     }
 
     // Opens the preferences from the menu bar: Warblet > Preferences...
     QString openPreferences(WBTestDesktop::Window recorder)
     {
-        if (!WBProgramRun::chooseFromMenu(
-                QString::number(recorder), 24, 10,
-                {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}))
+        if (!WBProgramRun::choosePreferences(QString::number(recorder)))
             return QString();
-        const QString window = waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
+        const QString window =
+            desktop.waitForWindowId(QStringLiteral("^(General|Recording|Actions)$"));
         if (!window.isEmpty() && !waitUntilDrawn(WBTestDesktop::windowFromId(window)))
             return QString();
         return window;
@@ -149,16 +102,10 @@ protected:
 
     static void type(const QString& window, const QStringList& keys)
     {
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdotool(
+        WBProgramRun::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        WBProgramRun::xdotool(
             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} +
             keys);
-    }
-
-    void quit()
-    {
-        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
     }
 
     WBTestHome home;
@@ -172,19 +119,20 @@ TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTaskbarWithItsMenuBar)
 {
     const WBTestDesktop::Window recorder = start(false);
     ASSERT_NE(recorder, 0u);
-    savePicture(QStringLiteral("recorder-taskbar"), desktop.frameGeometry(recorder));
+    EXPECT_TRUE(
+        desktop.savePicture(QStringLiteral("recorder-taskbar"), desktop.frameGeometry(recorder)));
     // The bar: one colour from end to end behind the menus' names, light as the desktop's.
     const QRect content = desktop.clientGeometry(recorder);
     const QRect bar(content.topLeft(), QSize(content.width(), content.height() - kShownHeight));
     ASSERT_GT(bar.height(), 0);
-    savePicture(QStringLiteral("menu-bar"), bar);
+    EXPECT_TRUE(desktop.savePicture(QStringLiteral("menu-bar"), bar));
     const QImage picture = desktop.grab(bar);
     const QRgb face = picture.pixel(1, 1);
     for (int x = 0; x < picture.width(); ++x)
         EXPECT_EQ(picture.pixel(x, 1), face) << x;
     EXPECT_EQ(picture.pixel(picture.width() - 2, picture.height() / 2), face);
     EXPECT_GT(qGray(face), 160);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTrayWithTheTraysMenu)
@@ -195,16 +143,18 @@ TEST_F(WBDesktopPicturesProgramTest, TheRecorderInTheTrayWithTheTraysMenu)
         QTest::qWaitFor([&] { return desktop.trayIcon(kClass) != 0; }, WBProgramRun::kReactionMs));
     const WBTestDesktop::Window icon = desktop.trayIcon(kClass);
     EXPECT_EQ(desktop.clientGeometry(recorder).height(), kShownHeight);
-    savePicture(QStringLiteral("recorder-tray"), desktop.frameGeometry(recorder));
+    EXPECT_TRUE(
+        desktop.savePicture(QStringLiteral("recorder-tray"), desktop.frameGeometry(recorder)));
     ASSERT_TRUE(WBProgramRun::click(QString::number(icon), 10, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.mappedPopups(kClass).isEmpty(); },
                                 WBProgramRun::kReactionMs));
     const WBTestDesktop::Window popup = desktop.mappedPopups(kClass).constFirst();
     ASSERT_TRUE(waitUntilDrawn(popup));
     const QRect menu = desktop.clientGeometry(popup);
-    savePicture(QStringLiteral("tray-menu"), menu.united(desktop.clientGeometry(icon)));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    quit();
+    EXPECT_TRUE(desktop.savePicture(QStringLiteral("tray-menu"),
+                                    menu.united(desktop.clientGeometry(icon))));
+    WBProgramRun::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopPicturesProgramTest, TheGenderSheetOnTheRecorder)
@@ -215,8 +165,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheGenderSheetOnTheRecorder)
     const QRect content = desktop.clientGeometry(recorder);
     ASSERT_TRUE(WBProgramRun::click(QString::number(recorder), content.width() / 2,
                                     content.height() - kShownHeight + 110));
-    const WBTestDesktop::Window sheet =
-        WBTestDesktop::windowFromId(waitForWindow(QStringLiteral("^Voice$")));
+    const WBTestDesktop::Window sheet = desktop.waitForWindow(QStringLiteral("^Voice$"));
     ASSERT_NE(sheet, 0u);
     ASSERT_TRUE(waitUntilDrawn(sheet));
     // Without a frame of the window manager's, within the recorder and at its top.
@@ -224,9 +173,10 @@ TEST_F(WBDesktopPicturesProgramTest, TheGenderSheetOnTheRecorder)
     EXPECT_TRUE(desktop.frameExtents(sheet).isNull());
     EXPECT_TRUE(desktop.frameGeometry(recorder).contains(frame));
     EXPECT_EQ(frame.top(), content.top());
-    savePicture(QStringLiteral("gender-sheet"), desktop.frameGeometry(recorder));
+    EXPECT_TRUE(
+        desktop.savePicture(QStringLiteral("gender-sheet"), desktop.frameGeometry(recorder)));
     type(QString::number(sheet), {QStringLiteral("Return")});
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopPicturesProgramTest, TheRelaunchAlert)
@@ -242,7 +192,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheRelaunchAlert)
     ASSERT_FALSE(alert.isEmpty());
     // Later.
     type(alert, {QStringLiteral("Escape")});
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
@@ -254,13 +204,13 @@ TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
     // The Actions pane, its "+" at the bottom left, and the empty editor confirmed.
     const WBTestDesktop::Window window = WBTestDesktop::windowFromId(preferences);
     WBProgramRun::click(preferences, 36 + 70 * 2, 30);
-    ASSERT_FALSE(waitForWindow(QStringLiteral("^Actions$")).isEmpty());
+    ASSERT_FALSE(desktop.waitForWindowId(QStringLiteral("^Actions$")).isEmpty());
     // The title changes once the window has asked for the pane's size; the window manager
     // gives it a little later.
     ASSERT_TRUE(desktop.waitForFixedSize(window))
         << desktop.fixedSize(window).width() << "x" << desktop.fixedSize(window).height();
     WBProgramRun::click(preferences, 34, desktop.clientGeometry(window).height() - 27);
-    const QString editor = waitForWindow(QStringLiteral("^Custom Action$"));
+    const QString editor = desktop.waitForWindowId(QStringLiteral("^Custom Action$"));
     ASSERT_FALSE(editor.isEmpty());
     ASSERT_TRUE(waitUntilDrawn(WBTestDesktop::windowFromId(editor)));
     type(editor, {QStringLiteral("Return")});
@@ -268,7 +218,7 @@ TEST_F(WBDesktopPicturesProgramTest, TheCannotAddActionAlert)
                                        QStringLiteral("alert-cannot-add-action"));
     ASSERT_FALSE(alert.isEmpty());
     type(alert, {QStringLiteral("Return")});
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
@@ -278,19 +228,16 @@ TEST_F(WBDesktopPicturesProgramTest, TheRemindersAlertAtQuit)
     ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty());
     // Remind, the first action, with the sheet's time.
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+alt+1")));
-    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    const QString sheet = desktop.waitForWindowId(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
     ASSERT_TRUE(waitUntilDrawn(WBTestDesktop::windowFromId(sheet)));
     type(sheet, {QStringLiteral("Return")});
     ASSERT_TRUE(
         desktop.waitUntilGone(WBTestDesktop::windowFromId(sheet), WBProgramRun::kReactionMs));
     // The reminder is armed a moment after it is stored; only then does quitting warn.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
-                .contains("Adding timer for reminder");
-        },
-        WBProgramRun::kReactionMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WBReadLog(home).contains("Adding timer for reminder"); },
+                        WBProgramRun::kReactionMs));
     // Quit from the menu bar's key.
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QStringLiteral("ctrl+q")));
     const QString alert =

@@ -17,8 +17,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr xcb_keysym_t kR = 0x72;
@@ -38,17 +36,10 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", qPrintable(log()));
-        if (run.process().state() != QProcess::NotRunning) {
-            run.call(QStringLiteral("Quit"));
-            EXPECT_TRUE(run.waitForExit());
-        }
+            WBPrintLog(home);
+        EXPECT_TRUE(run.quitIfRunning());
     }
-    QString log() const
-    {
-        return QString::fromUtf8(
-            WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")));
-    }
+    QString log() const { return QString::fromUtf8(WBReadLog(home)); }
     qint64 pid() { return run.process().processId(); }
 
     WBTestHome home;
@@ -78,9 +69,7 @@ TEST_F(WBHotKeyProgramTest, AShortcutAnotherClientHoldsIsSaidInTheLogAndTheGener
     const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(recorder));
-    ASSERT_TRUE(WBProgramRun::chooseFromMenu(
-        recorder, 24, 10,
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WBProgramRun::choosePreferences(recorder));
     const QString pane = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(pane.isEmpty());
     // Said once, not again when the pane opens.

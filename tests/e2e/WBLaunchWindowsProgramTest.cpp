@@ -10,14 +10,11 @@
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -37,9 +34,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // A library whose one reminder rings at the date.
@@ -56,14 +51,6 @@ protected:
                 .arg(WBReferenceSeconds(date), 0, 'f', 3)
                 .toUtf8();
         ASSERT_TRUE(WBWriteFile(home.file(".local/share/Warblet/Warblet.xml"), store));
-    }
-
-    void quit()
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
 
     // Keeps a picture of the screen in the build folder's screenshots.
@@ -115,7 +102,7 @@ TEST_F(WBLaunchWindowsProgramTest, WithFrontAFiredRemindersWindowIsActiveAndAbov
         WBProgramRun::kReactionMs))
         << describe() << ", recorder " << recorder << ", fired " << fired;
     saveScreen(QStringLiteral("fired-reminder-in-front.png"));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBLaunchWindowsProgramTest, InTheTaskbarModeDashSLeavesTheRecorderMinimizedInTheTaskbar)
@@ -154,7 +141,7 @@ TEST_F(WBLaunchWindowsProgramTest, InTheTaskbarModeDashSLeavesTheRecorderMinimiz
         QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(recorder)));
     saveScreen(QStringLiteral("recorder-restored-from-the-taskbar.png"));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBLaunchWindowsProgramTest, InTheTrayModeDashSShowsNoWindow)
@@ -168,7 +155,7 @@ TEST_F(WBLaunchWindowsProgramTest, InTheTrayModeDashSShowsNoWindow)
     EXPECT_EQ(desktop.waitForClient(QStringLiteral("^Warblet$"), 0), 0u)
         << "a window in the window manager's list";
     EXPECT_EQ(run.captureStreams(), 0);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QStyleHints>
 #include <QTest>
 #include <QUrl>
@@ -27,18 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 
 namespace {
-
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(5000) && process.exitCode() == 0;
-}
 
 // The loudness of what was played: the RMS of its loudest 200 ms, how long it sounded, and
 // how long it has been quiet since it last sounded (since its start when it never did).
@@ -113,22 +104,12 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     static QString waitForWindow(const QString& title)
     {
         return WBProgramRun::waitForWindow(title);
-    }
-    void quit(WBProgramRun& run)
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
     // The window's picture once it is drawn and shows what the test waits for (the last one
     // taken when that does not come), kept under the name when it has one.
@@ -170,16 +151,17 @@ protected:
     }
     bool click(const QString& window, const QPoint& at, int button = 1)
     {
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                        QString::number(button)});
+        return WBProgramRun::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                      window, QString::number(at.x()), QString::number(at.y()),
+                                      QStringLiteral("click"), QString::number(button)});
     }
     bool doubleClick(const QString& window, const QPoint& at)
     {
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                        QStringLiteral("80"), QStringLiteral("1")});
+        return WBProgramRun::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                      window, QString::number(at.x()), QString::number(at.y()),
+                                      QStringLiteral("click"), QStringLiteral("--repeat"),
+                                      QStringLiteral("2"), QStringLiteral("--delay"),
+                                      QStringLiteral("80"), QStringLiteral("1")});
     }
     // Keys and text go to the window, which is given the keyboard first; a menu that is open
     // has the keys without (xdotool directly), as a focus change would close it.
@@ -203,15 +185,16 @@ protected:
         const QPoint base = windows.clientGeometry(WBWindowProbe::windowFromId(window)).topLeft();
         const auto moveTo = [&](const QPoint& at) {
             const QPoint screen = base + at;
-            return xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
-                            QString::number(screen.y())});
+            return WBProgramRun::xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
+                                          QString::number(screen.y())});
         };
-        if (!moveTo(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        if (!moveTo(from) ||
+            !WBProgramRun::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
             return false;
         for (int step = 1; step <= 24; ++step)
             if (!moveTo(from + (to - from) * step / 24))
                 return false;
-        return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return WBProgramRun::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
     // Dark pixels in a part of a picture: text, bars and lines drawn there.
     static int inked(const QImage& picture, const QRect& part, int below = 140)
@@ -400,9 +383,9 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // Reveal in File Manager from the note menu (its fourth item): the file is shown. A menu
         // opens as the press comes, before the keys that follow it.
         ASSERT_TRUE(click(window, place::noteRow(1), 3));
-        ASSERT_TRUE(
-            xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                     QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        ASSERT_TRUE(WBProgramRun::xdotool({QStringLiteral("key"), QStringLiteral("Down"),
+                                           QStringLiteral("Down"), QStringLiteral("Down"),
+                                           QStringLiteral("Down"), QStringLiteral("Return")}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); },
                                     WBProgramRun::kReactionMs));
         EXPECT_EQ(fileManager.shown, QStringList{QUrl::fromLocalFile(older).toString()});
@@ -437,15 +420,16 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
 
         // The newer note deleted from its menu (the third item), then the folder from its own.
         ASSERT_TRUE(click(window, place::noteRow(0), 3));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                             QStringLiteral("Down"), QStringLiteral("Return")}));
+        ASSERT_TRUE(WBProgramRun::xdotool({QStringLiteral("key"), QStringLiteral("Down"),
+                                           QStringLiteral("Down"), QStringLiteral("Down"),
+                                           QStringLiteral("Return")}));
         const auto oneNote = [](const QImage& picture) {
             return inked(picture, place::noteName(1)) == 0;
         };
         EXPECT_TRUE(oneNote(grab(window, QString(), oneNote)));
         ASSERT_TRUE(click(window, place::folderRow(1), 3));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-                             QStringLiteral("Return")}));
+        ASSERT_TRUE(WBProgramRun::xdotool({QStringLiteral("key"), QStringLiteral("Down"),
+                                           QStringLiteral("Down"), QStringLiteral("Return")}));
         const auto oneFolder = [](const QImage& picture) {
             return inked(picture, place::folderName(1)) == 0 &&
                    highlighted(picture, place::folderName(1)) == 0;
@@ -455,7 +439,7 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         // Nothing is thrown away before the quit.
         EXPECT_TRUE(QFileInfo::exists(newer));
         EXPECT_TRUE(QFileInfo(ideas).isDir());
-        quit(run);
+        EXPECT_TRUE(run.quit());
         EXPECT_FALSE(QFileInfo::exists(newer));
         EXPECT_FALSE(QFileInfo::exists(ideas));
         EXPECT_TRUE(QFileInfo::exists(older));
@@ -496,7 +480,7 @@ TEST_F(WBNotesProgramTest, NotesFromTwoTakesToTheTrash)
         const Heard nothing =
             listen(recordSilence([&] { ASSERT_TRUE(doubleClick(window, place::noteRow(0))); }));
         EXPECT_LT(nothing.rms, 0.01);
-        quit(run);
+        EXPECT_TRUE(run.quit());
     }
 }
 

@@ -18,12 +18,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -55,13 +52,8 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-        if (run.process().state() != QProcess::NotRunning) {
-            run.call(QStringLiteral("Quit"));
-            EXPECT_TRUE(run.waitForExit());
-        }
+            WBPrintLog(home);
+        EXPECT_TRUE(run.quitIfRunning());
     }
 
     QString currentFilepath() { return run.property(QStringLiteral("currentFilepath")).toString(); }
@@ -72,10 +64,7 @@ protected:
                                  const QString& picture)
     {
         // Mapped is not yet laid out and painted.
-        if (!WBProgramRun::waitUntilDrawn(recorder) ||
-            !WBProgramRun::chooseFromMenu(
-                recorder, 24, 10,
-                {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}))
+        if (!WBProgramRun::waitUntilDrawn(recorder) || !WBProgramRun::choosePreferences(recorder))
             return {};
         const QString pane = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
         if (pane.isEmpty())

@@ -6,6 +6,7 @@
 #include "WBAutostart.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBProgramSettings.h"
 #include "WBPropertyList.h"
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
@@ -28,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,26 +38,6 @@ namespace {
 
 const QString kEntry = QStringLiteral(".config/autostart/org.warblet.Warblet.helper.desktop");
 const QString kService = QStringLiteral("org.warblet.Warblet");
-
-void writeScript(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// Runs xdotool with the arguments; its output, empty when it failed.
-QString xdo(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
 
 QString waitForWindow(const QString& titlePattern, int timeoutMs = WBProgramRun::kReactionMs)
 {
@@ -141,20 +121,18 @@ protected:
     void SetUp() override
     {
         // A browser stand-in first on PATH writes down each address it is given.
-        writeScript(home.file("bin/xdg-open"),
-                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/xdg-open.log\"\n");
+        ASSERT_TRUE(WBWriteScript(home.file("bin/xdg-open"),
+                                  "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/xdg-open.log\"\n"));
         home.setVariable("PATH",
                          home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     }
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
         // The numeric keypad's lock goes back off for the tests after this one.
         if (numLockOn)
-            xdo({"key", "Num_Lock"});
+            WBProgramRun::xdotool({"key", "Num_Lock"});
         quitOwner();
         host.stop();
     }
@@ -167,7 +145,7 @@ protected:
     {
         if (!WBProgramRun::click(recorder, 24, 10))
             return QString();
-        xdo({"key", "--delay", "40", "Down", "Down", "Return"});
+        WBProgramRun::xdotool({"key", "--delay", "40", "Down", "Down", "Return"});
         return waitForWindow(QStringLiteral("^(General|Recording|Actions)$"));
     }
     // Starts the program with its recorder and opens the preferences from there.
@@ -175,10 +153,7 @@ protected:
     // of two seconds, and a shorter take may get none.
     void recordFromTheMic()
     {
-        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-        QDir().mkpath(QFileInfo(settings).path());
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+        ASSERT_TRUE(WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
     }
     void startAndOpenPreferences(QString* recorder, QString* window)
     {
@@ -193,7 +168,6 @@ protected:
     {
         EXPECT_TRUE(WBProgramRun::key(window, keys));
     }
-    static QString title(const QString& window) { return xdo({"getwindowname", window}); }
     // The window's content on the screen.
     QRect geometry(const QString& window) const
     {
@@ -214,8 +188,8 @@ protected:
     static void clickToolbar(const QString& window, int item, const QString& pane)
     {
         WBProgramRun::click(window, 36 + 70 * item, 30);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return title(window) == pane; }, WBProgramRun::kReactionMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return WBProgramRun::title(window) == pane; },
+                                    WBProgramRun::kReactionMs));
     }
     QStringList openedURLs() const
     {
@@ -237,7 +211,7 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
     QString recorder;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
-    EXPECT_EQ(title(window), "General");
+    EXPECT_EQ(WBProgramRun::title(window), "General");
     const QRect general = geometry(window);
     clickHelp(window);
 
@@ -267,7 +241,7 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
     EXPECT_TRUE(WBProgramRun::waitUntilGone("^Actions$"));
     window = openPreferences(recorder);
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_EQ(title(window), "Actions");
+    EXPECT_EQ(WBProgramRun::title(window), "Actions");
     EXPECT_TRUE(quitOwner());
 }
 
@@ -400,7 +374,7 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     ASSERT_TRUE(closeWindow(recorder));
     ASSERT_TRUE(QTest::qWaitFor([] { return !WBProgramRun::hasMappedWindow("^Warblet$"); },
                                 WBProgramRun::kReactionMs));
-    xdo({"key", "ctrl+alt+r"});
+    WBProgramRun::xdotool({"key", "ctrl+alt+r"});
     EXPECT_FALSE(recorderWindow().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.property("currentFilepath").toString().endsWith(QStringLiteral(".mov")); },
@@ -409,14 +383,14 @@ TEST_F(WBPreferencesProgramTest, TheHotKeySetInThePaneStartsAndStopsARecording)
     ASSERT_TRUE(WBWaitForSound(take, 0.5));
     // ... and, with the numeric keypad's lock on, stops it (the take's stream closes, and no
     // preview opens after a take): the next press begins a new take.
-    xdo({"key", "Num_Lock"});
+    WBProgramRun::xdotool({"key", "Num_Lock"});
     numLockOn = true;
-    xdo({"key", "ctrl+alt+r"});
+    WBProgramRun::xdotool({"key", "ctrl+alt+r"});
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
     EXPECT_EQ(run.property("currentFilepath").toString(), take);
     EXPECT_TRUE(WBMediaProbe::probe(take).opened) << take.toStdString();
-    xdo({"key", "ctrl+alt+r"});
+    WBProgramRun::xdotool({"key", "ctrl+alt+r"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.property("currentFilepath").toString() != take; },
                                 WBProgramRun::kReactionMs));
     EXPECT_TRUE(quitOwner());
@@ -428,7 +402,7 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     clickToolbar(window, 1, "Recording");
-    ASSERT_EQ(title(window), "Recording");
+    ASSERT_EQ(WBProgramRun::title(window), "Recording");
     // The input pop-up has the keyboard: the test microphone by its description.
     type(window, {"T", "Escape"});
     ASSERT_TRUE(WBProgramRun::waitUntilGone("^Recording$"));
@@ -482,13 +456,13 @@ TEST_F(WBPreferencesProgramTest, TheInputChosenInTheRecordingPaneRecordsTheNextT
 TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMissedWhenGone)
 {
     const QString script = home.file("scripts/mark.sh");
-    writeScript(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/marked\"\n");
+    ASSERT_TRUE(WBWriteScript(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/marked\"\n"));
     recordFromTheMic();
     QString recorder;
     QString window;
     ASSERT_NO_FATAL_FAILURE(startAndOpenPreferences(&recorder, &window));
     clickToolbar(window, 2, "Actions");
-    ASSERT_EQ(title(window), "Actions");
+    ASSERT_EQ(WBProgramRun::title(window), "Actions");
     // "+" at the bottom left opens the editor on its name field.
     const QRect frame = geometry(window);
     ASSERT_TRUE(WBProgramRun::click(window, 34, frame.height() - 27));
@@ -500,7 +474,7 @@ TEST_F(WBPreferencesProgramTest, ACustomActionMadeInTheEditorRunsOnATakeAndIsMis
     ASSERT_FALSE(dialog.isEmpty());
     ASSERT_TRUE(WBProgramRun::type(dialog, script));
     // The name field's completion list may be open and hold the keyboard: Return goes there.
-    xdo({"key", "Return"});
+    WBProgramRun::xdotool({"key", "Return"});
     ASSERT_TRUE(WBProgramRun::waitUntilGone("^Select Script$"));
     // The editor shows the script once the dialog's run has ended; then it takes Return.
     const auto showsScript = [](const QImage& picture) {

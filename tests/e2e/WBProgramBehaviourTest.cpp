@@ -8,15 +8,10 @@
 #include "WBTestHome.h"
 
 #include <QDBusMessage>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -26,36 +21,15 @@ protected:
     WBTestHome home;
     WBProgramRun run;
 
-    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
-
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
-    }
-
-    void quit()
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
+            WBPrintLog(home);
     }
 
     static QString waitForWindow(const QString& titlePattern)
     {
         return WBProgramRun::waitForWindow(titlePattern);
-    }
-    // The number of mapped windows whose title matches.
-    static int mappedWindows(const QString& titlePattern)
-    {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), titlePattern});
-        if (!search.waitForFinished(5000))
-            return -1;
-        return int(search.readAllStandardOutput().count('\n'));
     }
 };
 
@@ -86,15 +60,13 @@ TEST_F(WBProgramBehaviourTest, TheMicrophoneIsOpenOnlyWhileTheRecorderIsUp)
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return run.captureStreams() == 0; }, WBProgramRun::kReactionMs));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
 {
     // A temporary folder under a plain file cannot be made, whoever runs the program.
-    QFile blocker(home.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(WBWriteFile(home.file("blocker"), QByteArray()));
     home.setVariable("TMPDIR", home.file("blocker/tmp"));
     ASSERT_TRUE(run.start());
     ASSERT_FALSE(waitForWindow(QStringLiteral("^Warblet$")).isEmpty());
@@ -113,12 +85,12 @@ TEST_F(WBProgramBehaviourTest, ATakeThatCannotStartAnswersAtOnceAndSaysSoOnce)
         }
     }
     // Each call has had its answer, so a second message would be mapped by now.
-    EXPECT_EQ(mappedWindows(QStringLiteral("Problem Creating Directory")), 1);
+    EXPECT_EQ(WBProgramRun::windowIds(QStringLiteral("Problem Creating Directory")).size(), 1);
     const QString path = run.property(QStringLiteral("currentFilepath")).toString();
     EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
     EXPECT_FALSE(path.endsWith(QStringLiteral(".mov"))) << "nothing was recorded";
     EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
@@ -153,31 +125,26 @@ TEST_F(WBProgramBehaviourTest, ASecondInstanceWithoutABusLeavesTheLibraryAlone)
     EXPECT_EQ(WBReadFile(mainStore), mainBytes);
     EXPECT_EQ(WBReadFile(notesStore), notesBytes);
     EXPECT_EQ(run.process().state(), QProcess::Running);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBProgramBehaviourTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAlone)
 {
     const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-    QDir().mkpath(QFileInfo(settings).absolutePath());
     static const char kGarbage[] = "\x01 not a property list \xff";
     const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
-    {
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
-    }
+    ASSERT_TRUE(WBWriteFile(settings, garbage));
     ASSERT_TRUE(run.start());
     const QString box = waitForWindow(QStringLiteral("Settings Cannot Be Read"));
     ASSERT_FALSE(box.isEmpty());
     // The recorder's changes (its frame, the mode) would write the file: still one message.
     ASSERT_FALSE(WBRecordTake(run, 0.5).isEmpty());
     // Each call has had its answer, so a second message would be mapped by now.
-    EXPECT_EQ(mappedWindows(QStringLiteral("Settings Cannot Be")), 1);
+    EXPECT_EQ(WBProgramRun::windowIds(QStringLiteral("Settings Cannot Be")).size(), 1);
     EXPECT_TRUE(WBProgramRun::key(box, QStringLiteral("Return")));
-    quit();
+    EXPECT_TRUE(run.quit());
     EXPECT_EQ(WBReadFile(settings), garbage);
-    EXPECT_TRUE(WBReadFile(logFile()).contains("Settings are not kept: cannot read"));
+    EXPECT_TRUE(WBReadLog(home).contains("Settings are not kept: cannot read"));
 }
 
 } // namespace

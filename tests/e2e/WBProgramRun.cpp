@@ -16,6 +16,16 @@ namespace {
 const QString kService = QStringLiteral("org.warblet.Warblet");
 const QString kPath = QStringLiteral("/org/warblet/Warblet");
 const QString kInterface = QStringLiteral("org.warblet.Warblet");
+
+// What the tool prints; empty when it failed.
+QString output(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(WBProgramRun::kReactionMs) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 } // namespace
 
 WBProgramRun::WBProgramRun()
@@ -104,6 +114,35 @@ bool WBProgramRun::waitForExit(int timeoutMs)
     return QTest::qWaitFor([&] { return mProcess.state() == QProcess::NotRunning; }, timeoutMs);
 }
 
+testing::AssertionResult WBProgramRun::quit(int timeoutMs)
+{
+    const QDBusMessage reply = call(QStringLiteral("Quit"));
+    const bool answered = reply.type() == QDBusMessage::ReplyMessage;
+    // Waited for even without an answer, so that a test that goes on finds the program ended.
+    const bool ended = waitForExit(timeoutMs);
+    const bool normal = ended && mProcess.exitStatus() == QProcess::NormalExit;
+    if (answered && normal && mProcess.exitCode() == 0)
+        return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    if (!answered)
+        failure << "Quit was not answered: " << reply.errorMessage().toStdString() << "; ";
+    if (!ended)
+        failure << "the program did not end";
+    else if (!normal)
+        failure << "the program crashed";
+    else
+        failure << "the program ended with status " << mProcess.exitCode();
+    return failure;
+}
+
+bool WBProgramRun::quitIfRunning(int timeoutMs)
+{
+    if (mProcess.state() == QProcess::NotRunning)
+        return true;
+    call(QStringLiteral("Quit"));
+    return waitForExit(timeoutMs);
+}
+
 QDBusMessage WBProgramRun::call(const QString& method, const QVariantList& arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -137,25 +176,25 @@ int WBProgramRun::captureStreams() const
 
 bool WBProgramRun::hasMappedWindow(const QString& title)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), title});
-    search.waitForFinished(5000);
-    return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    return !windowIds(title).isEmpty();
+}
+
+QStringList WBProgramRun::windowIds(const QString& titlePattern)
+{
+    return output(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                   QStringLiteral("--name"), titlePattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString WBProgramRun::windowId(const QString& titlePattern)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), titlePattern});
-    search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput())
-        .split(QLatin1Char('\n'))
-        .first()
-        .trimmed();
+    return windowIds(titlePattern).value(0).trimmed();
+}
+
+QString WBProgramRun::title(const QString& window)
+{
+    return output(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
 }
 
 QString WBProgramRun::waitForWindow(const QString& titlePattern, int timeoutMs)
@@ -204,23 +243,6 @@ QImage WBProgramRun::waitForPicture(const QString& window,
 
 namespace {
 
-// What the tool prints; empty when it failed.
-QString output(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(WBProgramRun::kReactionMs) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(WBProgramRun::kReactionMs) && xdotool.exitCode() == 0;
-}
-
 // Whether a menu or another pop-up of the display is mapped (a top-level window the window
 // manager does not place, other than a tooltip; an icon embedded in a tray is not one). While it
 // is, it holds the keyboard and the pointer, whichever window has the focus; a program lets go
@@ -253,7 +275,7 @@ bool popupIsOpen()
 bool focus(const QString& window)
 {
     return WBProgramRun::waitUntilNoPopup() &&
-           xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+           WBProgramRun::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 }
 
 } // namespace
@@ -283,11 +305,18 @@ bool WBProgramRun::chooseFromMenu(const QString& window, int x, int y, const QSt
                keys);
 }
 
-bool WBProgramRun::click(const QString& window, int x, int y)
+bool WBProgramRun::choosePreferences(const QString& recorder)
+{
+    return chooseFromMenu(
+        recorder, 24, 10,
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+}
+
+bool WBProgramRun::click(const QString& window, int x, int y, int button)
 {
     return waitUntilNoPopup() && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
                                           window, QString::number(x), QString::number(y),
-                                          QStringLiteral("click"), QStringLiteral("1")});
+                                          QStringLiteral("click"), QString::number(button)});
 }
 
 bool WBProgramRun::key(const QString& window, const QString& keys)
@@ -306,4 +335,11 @@ bool WBProgramRun::type(const QString& window, const QString& text)
 {
     return focus(window) &&
            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+bool WBProgramRun::xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(kReactionMs) && xdotool.exitCode() == 0;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -34,6 +35,12 @@ public:
     // What goes before the program's command line when it starts (a namespace of its own).
     void setCommandPrefix(const QStringList& prefix) { mCommandPrefix = prefix; }
     bool waitForExit(int timeoutMs = kReactionMs);
+    // Asks the program to quit over the bus and waits for its end: success when the call was
+    // answered and the program ended with status 0; else what went wrong.
+    testing::AssertionResult quit(int timeoutMs = kReactionMs);
+    // At a test's end: asks the program to quit over the bus if it still runs, whatever the
+    // call's answer (an alert may be up), and gives whether it has ended.
+    bool quitIfRunning(int timeoutMs = kReactionMs);
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
     QVariant property(const QString& name);
@@ -43,8 +50,12 @@ public:
     // Whether a window whose title holds the text is mapped on the X server.
     static bool hasMappedWindow(const QString& title);
 
+    // The mapped windows whose titles match the pattern.
+    static QStringList windowIds(const QString& titlePattern);
     // The first mapped window whose title matches the pattern; empty when there is none.
     static QString windowId(const QString& titlePattern);
+    // The window's title; empty when it has none or is gone.
+    static QString title(const QString& window);
     // The first mapped window whose title matches, waited for; empty when none came.
     static QString waitForWindow(const QString& titlePattern, int timeoutMs = kReactionMs);
     // Waits until no mapped window's title matches the pattern.
@@ -68,8 +79,11 @@ public:
     // Clicks a menu's title at a point of the window's menu bar, waits for the menu and types
     // the keys to it ("Down", "Return").
     static bool chooseFromMenu(const QString& window, int x, int y, const QStringList& keys);
-    // Clicks the left button at a point of the window, once no pop-up holds the pointer.
-    static bool click(const QString& window, int x, int y);
+    // Chooses Warblet > Preferences... in the recorder window's menu bar.
+    static bool choosePreferences(const QString& recorder);
+    // Clicks a button (the left one, or 3 for the right one) at a point of the window, once no
+    // pop-up holds the pointer.
+    static bool click(const QString& window, int x, int y, int button = 1);
     // Gives the window the keyboard focus (once no pop-up holds the keyboard) and types the key
     // combination ("ctrl+alt+2"), or several, one after the other. What a window does with a key it
     // has in order: a key whose effect cannot be seen needs no wait before the next one.
@@ -77,6 +91,8 @@ public:
     static bool key(const QString& window, const QStringList& keys);
     // Gives the window the keyboard focus and types the text.
     static bool type(const QString& window, const QString& text);
+    // Runs xdotool with the arguments as they are; whether it succeeded.
+    static bool xdotool(const QStringList& arguments);
 
     static QString program();
     static bool nameIsOwned();

@@ -10,6 +10,7 @@
 #include "WBPkexecStandIn.h"
 #include "WBProgramRun.h"
 #include "WBPropertyList.h"
+#include "WBStoredReminders.h"
 #include "WBTestFiles.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
@@ -19,7 +20,6 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -36,13 +36,6 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Runs the statements on the notes store while the program is not running.
 bool executeSQL(const QString& database, const char* sql)
 {
@@ -54,13 +47,6 @@ bool executeSQL(const QString& database, const char* sql)
     return done;
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(5000) && tool.exitCode() == 0;
-}
-
 // Window ids as a test's message shows them.
 std::string idsText(const QList<WBWindowProbe::Window>& windows)
 {
@@ -68,12 +54,6 @@ std::string idsText(const QList<WBWindowProbe::Window>& windows)
     for (const WBWindowProbe::Window window : windows)
         ids << QString::number(window);
     return ids.join(' ').toStdString();
-}
-
-// Seconds since 1 January 2001, as the store keeps dates.
-double referenceSeconds(const QDateTime& date)
-{
-    return double(date.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
 }
 
 // A reminder that rings in an hour, in place of the reminders of a main store's text.
@@ -85,7 +65,7 @@ QByteArray withArmedReminder(const QByteArray& store)
                        "<attribute name=\"deleted\" type=\"boolean\">0</attribute>"
                        "<attribute name=\"scheduledDate\" type=\"date\">%1</attribute>"
                        "</object></entity>")
-            .arg(referenceSeconds(QDateTime::currentDateTime().addSecs(3600)), 0, 'f', 3);
+            .arg(WBReferenceSeconds(QDateTime::currentDateTime().addSecs(3600)), 0, 'f', 3);
     QString text = QString::fromUtf8(store);
     static const QRegularExpression reminders(
         QStringLiteral("<entity name=\"Reminder\"[^>]*(/>|>.*?</entity>)"),
@@ -101,10 +81,9 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", WBReadFile(logFile()).constData());
+            WBPrintLog(home);
     }
 
-    QString logFile() const { return home.file(".local/state/org.warblet.Warblet/warblet.log"); }
     QString settingsFile() const { return home.file(".config/Warblet/org.warblet.Warblet.plist"); }
     // When the crash-report window last closed, from the settings.
     QDateTime lastCrashReport() const
@@ -113,7 +92,7 @@ protected:
                                    .toMap()
                                    .value(QStringLiteral("WBCrashReporterLastCrashReportDate"))
                                    .toDouble();
-        return QDateTime::fromMSecsSinceEpoch(qint64((seconds + 978307200.0) * 1000.0));
+        return WBReferenceDate(seconds);
     }
     QString mainStore() const { return home.file(".local/share/Warblet/Warblet.xml"); }
     QString notesStore() const { return home.file("Music/Warblet/Warblet Library.dat"); }
@@ -178,21 +157,19 @@ protected:
             WBProgramRun::kReactionMs));
         if (crashAtTheEnd) {
             ASSERT_TRUE(
-                QTest::qWaitFor([&] { return WBReadFile(logFile()).contains("INFO -- Starting"); },
+                QTest::qWaitFor([&] { return WBReadLog(home).contains("INFO -- Starting"); },
                                 WBProgramRun::kReactionMs));
             ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSEGV), 0);
             ASSERT_TRUE(first.waitForExit());
             ASSERT_EQ(first.process().exitStatus(), QProcess::CrashExit);
         } else {
-            EXPECT_EQ(first.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-            ASSERT_TRUE(first.waitForExit());
-            ASSERT_EQ(first.process().exitCode(), 0);
+            ASSERT_TRUE(first.quit());
         }
         ASSERT_TRUE(executeSQL(notesStore(),
                                "INSERT INTO Note (Z_PK, filename, size, duration, creationDate, "
                                "deleted, folder) VALUES (1, 'Deleted.mov', 4, 1.0, 0, 1, 1);"
                                "INSERT OR REPLACE INTO Z_METADATA VALUES ('lastKey.Note', 1);"));
-        ASSERT_TRUE(writeFile(deletedNote(), "take"));
+        ASSERT_TRUE(WBWriteFile(deletedNote(), "take"));
         ASSERT_EQ(storedNotes(), 1);
     }
 
@@ -231,7 +208,7 @@ TEST_P(WBQuitDuringLaunchAlertTest, ClosesTheAlertAsItsCancelWouldAndEndsTheProg
     QByteArray damaged;
     if (alert.cause == Cause::DamagedStore) {
         damaged = "<not a store";
-        ASSERT_TRUE(writeFile(mainStore(), damaged));
+        ASSERT_TRUE(WBWriteFile(mainStore(), damaged));
     }
     if (alert.cause == Cause::NoSoundServer)
         home.setVariable("PULSE_SERVER", QStringLiteral("unix:") + home.file("no-sound-server"));
@@ -241,7 +218,7 @@ TEST_P(WBQuitDuringLaunchAlertTest, ClosesTheAlertAsItsCancelWouldAndEndsTheProg
             GTEST_SKIP() << "pkexec cannot be stood in for here";
         run.setCommandPrefix(
             WBStartedWithPkexecStandIn(home.file("pkexec"), WBFakePkexec::Answer::NotAuthorized));
-        ASSERT_TRUE(writeFile(mainStore(), withArmedReminder(WBReadFile(mainStore()))));
+        ASSERT_TRUE(WBWriteFile(mainStore(), withArmedReminder(WBReadFile(mainStore()))));
     }
     const QDateTime reported = lastCrashReport();
 
@@ -364,7 +341,7 @@ TEST_P(WBQuitDuringAPostTest, AbandonsThePostAndEndsTheProgramAtOnce)
         return;
     EXPECT_EQ(run.process().exitCode(), 0);
     const QByteArray said =
-        post.crashReport ? run.process().readAllStandardError() : WBReadFile(logFile());
+        post.crashReport ? run.process().readAllStandardError() : WBReadLog(home);
     EXPECT_TRUE(said.contains("abandoned before its answer")) << said.constData();
     // Nothing that was to be saved is lost: the purge and the save of the quit, and the date of
     // the crash report that Cancel would store.
@@ -409,11 +386,11 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
 {
     const TrayQuit& setting = GetParam();
     // An armed reminder; no waking from sleep (the wake helper's install would only be refused).
-    ASSERT_TRUE(writeFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                          "<plist version=\"1.0\"><dict>"
-                                          "<key>wakeFromSleep</key><false/>"
-                                          "</dict></plist>\n"));
-    ASSERT_TRUE(writeFile(
+    ASSERT_TRUE(WBWriteFile(settingsFile(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "<plist version=\"1.0\"><dict>"
+                                            "<key>wakeFromSleep</key><false/>"
+                                            "</dict></plist>\n"));
+    ASSERT_TRUE(WBWriteFile(
         mainStore(),
         withArmedReminder("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<warblet-store "
                           "identifier=\"0C3D6A52-8A43-4E0C-9E3B-2B0C8C1D5E61\" version=\"1\">"
@@ -438,8 +415,8 @@ TEST_P(WBQuitFromTheTrayTest, BringsTheRemindersQuestionInFrontOfAnotherProgram)
     other.show();
     const WBWindowProbe::Window otherWindow = WBWindowProbe::Window(other.winId());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    xdotool({QStringLiteral("windowraise"), QString::number(otherWindow)});
-    xdotool(
+    WBProgramRun::xdotool({QStringLiteral("windowraise"), QString::number(otherWindow)});
+    WBProgramRun::xdotool(
         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(otherWindow)});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -32,9 +31,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // The desktop of the mode, and the mode asked of the program.
@@ -88,13 +85,6 @@ protected:
         for (const char* action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"})
             EXPECT_FALSE(actions.contains(QLatin1String(action)))
                 << action << " in " << actions.join(' ').toStdString();
-    }
-
-    void quit()
-    {
-        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
 
     WBTestHome home;
@@ -154,7 +144,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
         expectSaved(frame, hiding ? "hidden" : "shown");
         expectNoMaximize(window);
     }
-    quit();
+    EXPECT_TRUE(run.quit());
     expectSaved(hidden, "after the quit");
 }
 
@@ -175,7 +165,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     const QRect taskbar = desktop.settledFrame(window);
     const int bar = desktop.clientGeometry(window).height() - kShownHeight;
     expectSaved(taskbar, "taskbar");
-    quit();
+    EXPECT_TRUE(run.quit());
     desktop.stop();
 
     // The same place in the tray, the content as high as before, with no bar above it.
@@ -187,7 +177,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     EXPECT_EQ(tray.height(), taskbar.height() - bar);
     EXPECT_EQ(desktop.clientGeometry(window).height(), kShownHeight);
     expectSaved(tray, "tray");
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 } // namespace

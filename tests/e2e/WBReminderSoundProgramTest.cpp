@@ -9,7 +9,6 @@
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -54,14 +53,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-    }
-    void quit()
-    {
-        EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
+            WBPrintLog(home);
     }
 
     WBTestHome home;
@@ -90,9 +82,7 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
                                 WBProgramRun::kReactionMs));
 
     // Warblet > Preferences... opens on the General pane, the sound pop-up first.
-    ASSERT_TRUE(WBProgramRun::chooseFromMenu(
-        recorder, 24, 10,
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WBProgramRun::choosePreferences(recorder));
     const QString preferences = WBProgramRun::waitForWindow(QStringLiteral("^General$"));
     ASSERT_FALSE(preferences.isEmpty());
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(preferences));
@@ -116,7 +106,7 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
     std::printf("the chosen sound reached the server %lld ms after the key\n",
                 static_cast<long long>(heardAfter));
     ASSERT_TRUE(WBProgramRun::key(preferences, QStringLiteral("Escape")));
-    quit();
+    EXPECT_TRUE(run.quit());
     EXPECT_EQ(WBPropertyList::readFile(settings).toMap().value(QStringLiteral("systemSound")),
               QStringLiteral("Phone Incoming Call"));
 
@@ -133,5 +123,5 @@ TEST_F(WBReminderSoundProgramTest, TheSoundChosenInThePanePlaysAtOnceAndWhenARem
     EXPECT_GE(QDateTime::currentDateTime().addMSecs(500), due);
     EXPECT_EQ(sounds, QStringList{QStringLiteral("phone-incoming-call")});
     EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Reminder$")).isEmpty());
-    quit();
+    EXPECT_TRUE(run.quit());
 }

@@ -59,23 +59,14 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
-        if (HasFailure())
+        if (HasFailure()) {
+            WBPrintLog(home);
             std::printf("Warblet.xml:\n%s\n", WBReadFile(xml).constData());
+        }
     }
     static QString waitForWindow(const QString& pattern, int timeoutMs = WBProgramRun::kReactionMs)
     {
         return WBProgramRun::waitForWindow(pattern, timeoutMs);
-    }
-    void quit()
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
     // Records a take of a second over the bus; its path.
     QString recordTake() { return WBRecordTake(run, 1.0); }
@@ -135,7 +126,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     // One copy of the take, shared.
     ASSERT_EQ(copies().size(), 1);
     EXPECT_EQ(WBReadFile(QDir(support).filePath(copies().first())), WBReadFile(take));
-    quit();
+    EXPECT_TRUE(run.quit());
 
     // Both come due 6 s after the next launch.
     silenceTheAlertSound();
@@ -168,20 +159,14 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     // Snooze the first row by 5 minutes: the Snooze button, then the menu's first item (the
     // menu opens as the button takes the press, before the keys come).
     ASSERT_TRUE(WBProgramRun::click(fired, 265, 26));
-    QProcess keys;
-    keys.start(QStringLiteral("xdotool"),
-               {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(keys.waitForFinished(5000));
+    ASSERT_TRUE(WBProgramRun::xdotool(
+        {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     QDateTime snoozed;
     ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 3; },
                                 WBProgramRun::kReactionMs));
     for (const auto& reminder : WBStoredReminders(xml))
-        if (reminder.value(QStringLiteral("deleted")) != QStringLiteral("true") &&
-            reminder.value(QStringLiteral("deleted")) != QStringLiteral("1") &&
-            !reminder.contains(QStringLiteral("firedDate")))
-            snoozed = QDateTime::fromMSecsSinceEpoch(
-                qint64((reminder.value(QStringLiteral("scheduledDate")).toDouble() + 978307200.0) *
-                       1000.0));
+        if (!WBIsDeleted(reminder) && !reminder.contains(QStringLiteral("firedDate")))
+            snoozed = WBReferenceDate(reminder.value(QStringLiteral("scheduledDate")).toDouble());
     ASSERT_TRUE(snoozed.isValid());
     EXPECT_EQ(snoozed.time().second(), 0);
     EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(snoozed)), 5 * 60, 61);
@@ -198,8 +183,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
         [&] {
             deleted = 0;
             for (const auto& reminder : WBStoredReminders(xml))
-                deleted += reminder.value(QStringLiteral("deleted")) == QStringLiteral("true") ||
-                           reminder.value(QStringLiteral("deleted")) == QStringLiteral("1");
+                deleted += WBIsDeleted(reminder);
             return deleted == 2;
         },
         WBProgramRun::kReactionMs))
@@ -210,7 +194,7 @@ TEST_F(WBRemindersProgramTest, RemindFiresPlaysTheTakeSnoozesDismissesAndLists)
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+3")));
     EXPECT_FALSE(waitForWindow(QStringLiteral("^Reminders$")).isEmpty());
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFiresOnWake)
@@ -232,7 +216,7 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Return")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; },
                                 WBProgramRun::kReactionMs));
-    quit();
+    EXPECT_TRUE(run.quit());
     // The lock goes with the program.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 0; }, WBProgramRun::kReactionMs));
@@ -257,7 +241,7 @@ TEST_F(WBRemindersProgramTest, SleepReleasesTheLockAndAReminderDueMeanwhileFires
     // Awake again, the lock is held again.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return logind.sleepDelayLocks() == 1; }, WBProgramRun::kReactionMs));
-    quit();
+    EXPECT_TRUE(run.quit());
     const auto stored = WBStoredReminders(xml);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().contains(QStringLiteral("firedDate")));

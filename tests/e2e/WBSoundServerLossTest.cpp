@@ -4,17 +4,15 @@
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
 #include "WBRecordedTake.h"
+#include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBTestSoundServer.h"
 
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -24,13 +22,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", log().constData());
-    }
-
-    QByteArray log() const
-    {
-        QFile file(home.file(".local/state/org.warblet.Warblet/warblet.log"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            WBPrintLog(home);
     }
 
     bool call(const char* method)
@@ -66,7 +58,7 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")); },
         WBProgramRun::kReactionMs));
-    EXPECT_TRUE(log().contains("Problem Recording: Connection terminated"));
+    EXPECT_TRUE(WBReadLog(home).contains("Problem Recording: Connection terminated"));
     const WBMediaProbe kept = WBMediaProbe::probe(take);
     ASSERT_TRUE(kept.opened) << take.toStdString();
     WBExpectRecorderFormat(kept);
@@ -116,8 +108,7 @@ TEST_F(WBSoundServerLossTest, TakeDuringWhichTheServerGoesIsKeptAndTheNextTakeRe
     ASSERT_TRUE(call("PlayOrPause"));
     EXPECT_TRUE(QTest::qWaitFor(playing, WBProgramRun::kReactionMs));
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Problem Recording")));
-    ASSERT_TRUE(call("Quit"));
-    EXPECT_TRUE(run.waitForExit());
+    ASSERT_TRUE(run.quit());
 }
 
 TEST_F(WBSoundServerLossTest, WithoutASoundServerTheProgramSaysSoAndEnds)
@@ -126,13 +117,9 @@ TEST_F(WBSoundServerLossTest, WithoutASoundServerTheProgramSaysSoAndEnds)
     QProcess& program = run.process();
     program.start(WBProgramRun::program());
     ASSERT_TRUE(program.waitForStarted());
-    QString alert;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            alert = WBProgramRun::windowId(QStringLiteral("^Could Not Create Audio Channel$"));
-            return !alert.isEmpty();
-        },
-        WBProgramRun::kReactionMs));
+    const QString alert =
+        WBProgramRun::waitForWindow(QStringLiteral("^Could Not Create Audio Channel$"));
+    ASSERT_FALSE(alert.isEmpty());
     // The alert waits for its answer.
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_TRUE(WBProgramRun::key(alert, QStringLiteral("Return")));

@@ -3,9 +3,6 @@
 #include "WBTestFiles.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
@@ -14,17 +11,16 @@
 // The reminders of the main store the program wrote (Warblet.xml), read and rescheduled as
 // text, so that the program under test finds them at its next launch.
 
-inline bool WBWriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Seconds since 1 January 2001, as the store keeps dates.
 inline double WBReferenceSeconds(const QDateTime& date)
 {
     return double(date.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
+}
+
+// The date of a count of seconds since 1 January 2001.
+inline QDateTime WBReferenceDate(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + 978307200.0) * 1000.0));
 }
 
 // The Reminder objects of the main store: each one's attributes as text.
@@ -51,6 +47,13 @@ inline QList<QMap<QString, QString>> WBStoredReminders(const QString& xml)
         reminders.append(values);
     }
     return reminders;
+}
+
+// Whether a Reminder of the store is deleted (its flag written as "true" or "1").
+inline bool WBIsDeleted(const QMap<QString, QString>& reminder)
+{
+    const QString deleted = reminder.value(QStringLiteral("deleted"));
+    return deleted == QStringLiteral("true") || deleted == QStringLiteral("1");
 }
 
 // Every Reminder's scheduled date in the store set to the date.

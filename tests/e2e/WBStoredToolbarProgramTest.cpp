@@ -3,19 +3,16 @@
 // as the X server shows it, and the program goes on answering and quits.
 
 #include "WBProgramRun.h"
-#include "WBStoredReminders.h"
+#include "WBProgramSettings.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
-#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -25,9 +22,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     WBTestHome home;
@@ -49,9 +44,7 @@ TEST_F(WBStoredToolbarProgramTest, ThirtyThousandSpacesOpenTheNotesWindowAtItsUs
     ASSERT_TRUE(WBWriteFile(file, settings));
     ASSERT_GT(QFileInfo(file).size(), 1000000);
     // In the taskbar mode, with the main menu's bar on the window.
-    ASSERT_TRUE(WBWriteFile(home.file(".config/Warblet/Info.plist"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                            "<dict><key>LSUIElement</key><string>0</string></dict></plist>\n"));
+    ASSERT_TRUE(WBWriteProgramMode(home, false));
     ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
     ASSERT_TRUE(run.start());
     const WBTestDesktop::Window recorder = desktop.waitForWindow(QStringLiteral("^Warblet$"));
@@ -70,7 +63,5 @@ TEST_F(WBStoredToolbarProgramTest, ThirtyThousandSpacesOpenTheNotesWindowAtItsUs
 
     // It answers on the bus, and quits when asked.
     EXPECT_TRUE(WBProgramRun::waitForAnswer());
-    ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(run.waitForExit());
-    EXPECT_EQ(run.process().exitCode(), 0);
+    ASSERT_TRUE(run.quit());
 }

@@ -2,6 +2,8 @@
 
 #include "WBXcbReply.h"
 
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -181,9 +183,23 @@ WBTestDesktop::Window WBTestDesktop::waitForWindow(const QString& titlePattern, 
     });
 }
 
+QString WBTestDesktop::waitForWindowId(const QString& titlePattern, int timeoutMs) const
+{
+    const Window window = waitForWindow(titlePattern, timeoutMs);
+    return window ? QString::number(window) : QString();
+}
+
 WBTestDesktop::Window WBTestDesktop::waitForClient(const QString& titlePattern, int timeoutMs) const
 {
     return p_waitForTitle(titlePattern, timeoutMs, [this] { return clientList(); });
+}
+
+bool WBTestDesktop::savePicture(const QString& name, const QRect& area) const
+{
+    const QImage picture = grab(area.adjusted(-8, -8, 8, 8));
+    const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/artifacts/desktop");
+    return !picture.isNull() && QDir().mkpath(folder) &&
+           picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 bool WBTestDesktop::activate(Window window) const

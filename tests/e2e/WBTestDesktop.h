@@ -37,6 +37,10 @@ public:
     // are none of the window manager's.
     Window waitForWindow(const QString& titlePattern,
                          int timeoutMs = WBProgramRun::kReactionMs) const;
+    // The same window's id as xdotool prints it (and WBProgramRun takes it); empty when none
+    // comes.
+    QString waitForWindowId(const QString& titlePattern,
+                            int timeoutMs = WBProgramRun::kReactionMs) const;
     // The window manager's window whose whole title matches the pattern, shown or not (a
     // minimized one is not shown), waited for; 0 when none comes.
     Window waitForClient(const QString& titlePattern,
@@ -54,6 +58,9 @@ public:
                     int timeoutMs = WBProgramRun::kReactionMs) const;
     QRect frameWhenAt(Window window, const QRect& expected,
                       int timeoutMs = WBProgramRun::kReactionMs) const;
+    // Keeps what the screen shows in the area, and a little around it, as <name>.png in the build
+    // tree's artifacts/desktop folder, to be looked at; whether it was written.
+    bool savePicture(const QString& name, const QRect& area) const;
     // Asks the window manager to close the window, as its close button does.
     bool closeWindow(Window window) const;
     // Asks the window manager to activate the window as a taskbar entry's click does

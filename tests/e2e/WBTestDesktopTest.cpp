@@ -19,6 +19,17 @@ Window idOf(const QWidget& widget)
     return Window(widget.winId());
 }
 
+// Shows the widget as a window of the title and size; the window manager's window of that
+// title, waited for.
+Window showTitled(const WBTestDesktop& desktop, QWidget& widget, const QString& title,
+                  const QSize& size)
+{
+    widget.setWindowTitle(title);
+    widget.resize(size);
+    widget.show();
+    return desktop.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+}
+
 } // namespace
 
 TEST(WBWindowProbe, WithoutAWindowManagerReadsThePlaceTheStackAndTheFocus)
@@ -67,13 +78,9 @@ TEST(WBTestDesktop, UnderAWindowManagerReadsTheFrameTheStateTheActiveWindowAndTh
 {
     WBTestDesktop desktop;
     ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
-    QWidget first;
-    first.setWindowTitle(QStringLiteral("First Window"));
-    first.resize(300, 200);
-    first.show();
-
     // The program's own window, not the frame the window manager put it in.
-    const Window framed = desktop.waitForWindow(QStringLiteral("^First Window"));
+    QWidget first;
+    const Window framed = showTitled(desktop, first, QStringLiteral("First Window"), {300, 200});
     ASSERT_EQ(framed, idOf(first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.frameExtents(framed).top() > 0; }, 10000));
     const QRect content = desktop.clientGeometry(framed);
@@ -88,10 +95,7 @@ TEST(WBTestDesktop, UnderAWindowManagerReadsTheFrameTheStateTheActiveWindowAndTh
         [&] { return desktop.activeWindow() == framed && desktop.focusedWindow() == framed; },
         10000));
     QWidget second;
-    second.setWindowTitle(QStringLiteral("Second Window"));
-    second.resize(200, 100);
-    second.show();
-    const Window other = desktop.waitForWindow(QStringLiteral("^Second Window"));
+    const Window other = showTitled(desktop, second, QStringLiteral("Second Window"), {200, 100});
     ASSERT_EQ(other, idOf(second));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -120,10 +124,8 @@ TEST(WBTestDesktop, AMinimizedWindowIsIconicInTheClientListUntilActivated)
     WBTestDesktop desktop;
     ASSERT_TRUE(desktop.start()) << desktop.error().toStdString();
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Minimized Window"));
-    window.resize(240, 120);
-    window.show();
-    const Window shown = desktop.waitForWindow(QStringLiteral("^Minimized Window$"));
+    const Window shown =
+        showTitled(desktop, window, QStringLiteral("Minimized Window"), {240, 120});
     ASSERT_EQ(shown, idOf(window));
     EXPECT_EQ(desktop.wmState(shown), 1);
     EXPECT_TRUE(desktop.clientList().contains(shown));

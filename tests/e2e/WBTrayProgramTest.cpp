@@ -13,27 +13,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
 const QByteArray kClass = "warblet";
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(5000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class WBTrayProgramTest : public testing::Test
 {
@@ -41,20 +27,10 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
         host.stop();
     }
 
-    // The window whose title matches, waited for; its id as xdotool takes it, empty when none
-    // came.
-    QString waitForWindow(const QString& pattern) const
-    {
-        const WBTestDesktop::Window window =
-            desktop.waitForWindow(pattern, WBProgramRun::kReactionMs);
-        return window ? QString::number(window) : QString();
-    }
     bool waitForWindowGone(const QString& window) const
     {
         return desktop.waitUntilGone(WBTestDesktop::windowFromId(window),
@@ -70,17 +46,13 @@ protected:
         }
         // Takes come from the real-time "mic": the default "sine" source sends its sound in
         // bursts of two seconds, and a shorter take may get none.
-        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-        QDir().mkpath(QFileInfo(settings).path());
-        QFile file(settings);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(
+        if (!WBWriteFile(
+                home.file(".config/Warblet/org.warblet.Warblet.plist"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                "<key>selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n") < 0) {
+                "<key>selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n")) {
             ADD_FAILURE() << "the settings cannot be written";
             return QString();
         }
-        file.close();
         if (!run.start())
             return QString();
         // In the tray: its icon is embedded there.
@@ -89,7 +61,7 @@ protected:
             ADD_FAILURE() << "no icon in the tray";
             return QString();
         }
-        const QString window = waitForWindow(QStringLiteral("^Warblet$"));
+        const QString window = desktop.waitForWindowId(QStringLiteral("^Warblet$"));
         // Mapped is not yet painted.
         if (!window.isEmpty() && !WBProgramRun::waitUntilDrawn(window)) {
             ADD_FAILURE() << "the recorder was not drawn";
@@ -101,7 +73,7 @@ protected:
     // In the save panel on the screen, types the path and saves there.
     void saveThroughThePanel(const QString& path)
     {
-        const QString panel = waitForWindow(QStringLiteral("^Save As$"));
+        const QString panel = desktop.waitForWindowId(QStringLiteral("^Save As$"));
         ASSERT_FALSE(panel.isEmpty());
         ASSERT_TRUE(WBProgramRun::waitUntilDrawn(panel));
         ASSERT_TRUE(WBProgramRun::key(panel, QStringLiteral("ctrl+a")));
@@ -113,13 +85,6 @@ protected:
     }
 
     bool popupShown() const { return !desktop.mappedPopups(kClass).isEmpty(); }
-
-    void quit()
-    {
-        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
-    }
 
     WBTestHome home;
     WBTestDesktop desktop;
@@ -154,7 +119,7 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
 
     // Ctrl+Alt+1: the first action, Remind, on the take: its sheet.
     ASSERT_TRUE(WBProgramRun::key(window, QStringLiteral("ctrl+alt+1")));
-    const QString sheet = waitForWindow(QStringLiteral("^Remind$"));
+    const QString sheet = desktop.waitForWindowId(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(sheet));
     ASSERT_TRUE(WBProgramRun::key(sheet, QStringLiteral("Escape")));
@@ -188,7 +153,7 @@ TEST_F(WBTrayProgramTest, TheMainMenusKeysWorkInTheFocusedRecorder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.frameGeometry(recorder) == frame; },
                                 WBProgramRun::kReactionMs));
     EXPECT_EQ(desktop.frameGeometry(recorder), frame);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBTrayProgramTest, AClickOnTheTrayIconOpensItsMenuWhichOffersSaveAs)
@@ -208,12 +173,12 @@ TEST_F(WBTrayProgramTest, AClickOnTheTrayIconOpensItsMenuWhichOffersSaveAs)
     for (int i = 0; i < 6; ++i)
         keys << QStringLiteral("Down");
     keys << QStringLiteral("Return");
-    xdotool(keys);
+    WBProgramRun::xdotool(keys);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, WBProgramRun::kReactionMs));
     const QString saved = home.file("From the tray.mov");
     ASSERT_NO_FATAL_FAILURE(saveThroughThePanel(saved));
     EXPECT_EQ(WBReadFile(saved), WBReadFile(take));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
@@ -234,7 +199,7 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
     const QDBusMessage reply = QDBusConnection::sessionBus().call(activate);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return popupShown(); }, WBProgramRun::kReactionMs));
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    WBProgramRun::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }, WBProgramRun::kReactionMs));
 
     // The menu the host shows for the other button offers Save As with its key. As the host
@@ -246,5 +211,5 @@ TEST_F(WBTrayProgramTest, ActivatingTheStatusNotifierItemOpensItsMenu)
     ASSERT_NE(saveAs, nullptr);
     EXPECT_FALSE(saveAs->properties.value(QStringLiteral("shortcut")).isNull());
     EXPECT_FALSE(saveAs->isEnabled());
-    quit();
+    EXPECT_TRUE(run.quit());
 }

@@ -5,19 +5,15 @@
 // tree's screenshots folder.
 
 #include "WBProgramRun.h"
-#include "WBPropertyList.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 #include "WBWithoutLibrary.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -29,15 +25,8 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", log().constData());
-        if (run.process().state() == QProcess::Running) {
-            run.call(QStringLiteral("Quit"));
-            EXPECT_TRUE(run.waitForExit());
-        }
-    }
-    QByteArray log() const
-    {
-        return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"));
+            WBPrintLog(home);
+        EXPECT_TRUE(run.quitIfRunning());
     }
 
     WBTestHome home;
@@ -52,13 +41,10 @@ TEST_F(WBUnloadableLibrariesProgramTest, WithoutLilvAnEffectTakeRecordsPlainAndS
     if (!lilv.available())
         GTEST_SKIP() << "no mount namespace here to hide lilv in";
     // Effect 1 raises a male voice; takes come from the real-time "mic", a tone of 1000 Hz.
-    const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-    QDir().mkpath(QFileInfo(settings).path());
-    ASSERT_TRUE(WBPropertyList::writeFile(
-        settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")},
-                              {"selectedEffect", 1},
-                              {"gender", 1},
-                              {"genderSelected", true}}));
+    ASSERT_TRUE(WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")},
+                                       {"selectedEffect", 1},
+                                       {"gender", 1},
+                                       {"genderSelected", true}}));
     run.setCommandPrefix(lilv.prefix());
     ASSERT_TRUE(run.start());
 
@@ -75,10 +61,12 @@ TEST_F(WBUnloadableLibrariesProgramTest, WithoutLilvAnEffectTakeRecordsPlainAndS
     EXPECT_TRUE(WBProgramRun::waitUntilGone(kAlert));
     ASSERT_TRUE(WBWaitForSound(take, 1.5));
     ASSERT_EQ(run.call(QStringLiteral("StartOrStopRecording")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(log().contains("Voice Effect Not Available: The LV2 host library lilv cannot be "
-                               "loaded: "))
-        << log().constData();
-    EXPECT_TRUE(log().contains("liblilv-0.so.0: file too short")) << log().constData();
+    EXPECT_TRUE(
+        WBReadLog(home).contains("Voice Effect Not Available: The LV2 host library lilv cannot be "
+                                 "loaded: "))
+        << WBReadLog(home).constData();
+    EXPECT_TRUE(WBReadLog(home).contains("liblilv-0.so.0: file too short"))
+        << WBReadLog(home).constData();
 
     // The take is the plain tone, as without an effect.
     const WBMediaProbe probe = WBMediaProbe::probe(take);
@@ -90,5 +78,5 @@ TEST_F(WBUnloadableLibrariesProgramTest, WithoutLilvAnEffectTakeRecordsPlainAndS
     ASSERT_FALSE(WBRecordTake(run, 0.5).isEmpty());
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
     EXPECT_FALSE(WBProgramRun::hasMappedWindow(QStringLiteral("Voice Effect Not Available")));
-    EXPECT_EQ(log().count("Voice Effect Not Available"), 1);
+    EXPECT_EQ(WBReadLog(home).count("Voice Effect Not Available"), 1);
 }

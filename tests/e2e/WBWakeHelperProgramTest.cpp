@@ -15,8 +15,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 const QString kAlert = QStringLiteral("^Could Not Setup Awake From Sleep$");
@@ -40,19 +38,10 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf("warblet.log:\n%s\n", log().constData());
-        if (run.process().state() != QProcess::NotRunning)
-            quit();
-    }
-    QByteArray log() const
-    {
-        return WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"));
-    }
-    void quit()
-    {
-        EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
+            WBPrintLog(home);
+        if (run.process().state() != QProcess::NotRunning) {
+            EXPECT_TRUE(run.quit());
+        }
     }
     static bool alertShown()
     {
@@ -92,8 +81,8 @@ TEST_F(WBWakeHelperProgramTest, WithNobodyToAskRemindersShowNoAlertAndRingAtThei
         EXPECT_FALSE(alertShown());
     }
     // Said once in the log, not at each request.
-    EXPECT_EQ(QString::fromUtf8(log()).count(kNobodyToAsk), 1);
-    quit();
+    EXPECT_EQ(QString::fromUtf8(WBReadLog(home)).count(kNobodyToAsk), 1);
+    EXPECT_TRUE(run.quit());
 
     // At the next launch both are pending, and ring at their time, 20 s after it.
     const QDateTime due = QDateTime::currentDateTime().addSecs(20);
@@ -101,8 +90,8 @@ TEST_F(WBWakeHelperProgramTest, WithNobodyToAskRemindersShowNoAlertAndRingAtThei
     ASSERT_TRUE(run.start());
     EXPECT_FALSE(WBProgramRun::waitForWindow(QStringLiteral("^Reminder$"), 60000).isEmpty());
     EXPECT_FALSE(alertShown());
-    EXPECT_EQ(QString::fromUtf8(log()).count(kNobodyToAsk), 1);
-    quit();
+    EXPECT_EQ(QString::fromUtf8(WBReadLog(home)).count(kNobodyToAsk), 1);
+    EXPECT_TRUE(run.quit());
     const auto reminders = WBStoredReminders(xml);
     ASSERT_EQ(reminders.size(), 2);
     for (const auto& reminder : reminders) {

@@ -3,7 +3,7 @@
 #include "WBLibraryRows.h"
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
-#include "WBPropertyList.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -16,7 +16,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -30,33 +29,19 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // Takes come from the real-time "mic": the default "sine" source sends its sound in bursts
     // of two seconds, and a shorter take may get none.
     void recordFromTheMic()
     {
-        const QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
-        QDir().mkpath(QFileInfo(settings).path());
-        ASSERT_TRUE(WBPropertyList::writeFile(
-            settings, QVariantMap{{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
+        ASSERT_TRUE(WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
     }
     // The X id of the recorder window once it is mapped; empty when it does not come.
     static QString recorderWindow()
     {
         return WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
-    }
-
-    void quit()
-    {
-        const QDBusMessage reply = run.call(QStringLiteral("Quit"));
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
 };
 
@@ -68,8 +53,7 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
     EXPECT_TRUE(
         QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
                         WBProgramRun::kReactionMs));
-    EXPECT_TRUE(WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log"))
-                    .contains("INFO -- Starting"));
+    EXPECT_TRUE(WBReadLog(home).contains("INFO -- Starting"));
     EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Warblet/Warblet.xml")));
     const QString library = home.file("Music/Warblet/Warblet Library.dat");
     ASSERT_TRUE(QFileInfo::exists(library));
@@ -80,7 +64,7 @@ TEST_F(WBWholeProgramTest, FirstLaunchOpensTheLibraryAndShowsTheRecorder)
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
         WBProgramRun::kReactionMs));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
@@ -109,7 +93,7 @@ TEST_F(WBWholeProgramTest, ACallMadeAsSoonAsTheNameIsOwnedIsAnsweredAndActedOn)
                                "SELECT COUNT(*) FROM Folder WHERE type = 'newRecordings'") == 1;
         },
         WBProgramRun::kReactionMs));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
@@ -122,7 +106,7 @@ TEST_F(WBWholeProgramTest, HiddenRecorderShowsWhenASecondLaunchHandsOver)
         QTest::qWaitFor([] { return WBProgramRun::hasMappedWindow(QStringLiteral("Warblet")); },
                         WBProgramRun::kReactionMs));
     EXPECT_EQ(run.process().state(), QProcess::Running);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
@@ -142,7 +126,7 @@ TEST_F(WBWholeProgramTest, RecordsOverTheBusWithTheWindowClosed)
     ASSERT_TRUE(probe.opened) << take.toStdString();
     WBExpectRecorderFormat(probe);
     EXPECT_GT(probe.durationSeconds, 0.5);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
@@ -167,24 +151,19 @@ TEST_F(WBWholeProgramTest, ClickOnRecordStartsAndStopsATake)
                                 WBProgramRun::kReactionMs))
         << take.toStdString();
     EXPECT_EQ(WBMediaProbe::probe(take).codecName, QStringLiteral("aac"));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
 {
     // A stand-in mail program first on PATH records its arguments and, as a mail client does,
     // stays until it is closed: here, when the test is done.
-    QDir().mkpath(home.file("bin"));
-    const QString recorder = home.file("bin/xdg-email");
-    QFile script(recorder);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "echo $$ > \"$HOME/xdg-email.pid\"\n"
-                 "printf '%s\\n' \"$@\" > \"$HOME/xdg-email.part\"\n"
-                 "mv \"$HOME/xdg-email.part\" \"$HOME/xdg-email.args\"\n"
-                 "while [ ! -e \"$HOME/xdg-email.close\" ]; do sleep 0.05; done\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WBWriteScript(home.file("bin/xdg-email"),
+                              "#!/bin/sh\n"
+                              "echo $$ > \"$HOME/xdg-email.pid\"\n"
+                              "printf '%s\\n' \"$@\" > \"$HOME/xdg-email.part\"\n"
+                              "mv \"$HOME/xdg-email.part\" \"$HOME/xdg-email.args\"\n"
+                              "while [ ! -e \"$HOME/xdg-email.close\" ]; do sleep 0.05; done\n"));
     home.setVariable("PATH", home.file("bin") + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     recordFromTheMic();
 
@@ -217,7 +196,7 @@ TEST_F(WBWholeProgramTest, BuiltInActionsWorkOnTheTakeFromTheRecorderWindow)
     EXPECT_EQ(WBReadFile(home.file("xdg-email.args")),
               QByteArray("--attach\n") + take.toUtf8() + "\n");
     EXPECT_EQ(run.property(QStringLiteral("currentFilepath")).toString(), take);
-    quit();
+    EXPECT_TRUE(run.quit());
 
     // The mail program, closed, leaves nothing running.
     const QString mail =

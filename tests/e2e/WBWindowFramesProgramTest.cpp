@@ -13,14 +13,11 @@
 #include "WBTrayMenu.h"
 
 #include <QDBusMessage>
-#include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -72,9 +69,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // The tray that the tray mode runs in: an XEmbed tray (trayer) or a panel's status-notifier
@@ -127,9 +122,7 @@ protected:
                 ADD_FAILURE() << menu.error().toStdString();
                 return 0;
             }
-        } else if (!WBProgramRun::chooseFromMenu(QString::number(recorder), 24, 10,
-                                                 {QStringLiteral("Down"), QStringLiteral("Down"),
-                                                  QStringLiteral("Return")})) {
+        } else if (!WBProgramRun::choosePreferences(QString::number(recorder))) {
             return 0;
         }
         return desktop.waitForWindow(QStringLiteral("^General$"));
@@ -149,22 +142,6 @@ protected:
         (void)QTest::qWaitFor([&] { return WBSavedFrame(home, name) == frame; },
                               WBProgramRun::kReactionMs);
         EXPECT_EQ(WBSavedFrame(home, name).value_or(QRect()), frame) << when;
-    }
-
-    void savePicture(const QString& name, const QRect& area)
-    {
-        const QImage picture = desktop.grab(area.adjusted(-8, -8, 8, 8));
-        ASSERT_FALSE(picture.isNull());
-        const QString folder = QStringLiteral(WB_TEST_BINARY_DIR "/artifacts/desktop");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
-
-    void quit()
-    {
-        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
     }
 
     WBTestHome home;
@@ -207,18 +184,16 @@ TEST_P(WBWindowFrameCycles, TheSavedFrameIsTheShownOneAcrossReopens)
         EXPECT_EQ(desktop.frameWhenAt(window, first), first) << "cycle " << cycle;
         EXPECT_EQ(desktop.clientGeometry(window), content) << "cycle " << cycle;
     }
-    savePicture(QStringLiteral("%1-after-reopens-%2")
-                    .arg(QString::fromLatin1(kind.name).toLower(),
-                         QString::fromStdString(modeName(mode)).toLower()),
-                first);
+    EXPECT_TRUE(desktop.savePicture(QStringLiteral("%1-after-reopens-%2")
+                                        .arg(QString::fromLatin1(kind.name).toLower(),
+                                             QString::fromStdString(modeName(mode)).toLower()),
+                                    first));
 
     // Where the user puts it and how large, it is the next time.
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("60"),
-                   QStringLiteral("90"), QStringLiteral("windowsize"), QString::number(window),
-                   QString::number(content.width() + 40), QString::number(content.height() + 30)});
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_TRUE(WBProgramRun::xdotool(
+        {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("60"),
+         QStringLiteral("90"), QStringLiteral("windowsize"), QString::number(window),
+         QString::number(content.width() + 40), QString::number(content.height() + 30)}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return desktop.clientGeometry(window).size() == content.size() + QSize(40, 30); },
         WBProgramRun::kReactionMs));
@@ -229,7 +204,7 @@ TEST_P(WBWindowFrameCycles, TheSavedFrameIsTheShownOneAcrossReopens)
     window = open(kind);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(desktop.frameWhenAt(window, moved), moved);
-    quit();
+    EXPECT_TRUE(run.quit());
     expectSaved(kind, moved, "after the quit");
 }
 
@@ -268,7 +243,7 @@ TEST_P(WBWindowFrameOffTheScreen, ComesBackOntoTheScreen)
     window = open(kind);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(desktop.frameWhenAt(window, frame), frame);
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WBWindowFrameOffTheScreen, testing::Values(kNotes, kReminders),
@@ -298,7 +273,7 @@ TEST_P(WBPreferencesFrame, IsCentredWithItsDecorationAtEveryOpening)
         EXPECT_EQ(frame, first) << "opening " << opening;
         ASSERT_NO_FATAL_FAILURE(close(window));
     }
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WBPreferencesFrame, testing::Values(Mode::Taskbar, Mode::Tray),
@@ -347,7 +322,7 @@ TEST_P(WBTaskbarEntries, OnlyTheTaskbarModeHasTaskbarEntries)
     recorder = desktop.waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_NE(recorder, 0u);
     expectEntry(recorder, entries, "recorder reopened");
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WBTaskbarEntries, testing::Values(Mode::Taskbar, Mode::Tray),

@@ -6,6 +6,7 @@
 
 #include "WBLibraryRows.h"
 #include "WBProgramRun.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBStoredReminders.h"
 #include "WBTestDesktop.h"
@@ -13,14 +14,10 @@
 #include "WBTestHome.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -36,9 +33,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            std::printf(
-                "warblet.log:\n%s\n",
-                WBReadFile(home.file(".local/state/org.warblet.Warblet/warblet.log")).constData());
+            WBPrintLog(home);
     }
 
     // The program in the mode on a desktop of that mode, recording from the real-time "mic",
@@ -53,19 +48,14 @@ protected:
             return 0;
         }
         const bool written =
-            WBWriteFile(home.file(".config/Warblet/Info.plist"),
-                        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
-                                   "version=\"1.0\"><dict><key>LSUIElement</key><string>") +
-                            (mode == Mode::Tray ? "1" : "0") + "</string></dict></plist>\n") &&
+            WBWriteProgramMode(home, mode == Mode::Tray) &&
             WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                         "<key>selectedRecordingDeviceUID</key><string>mic</string>"
                         "<key>wakeFromSleep</key><false/>"
                         "</dict></plist>\n") &&
-            WBWriteFile(home.file("bin/xdg-open"),
-                        "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n") &&
-            QFile::setPermissions(home.file("bin/xdg-open"),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            WBWriteScript(home.file("bin/xdg-open"),
+                          "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
         if (!written) {
             ADD_FAILURE() << "the settings cannot be written";
             return 0;
@@ -112,14 +102,7 @@ protected:
     // Clicks the right button there, which opens a context menu.
     static bool rightClick(WBTestDesktop::Window window, const QPoint& at)
     {
-        if (!WBProgramRun::waitUntilNoPopup())
-            return false;
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"), id(window),
-                       QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                       QStringLiteral("3")});
-        return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+        return WBProgramRun::click(id(window), at.x(), at.y(), 3);
     }
     // Picks the menu item so many rows down the open menu.
     static bool pick(int row)
@@ -129,21 +112,11 @@ protected:
         for (int n = 0; n < row; ++n)
             arguments << QStringLiteral("Down");
         arguments << QStringLiteral("Return");
-        if (!WBProgramRun::waitForPopup())
-            return false;
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), arguments);
-        return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0 &&
+        return WBProgramRun::waitForPopup() && WBProgramRun::xdotool(arguments) &&
                WBProgramRun::waitUntilNoPopup();
     }
     // Records a take from the mic, which the recorder window then holds.
     void recordTake() { ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty()); }
-    void quit()
-    {
-        ASSERT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
-        ASSERT_TRUE(run.waitForExit());
-        EXPECT_EQ(run.process().exitCode(), 0);
-    }
 
     // Keeps the picture in the build tree's artifacts folder.
     static void save(const QImage& picture, const char* name)
@@ -254,7 +227,7 @@ TEST_F(WBWindowKeysProgramTest, InTheTrayTheNotesWindowAnswersTheMainMenusKeys)
         [&] { return WBCountRows(library, "SELECT COUNT(*) FROM Note WHERE deleted = 0") == 1; },
         WBProgramRun::kReactionMs));
     EXPECT_TRUE(desktop.isShown(reminders));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
 
 TEST_F(WBWindowKeysProgramTest, InTheTaskbarTheRemindersListAnswersTheMainMenusKeys)
@@ -292,9 +265,7 @@ TEST_F(WBWindowKeysProgramTest, InTheTaskbarTheRemindersListAnswersTheMainMenusK
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const auto stored = WBStoredReminders(xml);
-            return stored.size() == 1 &&
-                   (stored.first().value(QStringLiteral("deleted")) == QStringLiteral("true") ||
-                    stored.first().value(QStringLiteral("deleted")) == QStringLiteral("1"));
+            return stored.size() == 1 && WBIsDeleted(stored.first());
         },
         WBProgramRun::kReactionMs));
     // Ctrl+W: the list closes, the other windows stay.
@@ -302,5 +273,5 @@ TEST_F(WBWindowKeysProgramTest, InTheTaskbarTheRemindersListAnswersTheMainMenusK
     EXPECT_TRUE(desktop.waitUntilGone(window));
     EXPECT_TRUE(desktop.isShown(notes));
     EXPECT_TRUE(desktop.isShown(recorder));
-    quit();
+    EXPECT_TRUE(run.quit());
 }
