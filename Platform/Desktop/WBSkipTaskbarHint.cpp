@@ -1,41 +1,14 @@
 #include "WBSkipTaskbarHint.h"
 
+#include "WBXcb.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QList>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-namespace {
-
-template <typename T> struct Freed
-{
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, Freed<T>>;
-
-// Qt's own connection: what is set there comes before Qt maps the window.
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
+#include <cstdint>
 
 WBSkipTaskbarHint::WBSkipTaskbarHint(QObject* parent) : QObject(parent)
 {
@@ -80,20 +53,20 @@ bool WBSkipTaskbarHint::eventFilter(QObject* watched, QEvent* event)
 
 void WBSkipTaskbarHint::p_mark(QWidget* window)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = WBXcb::qtConnection();
     const QWindow* handle = window->windowHandle();
     if (!connection || !handle)
         return;
     if (!mState) {
-        mState = internAtom(connection, "_NET_WM_STATE");
-        mSkipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+        mState = WBXcb::internAtom(connection, "_NET_WM_STATE");
+        mSkipTaskbar = WBXcb::internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     }
     if (mState == XCB_ATOM_NONE || mSkipTaskbar == XCB_ATOM_NONE)
         return;
     // The window manager drops the states of a window it no longer manages; Qt adds its own
     // to those it finds on the window before mapping it.
     const auto id = xcb_window_t(handle->winId());
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    WBXcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, mState, XCB_ATOM_ATOM, 0, 1024), nullptr));
     QList<xcb_atom_t> states;
     if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {

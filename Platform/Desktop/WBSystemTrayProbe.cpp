@@ -1,14 +1,13 @@
 #include "WBSystemTrayProbe.h"
 
+#include "WBXcb.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <future>
 
 namespace {
@@ -57,20 +56,10 @@ bool xembedTrayIsOwned()
 {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    bool owned = false;
-    if (!xcb_connection_has_error(connection)) {
-        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
-            nullptr);
-        if (atom) {
-            xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            owned = owner && owner->owner != XCB_NONE;
-            std::free(owner);
-        }
-        std::free(atom);
-    }
+    const bool owned =
+        !xcb_connection_has_error(connection) &&
+        WBXcb::isSelectionOwned(connection,
+                                ("_NET_SYSTEM_TRAY_S" + QByteArray::number(screen)).constData());
     xcb_disconnect(connection);
     return owned;
 }
