@@ -36,12 +36,13 @@ build: program
 
 # The sanitized builds make what the tests run (wb-tests), not the benchmarks.
 build-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=address \
+	  -DWB_SHARED_LIBRARIES=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target wb-tests
 
 build-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWB_SANITIZE=thread \
-	  "-DWB_TEST_AREAS=$(TSAN_AREAS)" $(CMAKE_FLAGS) >/dev/null
+	  -DWB_SHARED_LIBRARIES=ON "-DWB_TEST_AREAS=$(TSAN_AREAS)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target wb-tests
 
 run: program

@@ -1,7 +1,18 @@
-# wb_add_library(NAME SOURCES... LINKS ...): one library target per area.
+# wb_add_library(NAME SOURCES... LINKS ...): one library target per area. A static library,
+# or with WB_SHARED_LIBRARIES a shared one in lib/warblet of the build tree and of the install,
+# linked so that a symbol none of its links defines stops its link.
 function(wb_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    if(WB_SHARED_LIBRARIES)
+        add_library(${name} SHARED ${ARG_SOURCES})
+        # Once installed it finds the libraries it links beside itself.
+        set_target_properties(${name} PROPERTIES
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/warblet INSTALL_RPATH "$ORIGIN")
+        target_link_options(${name} PRIVATE LINKER:-z,defs)
+        install(TARGETS ${name} LIBRARY DESTINATION lib/warblet)
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     # Headers sit beside their sources, one folder per area.
     foreach(source IN LISTS ARG_SOURCES)

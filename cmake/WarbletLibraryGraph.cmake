@@ -10,7 +10,7 @@
 # benchmarks, helper programs) may link anything, but no library links them.
 #
 # The check also rejects
-#  - a cycle among the project's targets (static libraries would hide one), also inside an area;
+#  - a cycle among the project's targets, also inside an area;
 #  - a target named with wb_forbid_links() that reaches a forbidden library, directly or through
 #    another library;
 #  - a library that takes headers from a folder of the source tree (its include folders) which

@@ -296,6 +296,16 @@ TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsO
     EXPECT_EQ(WBReadFile(QStringLiteral("/proc/%1/cmdline").arg(launchedPid)).split('\0'),
               QList<QByteArray>({(prefix + QStringLiteral("/bin/warblet")).toUtf8(), url.toUtf8(),
                                  QByteArray()}));
+    // Its own shared libraries, where it has them, are the installed ones.
+    const QByteArray maps = WBReadFile(QStringLiteral("/proc/%1/maps").arg(launchedPid));
+    const QByteArray installedLibraries =
+        QFileInfo(prefix + QStringLiteral("/lib/warblet")).canonicalFilePath().toUtf8() + '/';
+    for (const QByteArray& line : maps.split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path < 0 || !line.contains("/libWB"))
+            continue;
+        EXPECT_TRUE(line.mid(path).startsWith(installedLibraries)) << line.toStdString();
+    }
 
     // Its tray entry shows the installed images, not those of the build tree.
     const QString item = host.waitForItem(WBProgramRun::kReactionMs);
