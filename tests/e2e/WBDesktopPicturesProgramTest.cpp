@@ -39,11 +39,8 @@ protected:
         EXPECT_TRUE(WBWriteProgramMode(home, tray));
         // No waking from sleep: the test environment has no authentication agent. Takes come
         // from the real-time "mic": the default "sine" source sends its sound in bursts.
-        EXPECT_TRUE(
-            WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                        "<dict><key>wakeFromSleep</key><false/><key>"
-                        "selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n"));
+        EXPECT_TRUE(WBWriteSettings(home, {{"wakeFromSleep", false},
+                                           {"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
         if (!run.start()) {
             ADD_FAILURE() << "the launch did not come up";
             return 0;

@@ -3,6 +3,7 @@
 // plays the sound chosen there.
 
 #include "WBProgramRun.h"
+#include "WBProgramSettings.h"
 #include "WBPropertyList.h"
 #include "WBRecordedTake.h"
 #include "WBStoredReminders.h"
@@ -45,10 +46,8 @@ protected:
         // No waking from sleep: the test environment has no polkit agent for the wake tool.
         // Takes come from the real-time "mic": the default "sine" source sends its sound in
         // bursts of two seconds, and a shorter take may get none.
-        ASSERT_TRUE(WBWriteFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                          "<plist version=\"1.0\"><dict><key>wakeFromSleep</key>"
-                                          "<false/><key>selectedRecordingDeviceUID</key>"
-                                          "<string>mic</string></dict></plist>\n"));
+        ASSERT_TRUE(WBWriteSettings(home, {{"wakeFromSleep", false},
+                                           {"selectedRecordingDeviceUID", QStringLiteral("mic")}}));
     }
     void TearDown() override
     {
@@ -58,7 +57,7 @@ protected:
 
     WBTestHome home;
     WBProgramRun run;
-    QString settings = home.file(".config/Warblet/org.warblet.Warblet.plist");
+    QString settings = WBSettingsFile(home);
     QString xml = home.file(".local/share/Warblet/Warblet.xml");
 };
 

@@ -4,6 +4,7 @@
 
 #include "WBMediaProbe.h"
 #include "WBProgramRun.h"
+#include "WBProgramSettings.h"
 #include "WBRecordedTake.h"
 #include "WBTestDesktop.h"
 #include "WBTestFiles.h"
@@ -46,10 +47,7 @@ protected:
         }
         // Takes come from the real-time "mic": the default "sine" source sends its sound in
         // bursts of two seconds, and a shorter take may get none.
-        if (!WBWriteFile(
-                home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                "<key>selectedRecordingDeviceUID</key><string>mic</string></dict></plist>\n")) {
+        if (!WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")}})) {
             ADD_FAILURE() << "the settings cannot be written";
             return QString();
         }

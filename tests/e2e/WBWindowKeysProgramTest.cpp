@@ -49,11 +49,8 @@ protected:
         }
         const bool written =
             WBWriteProgramMode(home, mode == Mode::Tray) &&
-            WBWriteFile(home.file(".config/Warblet/org.warblet.Warblet.plist"),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                        "<key>selectedRecordingDeviceUID</key><string>mic</string>"
-                        "<key>wakeFromSleep</key><false/>"
-                        "</dict></plist>\n") &&
+            WBWriteSettings(home, {{"selectedRecordingDeviceUID", QStringLiteral("mic")},
+                                   {"wakeFromSleep", false}}) &&
             WBWriteScript(home.file("bin/xdg-open"),
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
         if (!written) {
