@@ -34,6 +34,9 @@ WBiTunesSheetController::WBiTunesSheetController(QWidget* parent) : QDialog(pare
     oPlaylistPopUpButton->setObjectName(QStringLiteral("playlists"));
     oPlaylistPopUpButton->setMinimumWidth(200);
     auto* newButton = new QPushButton(WBLocalizedString("New Playlist..."), this);
+    // Return presses OK, also while this button has the focus (as it has once a new playlist
+    // is named); Space presses it.
+    newButton->setAutoDefault(false);
     row->addWidget(oPlaylistPopUpButton, 1);
     row->addWidget(newButton);
     layout->addLayout(row);
