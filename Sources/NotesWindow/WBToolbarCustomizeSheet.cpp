@@ -1,6 +1,7 @@
 #include "WBToolbarCustomizeSheet.h"
 
 #include "WBLocalizedString.h"
+#include "WBReadableColors.h"
 
 #include <QAbstractItemModel>
 #include <QGridLayout>
@@ -36,6 +37,7 @@ WBToolbarCustomizeSheet::WBToolbarCustomizeSheet(const WBToolbarConfiguration& c
 {
     setObjectName(QStringLiteral("customizeToolbarSheet"));
     setWindowTitle(WBLocalizedString("Customize Toolbar"));
+    WBReadableColors::makeSelectionReadable(this);
     for (const QString& identifier : mConfiguration.allowedItems())
         mAllowedList->addItem(listItem(identifier, mNames));
     mItemsList->setDragDropMode(QAbstractItemView::InternalMove);

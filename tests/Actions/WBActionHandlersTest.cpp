@@ -5,6 +5,7 @@
 #include "WBFreeName.h"
 #include "WBMusicLibrary.h"
 #include "WBNote.h"
+#include "WBPaletteContrast.h"
 #include "WBProgrammingError.h"
 #include "WBUndoStack.h"
 #include "WBiTunesActionHandler.h"
@@ -478,6 +479,17 @@ TEST_F(WBActionHandlersTest, SendToMusicLibraryWithANewPlaylistMakesIt)
                                            "#EXTINF:1,2026-12-18 10.00.00\n" +
                                            QFile::encodeName(copy) + "\n"));
     EXPECT_EQ(endNotices, 2);
+    runEventPass();
+}
+
+TEST_F(WBActionHandlersTest, ThePlaylistSheetsTextReadsOnItsBackground)
+{
+    perform(QStringLiteral("WBiTunesActionHandler"), {{WBActionHandler::kPathKey, take}});
+    WBiTunesSheetController* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(WBUnreadableTextColours(sheet).join("; ").toStdString(), "");
+    EXPECT_EQ(WBUnreadableTextColours(sheet->newPlaylistPanel()).join("; ").toStdString(), "");
+    sheet->theSheetCancel();
     runEventPass();
 }
 

@@ -12,6 +12,7 @@
 #include "WBNotesFixture.h"
 #include "WBNotesTableView.h"
 #include "WBNotesWindowController.h"
+#include "WBPaletteContrast.h"
 #include "WBResponderChain.h"
 #include "WBSpectrumAnalyzerView.h"
 #include "WBSpeedSliderCell.h"
@@ -79,6 +80,13 @@ protected:
         controller->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     }
+    // The sheet that customizes the window's toolbar, open; null when it did not open.
+    WBToolbarCustomizeSheet* openCustomizeSheet()
+    {
+        controller->toolbar()->runCustomizationPalette();
+        WBToolbarCustomizeSheet* sheet = controller->toolbar()->customizeSheet();
+        return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+    }
     QList<WBNote*> shown() const { return controller->notesController()->arrangedObjects(); }
 
     WBNote* morning = nullptr;
@@ -120,11 +128,8 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
 TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
 {
     open();
-    WBCustomizableToolbar* toolbar = controller->toolbar();
-    toolbar->runCustomizationPalette();
-    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     QListWidget* list = sheet->itemsList();
     const auto click = [list](int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
@@ -158,11 +163,8 @@ TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
 TEST_F(WBNotesWindowTest, AnItemJustAddedIsDisabledAmongTheAvailableItemsAtOnce)
 {
     open();
-    WBCustomizableToolbar* toolbar = controller->toolbar();
-    toolbar->runCustomizationPalette();
-    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     // The search field out of the toolbar, then chosen with the mouse and added back.
     sheet->itemsList()->setCurrentRow(int(sheet->items().indexOf(QStringLiteral("Search"))));
     sheet->removeButton()->click();
@@ -192,6 +194,25 @@ TEST_F(WBNotesWindowTest, AnItemJustAddedIsDisabledAmongTheAvailableItemsAtOnce)
         for (int x = rect.left(); x <= rect.right(); ++x)
             selectionPixels += picture.pixel(x, y) == highlight || picture.pixel(x, y) == inactive;
     EXPECT_EQ(selectionPixels, 0);
+    sheet->doneButton()->click();
+}
+
+TEST_F(WBNotesWindowTest, TheCustomizeSheetsTextReadsAlsoOnTheSelection)
+{
+    open();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(WBUnreadableTextColours(sheet).join("; ").toStdString(), "");
+    // A chosen row of each list, as drawn: the flexible space can join the toolbar again.
+    for (QListWidget* list : {sheet->allowedList(), sheet->itemsList()}) {
+        QListWidgetItem* item =
+            list->findItems(QStringLiteral("Flexible Space"), Qt::MatchExactly).value(0, nullptr);
+        ASSERT_NE(item, nullptr);
+        list->setCurrentItem(item);
+        ASSERT_TRUE(item->isSelected());
+        const QImage picture = list->viewport()->grab().toImage();
+        EXPECT_GE(WBTextContrast(picture, list->visualItemRect(item)), 4.5);
+    }
     sheet->doneButton()->click();
 }
 
