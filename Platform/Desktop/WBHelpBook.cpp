@@ -2,6 +2,7 @@
 
 #include "WBAlertPresenter.h"
 #include "WBLocalizedString.h"
+#include "WBPaths.h"
 #include "WBResources.h"
 #include "WBWorkspace.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace WBHelpBook {
 
@@ -49,6 +51,28 @@ QUrl urlForAnchor(const QString& anchor)
     return QUrl::fromLocalFile(dir.filePath(kFirstPage));
 }
 
+QUrl openerURL(const QUrl& url)
+{
+    if (!url.hasFragment())
+        return url;
+    const QString folder = WBPaths::cacheHome() + QStringLiteral("/Warblet/help");
+    if (!QDir().mkpath(folder))
+        return url;
+    // One page per anchor, so that two quick openings do not meet in one file.
+    QSaveFile page(folder + '/' + QString::fromLatin1(QUrl::toPercentEncoding(url.fragment())) +
+                   QStringLiteral(".html"));
+    if (!page.open(QIODevice::WriteOnly))
+        return url;
+    const QString target = QString::fromLatin1(url.toEncoded()).toHtmlEscaped();
+    page.write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                              "<meta http-equiv=\"refresh\" content=\"0; url=%1\">\n"
+                              "<title>%2</title></head>\n"
+                              "<body><p><a href=\"%1\">%2</a></p></body></html>\n")
+                   .arg(target, WBLocalizedString("Warblet Help").toHtmlEscaped())
+                   .toUtf8());
+    return page.commit() ? QUrl::fromLocalFile(page.fileName()) : url;
+}
+
 void show(const QString& anchor)
 {
     const QUrl url = urlForAnchor(anchor);
@@ -65,7 +89,7 @@ void show(const QString& anchor)
                                         "web browser, or choose your desktop's default browser, "
                                         "and try again.")
                           .arg(url.toLocalFile());
-    WBWorkspace::openURL(url, failure);
+    WBWorkspace::openURL(openerURL(url), failure);
 }
 
 } // namespace WBHelpBook

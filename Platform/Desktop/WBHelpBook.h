@@ -13,6 +13,10 @@ QString folder();
 // with the anchor as its fragment; the first page for an empty anchor or one that no page
 // holds; an empty URL without a book.
 QUrl urlForAnchor(const QString& anchor);
+// What the browser is handed for the URL: the desktop's opener keeps no fragment of a file URL,
+// so a URL with one becomes a small page in the cache that sends the browser on to it; the URL
+// itself when it has none or that page cannot be written.
+QUrl openerURL(const QUrl& url);
 // Opens the book at the anchor in the browser; when the book is missing or no browser can
 // show it, an alert says so.
 void show(const QString& anchor);

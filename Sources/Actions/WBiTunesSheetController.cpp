@@ -5,8 +5,10 @@
 #include "WBLocalizedString.h"
 #include "WBMusicLibrary.h"
 #include "WBNotificationCenter.h"
+#include "WBReadableColors.h"
 #include "WBUserDefaults.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -27,13 +29,19 @@ WBiTunesSheetController::WBiTunesSheetController(QWidget* parent) : QDialog(pare
 {
     setWindowTitle(WBLocalizedString("Send to Music Library"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    WBReadableColors::makeSelectionReadable(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(WBLocalizedString("Add the recording to the playlist:"), this));
     auto* row = new QHBoxLayout;
     oPlaylistPopUpButton = new QComboBox(this);
     oPlaylistPopUpButton->setObjectName(QStringLiteral("playlists"));
     oPlaylistPopUpButton->setMinimumWidth(200);
+    // Its rows are drawn as a menu's, with the menus' selection unless its list has one.
+    WBReadableColors::makeSelectionReadable(oPlaylistPopUpButton->view());
     auto* newButton = new QPushButton(WBLocalizedString("New Playlist..."), this);
+    // Return presses OK, also while this button has the focus (as it has once a new playlist
+    // is named); Space presses it.
+    newButton->setAutoDefault(false);
     row->addWidget(oPlaylistPopUpButton, 1);
     row->addWidget(newButton);
     layout->addLayout(row);
@@ -46,6 +54,7 @@ WBiTunesSheetController::WBiTunesSheetController(QWidget* parent) : QDialog(pare
     oNewPlaylistPanel = new QDialog(this);
     oNewPlaylistPanel->setWindowTitle(WBLocalizedString("New Playlist"));
     oNewPlaylistPanel->setWindowModality(Qt::ApplicationModal);
+    WBReadableColors::makeSelectionReadable(oNewPlaylistPanel);
     auto* panelLayout = new QVBoxLayout(oNewPlaylistPanel);
     panelLayout->addWidget(new QLabel(WBLocalizedString("Playlist name:"), oNewPlaylistPanel));
     oNewPlaylistTextField = new QLineEdit(oNewPlaylistPanel);

@@ -1,6 +1,7 @@
 #include "WBToolbarCustomizeSheet.h"
 
 #include "WBLocalizedString.h"
+#include "WBReadableColors.h"
 
 #include <QAbstractItemModel>
 #include <QGridLayout>
@@ -36,6 +37,7 @@ WBToolbarCustomizeSheet::WBToolbarCustomizeSheet(const WBToolbarConfiguration& c
 {
     setObjectName(QStringLiteral("customizeToolbarSheet"));
     setWindowTitle(WBLocalizedString("Customize Toolbar"));
+    WBReadableColors::makeSelectionReadable(this);
     for (const QString& identifier : mConfiguration.allowedItems())
         mAllowedList->addItem(listItem(identifier, mNames));
     mItemsList->setDragDropMode(QAbstractItemView::InternalMove);
@@ -167,9 +169,13 @@ void WBToolbarCustomizeSheet::p_updateButtons()
 {
     for (int row = 0; row < mAllowedList->count(); ++row) {
         QListWidgetItem* item = mAllowedList->item(row);
+        // An item that cannot be added is disabled, also while it is the chosen one: the
+        // list draws it so rather than as a selection.
         const bool addable = mConfiguration.canAdd(mItems, item->data(Qt::UserRole).toString());
-        item->setForeground(addable ? palette().text()
-                                    : palette().brush(QPalette::Disabled, QPalette::Text));
+        item->setFlags(addable ? item->flags() | Qt::ItemIsEnabled
+                               : item->flags() & ~Qt::ItemIsEnabled);
+        if (!addable)
+            item->setSelected(false);
     }
     const QListWidgetItem* chosen = mAllowedList->currentItem();
     mAddButton->setEnabled(chosen &&

@@ -4,6 +4,7 @@
 #include "WBAlertPresenter.h"
 #include "WBLocalizedString.h"
 #include "WBPreferencePane.h"
+#include "WBReadableColors.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -28,6 +29,7 @@ WBActionPanel::WBActionPanel(WBScriptChooser::Chooser chooser, QWidget* parent)
     setObjectName(QStringLiteral("ActionPanel"));
     setWindowTitle(WBLocalizedString("Custom Action"));
     setWindowModality(Qt::WindowModal);
+    WBReadableColors::makeSelectionReadable(this);
     mNameField->setObjectName(QStringLiteral("actionName"));
     mPathLabel->setObjectName(QStringLiteral("actionPath"));
     mPathLabel->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "WBActionTextField.h"
 
 #include "WBAllActionsController.h"
+#include "WBReadableColors.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -59,9 +60,13 @@ void WBActionTextField::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 9.0);
     painter->setFont(small);
-    // On the selection the second line is as readable as the name; elsewhere it is grey.
+    // On the selection the second line is as readable as the name; elsewhere it is a grey
+    // that text can still be read in on the row.
+    const QColor row = option.palette.color(
+        group, opt.features.testFlag(QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
+                                                                      : QPalette::Base);
     painter->setPen(selected ? option.palette.color(group, QPalette::HighlightedText)
-                             : QColor::fromRgbF(0.6f, 0.6f, 0.6f));
+                             : WBReadableColors::textOn(QColor::fromRgbF(0.6f, 0.6f, 0.6f), row));
     const QString second = index.data(WBAllActionsController::SecondLineRole).toString();
     painter->drawText(rects.path, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(small).elidedText(second, Qt::ElideRight, rects.path.width()));

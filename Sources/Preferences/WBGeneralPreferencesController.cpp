@@ -5,10 +5,12 @@
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBPreferencePane.h"
+#include "WBReadableColors.h"
 #include "WBShortcutRecorder.h"
 #include "WBSoundTheme.h"
 #include "WBUserDefaults.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -79,6 +81,8 @@ WBGeneralPreferencesController::WBGeneralPreferencesController(const Collaborato
                                    wakeBox, oShortcutControl, startRecordBox, help});
 
     p_buildSoundPopUp();
+    // The pop-up's rows are drawn as a menu's, with the menus' selection unless its list has one.
+    WBReadableColors::makeSelectionReadable(oSoundPopUpButton->view());
     p_updateStartAtLogin();
     p_updateHideDockAndMenu();
     connect(oSoundPopUpButton, &QComboBox::activated, this, [this] {

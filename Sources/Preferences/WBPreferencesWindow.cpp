@@ -1,5 +1,6 @@
 #include "WBPreferencesWindow.h"
 
+#include "WBReadableColors.h"
 #include "WBWindowFrame.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,8 @@ WBPreferencesWindow::WBPreferencesWindow(QWidget* parent)
       mAnimation(new QVariantAnimation(this)), mFrame(new WBWindowFrame(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The panes' fields, lists and pop-ups inherit a selection that their text reads on.
+    WBReadableColors::makeSelectionReadable(this);
     mLayout->setContentsMargins(0, 0, 0, 0);
     mLayout->setSpacing(0);
     mLayout->setSizeConstraint(QLayout::SetNoConstraint);

@@ -6,9 +6,11 @@
 #include "WBLocalizedString.h"
 #include "WBNotificationCenter.h"
 #include "WBPreferencePane.h"
+#include "WBReadableColors.h"
 #include "WBRecordingManager.h"
 #include "WBUserDefaults.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +55,10 @@ WBRecordingPreferencesController::WBRecordingPreferencesController(
 {
     oDevicesPopUpButton->setModel(mRecordDevices);
     oPreviewDevicesPopUpButton->setModel(mPreviewDevices);
+    // The pop-ups' rows are drawn as a menu's, with the menus' selection unless their lists
+    // have one.
+    for (QComboBox* popUp : {oDevicesPopUpButton, oPreviewDevicesPopUpButton})
+        WBReadableColors::makeSelectionReadable(popUp->view());
     oDevicesPopUpButton->setObjectName(QStringLiteral("recordDevices"));
     oPreviewDevicesPopUpButton->setObjectName(QStringLiteral("previewDevices"));
     mVolumeSlider->setRange(0, kVolumeSteps);

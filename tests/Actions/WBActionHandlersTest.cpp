@@ -5,6 +5,7 @@
 #include "WBFreeName.h"
 #include "WBMusicLibrary.h"
 #include "WBNote.h"
+#include "WBPaletteContrast.h"
 #include "WBProgrammingError.h"
 #include "WBUndoStack.h"
 #include "WBiTunesActionHandler.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -476,6 +479,60 @@ TEST_F(WBActionHandlersTest, SendToMusicLibraryWithANewPlaylistMakesIt)
                                            "#EXTINF:1,2026-12-18 10.00.00\n" +
                                            QFile::encodeName(copy) + "\n"));
     EXPECT_EQ(endNotices, 2);
+    runEventPass();
+}
+
+TEST_F(WBActionHandlersTest, ThePlaylistSheetsTextReadsOnItsBackground)
+{
+    perform(QStringLiteral("WBiTunesActionHandler"), {{WBActionHandler::kPathKey, take}});
+    WBiTunesSheetController* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(WBUnreadableTextColours(sheet).join("; ").toStdString(), "");
+    EXPECT_EQ(WBUnreadableTextColours(sheet->newPlaylistPanel()).join("; ").toStdString(), "");
+    sheet->theSheetCancel();
+    runEventPass();
+}
+
+TEST_F(WBActionHandlersTest, AfterNamingAPlaylistReturnPressesOK)
+{
+    perform(QStringLiteral("WBiTunesActionHandler"), {{WBActionHandler::kPathKey, take}});
+    WBiTunesSheetController* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QPushButton* newButton = nullptr;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+        if (button->text().startsWith(QStringLiteral("New Playlist")))
+            newButton = button;
+    ASSERT_NE(newButton, nullptr);
+
+    // The button opens the panel; the name is typed and Return confirms it.
+    int panels = 0;
+    const auto nameIt = [&] {
+        ++panels;
+        QDialog* panel = sheet->newPlaylistPanel();
+        if (panels > 1) {
+            panel->reject();
+            return;
+        }
+        QTest::keyClicks(sheet->newPlaylistTextField(), QStringLiteral("Voice"));
+        QTest::keyClick(sheet->newPlaylistTextField(), Qt::Key_Return);
+    };
+    QTimer::singleShot(0, sheet, nameIt);
+    newButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(newButton, Qt::Key_Space);
+    ASSERT_EQ(panels, 1);
+    ASSERT_EQ(sheet->selectedPlaylist(), QStringLiteral("Voice"));
+
+    // Back on the sheet, where the button keeps the focus, Return sends the take to the new
+    // playlist; the panel does not come again.
+    ASSERT_EQ(sheet->focusWidget(), newButton);
+    QTimer::singleShot(0, sheet, nameIt);
+    QTest::keyClick(newButton, Qt::Key_Return);
+    EXPECT_EQ(panels, 1);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(endNotices, 1);
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Music/Playlists/Voice.m3u8"))));
     runEventPass();
 }
 

@@ -12,6 +12,7 @@
 #include "WBNotesFixture.h"
 #include "WBNotesTableView.h"
 #include "WBNotesWindowController.h"
+#include "WBPaletteContrast.h"
 #include "WBResponderChain.h"
 #include "WBSpectrumAnalyzerView.h"
 #include "WBSpeedSliderCell.h"
@@ -79,6 +80,13 @@ protected:
         controller->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     }
+    // The sheet that customizes the window's toolbar, open; null when it did not open.
+    WBToolbarCustomizeSheet* openCustomizeSheet()
+    {
+        controller->toolbar()->runCustomizationPalette();
+        WBToolbarCustomizeSheet* sheet = controller->toolbar()->customizeSheet();
+        return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+    }
     QList<WBNote*> shown() const { return controller->notesController()->arrangedObjects(); }
 
     WBNote* morning = nullptr;
@@ -120,11 +128,8 @@ TEST_F(WBNotesWindowTest, TheToolbarHoldsThePlayerTheTimeAndTheSearch)
 TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
 {
     open();
-    WBCustomizableToolbar* toolbar = controller->toolbar();
-    toolbar->runCustomizationPalette();
-    WBToolbarCustomizeSheet* sheet = toolbar->customizeSheet();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     QListWidget* list = sheet->itemsList();
     const auto click = [list](int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
@@ -155,6 +160,62 @@ TEST_F(WBNotesWindowTest, TheSheetsButtonsFollowTheRowTheMouseSelects)
     sheet->doneButton()->click();
 }
 
+TEST_F(WBNotesWindowTest, AnItemJustAddedIsDisabledAmongTheAvailableItemsAtOnce)
+{
+    open();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    // The search field out of the toolbar, then chosen with the mouse and added back.
+    sheet->itemsList()->setCurrentRow(int(sheet->items().indexOf(QStringLiteral("Search"))));
+    sheet->removeButton()->click();
+    QListWidget* allowed = sheet->allowedList();
+    QListWidgetItem* search = nullptr;
+    for (int row = 0; row < allowed->count(); ++row)
+        if (allowed->item(row)->data(Qt::UserRole).toString() == QStringLiteral("Search"))
+            search = allowed->item(row);
+    ASSERT_NE(search, nullptr);
+    const QRect rect = allowed->visualItemRect(search);
+    QTest::mouseClick(allowed->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_TRUE(search->isSelected());
+    ASSERT_TRUE(sheet->addButton()->isEnabled());
+    sheet->addButton()->click();
+    EXPECT_TRUE(sheet->items().contains(QStringLiteral("Search")));
+
+    // At once, not at the next opening: Add is off, and the row is drawn disabled rather than
+    // as the selection.
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    EXPECT_FALSE(search->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_FALSE(search->isSelected());
+    const QImage picture = allowed->viewport()->grab().toImage();
+    const QRgb highlight = allowed->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = allowed->palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+    int selectionPixels = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            selectionPixels += picture.pixel(x, y) == highlight || picture.pixel(x, y) == inactive;
+    EXPECT_EQ(selectionPixels, 0);
+    sheet->doneButton()->click();
+}
+
+TEST_F(WBNotesWindowTest, TheCustomizeSheetsTextReadsAlsoOnTheSelection)
+{
+    open();
+    WBToolbarCustomizeSheet* sheet = openCustomizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(WBUnreadableTextColours(sheet).join("; ").toStdString(), "");
+    // A chosen row of each list, as drawn: the flexible space can join the toolbar again.
+    for (QListWidget* list : {sheet->allowedList(), sheet->itemsList()}) {
+        QListWidgetItem* item =
+            list->findItems(QStringLiteral("Flexible Space"), Qt::MatchExactly).value(0, nullptr);
+        ASSERT_NE(item, nullptr);
+        list->setCurrentItem(item);
+        ASSERT_TRUE(item->isSelected());
+        const QImage picture = list->viewport()->grab().toImage();
+        EXPECT_GE(WBTextContrast(picture, list->visualItemRect(item)), 4.5);
+    }
+    sheet->doneButton()->click();
+}
+
 TEST_F(WBNotesWindowTest, AToolbarOfThirtyThousandSpacesOpensAtTheUsualSizeWithAFew)
 {
     const QString space = WBToolbarConfiguration::kSpaceItemIdentifier;
@@ -178,9 +239,7 @@ TEST_F(WBNotesWindowTest, AToolbarOfThirtyThousandSpacesOpensAtTheUsualSizeWithA
         allowed->setCurrentRow(row);
         const bool spaceItem = WBToolbarConfiguration::isSpaceItem(item);
         EXPECT_EQ(sheet->addButton()->isEnabled(), !spaceItem) << item.toStdString();
-        EXPECT_EQ(allowed->item(row)->foreground().color(),
-                  spaceItem ? sheet->palette().color(QPalette::Disabled, QPalette::Text)
-                            : sheet->palette().text().color())
+        EXPECT_EQ(allowed->item(row)->flags().testFlag(Qt::ItemIsEnabled), !spaceItem)
             << item.toStdString();
     }
     allowed->setCurrentRow(0);

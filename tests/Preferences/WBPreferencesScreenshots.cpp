@@ -18,6 +18,7 @@
 #include "WBLv2EffectUnit.h"
 #include "WBMenuBarMode.h"
 #include "WBMissingActionsWindowController.h"
+#include "WBPaletteContrast.h"
 #include "WBPreferencesController.h"
 #include "WBPreferencesWindow.h"
 #include "WBRecordingManager.h"
@@ -174,6 +175,19 @@ protected:
         // What was due to lay out and draw has run.
         ASSERT_TRUE(WBWaitForTimersDue(100));
     }
+    // The custom-action editor open on the custom action; null when it did not open.
+    WBActionPanel* openActionEditor()
+    {
+        show("Actions");
+        auto* pane =
+            qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
+        if (!pane)
+            return nullptr;
+        pane->actionsTable()->selectRow(5);
+        pane->editAction();
+        WBActionPanel* editor = pane->actionPanel();
+        return editor && QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+    }
 
     WBFakeAudioBackend backend;
     WBLv2EffectUnitFactory lv2{22050};
@@ -220,16 +234,11 @@ TEST_F(WBPreferencesScreenshots, EachPaneOfThePreferencesWindow)
 
 TEST_F(WBPreferencesScreenshots, TheCustomActionEditor)
 {
-    show("Actions");
-    auto* pane = qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
-    ASSERT_NE(pane, nullptr);
-    pane->actionsTable()->selectRow(5);
-    pane->editAction();
-    ASSERT_NE(pane->actionPanel(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->actionPanel()));
+    WBActionPanel* editor = openActionEditor();
+    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(WBWaitForTimersDue(100));
-    save(pane->actionPanel(), "action-editor");
-    pane->actionPanel()->closeActionPanel(0);
+    save(editor, "action-editor");
+    editor->closeActionPanel(0);
 }
 
 TEST_F(WBPreferencesScreenshots, TheMissingActionsWindow)
@@ -326,4 +335,52 @@ TEST_F(WBPreferencesScreenshots, ASelectedActionReadsWellWhetherTheListHasTheFoc
                                                     : "preferences-actions-selected-unfocused");
         }
     }
+}
+
+TEST_F(WBPreferencesScreenshots, EveryTextOfThePanesAndTheEditorReadsOnItsBackground)
+{
+    for (const QString& identifier : WBPreferencesController::toolbarDefaultItemIdentifiers()) {
+        show(identifier);
+        EXPECT_EQ(WBUnreadableTextColours(preferences->window()).join("; ").toStdString(), "")
+            << identifier.toStdString();
+    }
+    WBActionPanel* editor = openActionEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(WBUnreadableTextColours(editor).join("; ").toStdString(), "");
+    editor->closeActionPanel(0);
+
+    // The reminder sounds' pop-up as drawn, on its chosen row.
+    show("General");
+    auto* general = qobject_cast<WBGeneralPreferencesController*>(preferences->paneView("General"));
+    ASSERT_NE(general, nullptr);
+    QComboBox* sounds = general->soundPopUpButton();
+    sounds->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sounds->view()->window()));
+    ASSERT_TRUE(WBWaitForTimersDue(100));
+    const QRect chosen = sounds->view()->visualRect(sounds->view()->currentIndex());
+    EXPECT_GE(WBTextContrast(sounds->view()->viewport()->grab().toImage(), chosen), 4.5);
+    sounds->hidePopup();
+}
+
+TEST_F(WBPreferencesScreenshots, AnActionRowThatIsNotSelectedReadsWell)
+{
+    show("Actions");
+    auto* pane = qobject_cast<WBActionsPreferencesController*>(preferences->paneView("Actions"));
+    ASSERT_NE(pane, nullptr);
+    WBActionsTableView* table = pane->actionsTable();
+    table->clearSelection();
+    ASSERT_TRUE(WBWaitForTimersDue(100));
+    // The built-in actions ("Built-in"), a custom one (its script's name) and one whose script
+    // is gone.
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex name = table->model()->index(row, WBAllActionsController::NameColumn);
+        table->scrollTo(name);
+        ASSERT_TRUE(WBWaitForTimersDue(0));
+        const QImage picture = table->viewport()->grab().toImage();
+        const WBActionTextField::Rects rects =
+            WBActionTextField::recalculateRects(table->visualRect(name));
+        EXPECT_GE(WBTextContrast(picture, rects.name), 4.5) << "row " << row;
+        EXPECT_GE(WBTextContrast(picture, rects.path), 4.5) << "row " << row;
+    }
+    save(preferences->window(), "preferences-actions-unselected");
 }

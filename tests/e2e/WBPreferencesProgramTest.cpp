@@ -225,15 +225,21 @@ TEST_F(WBPreferencesProgramTest, PanesKeepTheirCornerAreRememberedAndOpenTheirHe
     EXPECT_EQ(geometry(window).topLeft(), general.topLeft());
     clickHelp(window);
 
-    // Each help button gave the browser the page of its anchor.
-    const QStringList urls = openedURLs();
-    ASSERT_EQ(urls.size(), 3) << urls.join(" ").toStdString();
+    // Each help button gave the browser the page of its anchor, through a page without a
+    // fragment (which the opener would drop) that sends the browser on to it.
+    const QStringList handed = openedURLs();
+    ASSERT_EQ(handed.size(), 3) << handed.join(" ").toStdString();
     const QStringList anchors = {"general_preferences", "recording_preferences", "custom_actions"};
+    const QRegularExpression refresh(
+        QStringLiteral("http-equiv=\"refresh\" content=\"0; url=([^\"]*)\""));
     for (int i = 0; i < 3; ++i) {
-        const QUrl url(urls[i]);
-        EXPECT_TRUE(url.isLocalFile()) << urls[i].toStdString();
-        EXPECT_TRUE(urls[i].endsWith("#" + anchors[i])) << urls[i].toStdString();
-        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << urls[i].toStdString();
+        ASSERT_FALSE(QUrl(handed[i]).hasFragment()) << handed[i].toStdString();
+        const QString target =
+            refresh.match(QString::fromUtf8(WBReadFile(QUrl(handed[i]).toLocalFile()))).captured(1);
+        const QUrl url(target);
+        EXPECT_TRUE(url.isLocalFile()) << handed[i].toStdString();
+        EXPECT_TRUE(target.endsWith("#" + anchors[i])) << target.toStdString();
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << target.toStdString();
     }
 
     // Escape closes the window; the next opening shows the pane shown last.

@@ -108,9 +108,17 @@ TEST_F(WBWorkspaceTest, TheHelpBookOpensAtItsAnchorOrSaysNoBrowserCouldShowIt)
     WBHelpBook::show(QStringLiteral("general_preferences"));
     waitForTheOpener();
     ASSERT_EQ(opened().size(), 1);
-    const QUrl url(opened().first());
-    EXPECT_EQ(url.fragment(), "general_preferences");
-    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    // The opener keeps no fragment of a file URL: it gets a page without one, which sends the
+    // browser on to the section.
+    const QUrl handed(opened().first());
+    EXPECT_FALSE(handed.hasFragment());
+    QFile forward(handed.toLocalFile());
+    ASSERT_TRUE(forward.open(QIODevice::ReadOnly)) << handed.toString().toStdString();
+    const QUrl section = WBHelpBook::urlForAnchor(QStringLiteral("general_preferences"));
+    EXPECT_TRUE(forward.readAll().contains(
+        "<meta http-equiv=\"refresh\" content=\"0; url=" + section.toEncoded() + "\">"));
+    EXPECT_EQ(section.fragment(), "general_preferences");
+    EXPECT_TRUE(QFileInfo(section.toLocalFile()).isFile()) << section.toString().toStdString();
     EXPECT_TRUE(alerts.isEmpty());
 
     openerEndsWith(4);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "WBContrast.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QWidget>
+
+// The text colours of a window's palettes that do not reach text's 4.5:1 on what the text is
+// drawn on, as the style draws its controls: labels on the window, buttons' titles on their
+// face, fields' and lists' text (and a field's placeholder) on their base, and where text is
+// selected (fields, lists, a pop-up's rows, drawn as a menu's) the selected text on the
+// selection; in the active and inactive colour groups of every enabled widget (disabled text
+// is exempt). Each entry reads "<class> <name>: <text> on <background> <ratio>".
+inline QStringList WBUnreadableTextColours(QWidget* window)
+{
+    struct Pair
+    {
+        QPalette::ColorRole text;
+        QPalette::ColorRole background;
+        const char* name;
+    };
+    const Pair label{QPalette::WindowText, QPalette::Window, "window text on window"};
+    const Pair button{QPalette::ButtonText, QPalette::Button, "button text on button"};
+    const Pair field{QPalette::Text, QPalette::Base, "text on base"};
+    const Pair placeholder{QPalette::PlaceholderText, QPalette::Base, "placeholder on base"};
+    const Pair selection{QPalette::HighlightedText, QPalette::Highlight, "selected text"};
+    QStringList problems;
+    const auto checkPalette = [&](const QWidget* widget, const QPalette& palette,
+                                  const QList<Pair>& pairs) {
+        if (!widget->isEnabled())
+            return;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (const Pair& pair : pairs) {
+                const QColor background = palette.color(group, pair.background);
+                QColor text = palette.color(group, pair.text);
+                // A see-through text colour is what it makes of its background.
+                const double alpha = text.alphaF();
+                text = QColor::fromRgbF(
+                    float(background.redF() + (text.redF() - background.redF()) * alpha),
+                    float(background.greenF() + (text.greenF() - background.greenF()) * alpha),
+                    float(background.blueF() + (text.blueF() - background.blueF()) * alpha));
+                const double ratio = WBContrast(text.rgb(), background.rgb());
+                if (ratio < 4.5)
+                    problems << QStringLiteral("%1 %2: %3 %4")
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                         widget->objectName(), QString::fromLatin1(pair.name),
+                                         QString::number(ratio, 'f', 2));
+            }
+    };
+    const auto check = [&](const QWidget* widget, const QList<Pair>& pairs) {
+        checkPalette(widget, widget->palette(), pairs);
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (qobject_cast<QLabel*>(widget))
+            check(widget, {label});
+        else if (qobject_cast<QAbstractButton*>(widget))
+            check(widget, {button});
+        else if (auto* line = qobject_cast<QLineEdit*>(widget))
+            check(widget, line->placeholderText().isEmpty()
+                              ? QList<Pair>{field, selection}
+                              : QList<Pair>{field, placeholder, selection});
+        else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            check(widget, {button});
+            // A pop-up's rows are drawn as a menu's: the colours the list sets, the menus'
+            // for the others.
+            checkPalette(combo->view(),
+                         combo->view()->palette().resolve(QApplication::palette("QMenu")),
+                         {field, selection});
+        } else if (qobject_cast<QAbstractItemView*>(widget))
+            check(widget, {field, selection});
+        else if (widget == window)
+            check(widget, {label});
+    }
+    return problems;
+}
