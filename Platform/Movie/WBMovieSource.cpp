@@ -7,6 +7,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "WBLocalizedString.h"
+
 #include "WBFFmpegCalls.h"
 
 #include <QFile>
@@ -20,6 +22,16 @@ namespace {
 // that the decoder has settled there (AAC and MP3 need the frame before, Vorbis a long block).
 constexpr qint64 kPreroll = 4096;
 constexpr qint64 kSettling = 2048;
+
+// What is wrong with a file that cannot be played, in plain words, ending with what FFmpeg said.
+QString failureText(int code)
+{
+    // FFmpeg passes the system's error numbers on negated; its own codes are far below.
+    const bool unreadable = code < 0 && code > -4096;
+    return (unreadable ? WBLocalizedString("The file cannot be read: %1")
+                       : WBLocalizedString("The file is not a movie Warblet can play: %1"))
+        .arg(WBFFmpeg::errorText(code));
+}
 } // namespace
 
 std::unique_ptr<WBMovieSource> WBMovieSource::open(const QString& path, QString* error)
@@ -29,7 +41,7 @@ std::unique_ptr<WBMovieSource> WBMovieSource::open(const QString& path, QString*
     std::unique_ptr<WBMovieSource> source(new WBMovieSource);
     auto fail = [&](int code) {
         if (error)
-            *error = WBFFmpeg::errorText(code);
+            *error = failureText(code);
         return nullptr;
     };
     source->mFile = QFile::encodeName(path);
@@ -38,8 +50,12 @@ std::unique_ptr<WBMovieSource> WBMovieSource::open(const QString& path, QString*
         return fail(result);
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(source->mFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (index < 0)
-        return fail(index);
+    if (index < 0) {
+        if (error)
+            *error =
+                WBLocalizedString("The file is not a movie Warblet can play: it has no sound.");
+        return nullptr;
+    }
     source->mStream = source->mFormat->streams[index];
     source->mIsMovie = std::strncmp(source->mFormat->iformat->name, "mov,", 4) == 0;
 

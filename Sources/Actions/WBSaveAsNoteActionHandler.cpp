@@ -72,9 +72,16 @@ void WBSaveAsNoteActionHandler::performAction(const QVariantMap& userInfo)
         WBAlert alert;
         alert.title = WBLocalizedString("Problem Saving Note");
         alert.message =
-            WBLocalizedString("There was a problem saving the note because Warblet could not copy "
-                              "the audio file to: %1\n.Please check the permissions and try again.")
-                .arg(copy.path);
+            copy.copied
+                ? WBLocalizedString("There was a problem saving the note because the notes "
+                                    "library could not be opened: the audio file was copied, "
+                                    "but no note could be made for it in %1.\nPlease check "
+                                    "the permissions and try again.")
+                      .arg(notesFolder)
+                : WBLocalizedString("There was a problem saving the note because Warblet could "
+                                    "not copy the audio file to: %1.\nPlease check the "
+                                    "permissions and try again.")
+                      .arg(copy.path);
         alert.critical = true;
         WBAlertPresenter::runModal(alert);
     }

@@ -196,13 +196,20 @@ void WBFolder::intersectNotes(const QList<WBNote*>& notes)
 
 QString WBFolder::path() const
 {
+    // A stored name that would leave its parent's directory gives no path, so that nothing
+    // outside the notes folder is reached through it. Only the system folder has no name.
+    const QString name = filename();
+    const WBFolder* parent = parentFolder();
+    if (name.isEmpty() ? !isSystemFolder() || parent : !WBNotesFiles::isEntryName(name))
+        return QString();
     // A top-level folder's directory is in the notes folder, where its own store's file is:
     // known without asking the environment and the file system at every row drawn.
     const WBPersistentStore* store = persistentStore();
-    const QString base = parentFolder() ? parentFolder()->path()
-                         : store        ? QFileInfo(store->path()).path()
-                                        : notesFolderOf(managedObjectContext());
-    const QString name = filename();
+    const QString base = parent  ? parent->path()
+                         : store ? QFileInfo(store->path()).path()
+                                 : notesFolderOf(managedObjectContext());
+    if (base.isEmpty())
+        return QString();
     return name.isEmpty() ? base : base + QLatin1Char('/') + name;
 }
 
@@ -215,16 +222,23 @@ QString WBFolder::name() const
 void WBFolder::setName(const QString& name)
 {
     // The system folder's directory is the notes folder itself, the library's store inside.
-    if (name.isNull() || isSystemFolder())
+    if (name.isEmpty() || isSystemFolder())
         return;
-    if (name.contains(QLatin1Char('/'))) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(u'\0'))) {
         WBError_CouldNotRenameFileToName(name);
         return;
     }
+    // "." and ".." are taken: they name the directories around it.
+    if (!WBNotesFiles::isEntryName(name))
+        return;
     const QString oldFilename = filename();
     if (name == oldFilename)
         return;
     const QString source = path();
+    if (source.isNull()) {
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
     const QString target = QFileInfo(source).path() + QLatin1Char('/') + name;
     // Only the folder's own directory may already answer to the new name (a change of letter
     // case on a file system that ignores case); anything else would be replaced or entered.
@@ -242,6 +256,9 @@ void WBFolder::setName(const QString& name)
     undo->endUndoGrouping();
     undo->registerUndo([this, oldFilename] { setName(oldFilename); });
     undo->setActionName(WBLocalizedString("Rename Folder"));
+    // The directory has its new name already: a crash before the next save must not leave the
+    // store naming the old one.
+    WBSaveMOC(managedObjectContext());
 }
 
 bool WBFolder::isSystemFolder() const
@@ -251,7 +268,8 @@ bool WBFolder::isSystemFolder() const
 
 bool WBFolder::isMissing() const
 {
-    return !QFileInfo::exists(path());
+    const QString directory = path();
+    return directory.isNull() || !QFileInfo::exists(directory);
 }
 
 QString WBFolder::folderImage() const
@@ -300,9 +318,11 @@ bool WBFolder::isDescendantOfFolder(const WBFolder* folder) const
 
 bool WBFolder::canBeMovedToFolder(WBFolder* folder) const
 {
-    if (isSystemFolder() || folder == parentFolder())
+    if (isSystemFolder() || folder == parentFolder() || path().isNull())
         return false;
     const QString targetPath = folder ? folder->path() : notesFolderOf(managedObjectContext());
+    if (targetPath.isEmpty())
+        return false;
     const QString name = filename();
     if (WBNotesFiles::exists(targetPath + QLatin1Char('/') + name))
         return false;

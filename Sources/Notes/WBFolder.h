@@ -46,10 +46,12 @@ public:
     void removeNotes(const QList<WBNote*>& notes);
     void intersectNotes(const QList<WBNote*>& notes);
 
+    // Null when a stored name on the way would leave its directory ("/" inside, "." or "..";
+    // no name, which only the system folder has).
     QString path() const;
     QString name() const;
-    // Renames the directory with "/bin/mv" and registers the undo; not saved. The system
-    // folder keeps its name.
+    // Renames the directory with "/bin/mv", registers the undo and saves. The system folder
+    // keeps its name.
     void setName(const QString& name);
     bool isSystemFolder() const;
     bool isMissing() const;

@@ -1,5 +1,6 @@
 #include "WBNote.h"
 
+#include "WBAlertPresenter.h"
 #include "WBFolder.h"
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
@@ -72,7 +73,11 @@ void WBNote::setFolder(WBFolder* folder)
 QString WBNote::path() const
 {
     const WBFolder* owner = folder();
-    return owner ? owner->path() + QLatin1Char('/') + filename() : QString();
+    const QString file = filename();
+    if (!owner || !WBNotesFiles::isEntryName(file))
+        return QString();
+    const QString directory = owner->path();
+    return directory.isNull() ? QString() : directory + QLatin1Char('/') + file;
 }
 
 QString WBNote::name() const
@@ -100,6 +105,10 @@ void WBNote::setName(const QString& name)
     const QString extension = QFileInfo(filename()).suffix();
     const QString newFilename = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
     const QString source = path();
+    if (source.isNull() || !WBNotesFiles::isEntryName(newFilename)) {
+        WBError_CouldNotRenameFileToName(name);
+        return;
+    }
     const QString target = folder()->path() + QLatin1Char('/') + newFilename;
     // Only the note's own file may already answer to the new name (a change of letter case on a
     // file system that ignores case); another file would be overwritten.
@@ -128,15 +137,19 @@ bool WBNote::isMissing() const
 std::unique_ptr<WBMovie> WBNote::movie(WBAudioBackend* backend) const
 {
     const QString file = path();
-    QString reason = WBLocalizedString("The note has no folder.");
+    QString reason =
+        folder() ? WBLocalizedString("The stored name of the note or of its folder does not "
+                                     "name a file inside the notes folder.")
+                 : WBLocalizedString("The note has no folder.");
     std::unique_ptr<WBMovie> opened =
         file.isNull() ? nullptr : WBMovie::open(file, &reason, backend);
     if (!opened) {
-        WBStoreError error;
-        error.description = WBLocalizedString("The note \"%1\" cannot be opened.").arg(name());
-        error.detail = reason;
-        if (WBLibrary* library = WBLibrary::ofContext(managedObjectContext()))
-            library->presentError(error);
+        // What is wrong, in plain words: no error code of the store, which has none to give.
+        WBAlert alert;
+        alert.title = WBLocalizedString("The note \"%1\" cannot be opened.").arg(name());
+        alert.message = reason;
+        alert.critical = true;
+        WBAlertPresenter::runModal(alert);
     }
     return opened;
 }
@@ -166,7 +179,7 @@ void WBNote::setState(int state)
 
 bool WBNote::canBeMovedToFolder(WBFolder* target) const
 {
-    if (!target)
+    if (!target || path().isNull() || target->path().isNull())
         return false;
     const QString name = filename();
     if (WBNotesFiles::exists(target->path() + QLatin1Char('/') + name))

@@ -40,13 +40,14 @@ public:
     WBFolder* folder() const;
     void setFolder(WBFolder* folder);
 
-    QString path() const; // null without a folder
+    // Null without a folder, or when a stored name would leave its directory.
+    QString path() const;
     QString name() const;
     // Renames the file with "/bin/mv" (the extension stays), registers the undo and saves.
     void setName(const QString& name);
     bool isMissing() const;
-    // The note's file opened anew, to play through the backend; when it cannot be opened the
-    // reason is presented through the library and there is none.
+    // The note's file opened anew, to play through the backend; when it cannot be opened an
+    // alert says why and there is none.
     std::unique_ptr<WBMovie> movie(WBAudioBackend* backend) const;
     // The name of the image that shows the note's state; null when idle and present.
     QString stateImage() const;

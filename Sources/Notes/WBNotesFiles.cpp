@@ -12,6 +12,12 @@
 
 namespace WBNotesFiles {
 
+bool isEntryName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
 bool runMove(const QString& from, const QString& to)
 {
     // Absolute paths can never be taken for options.

@@ -13,4 +13,7 @@ bool moveItem(const QString& from, const QString& to);
 bool exists(const QString& path);
 // Whether both paths name the same file system entry (same device and inode).
 bool isSameEntry(const QString& a, const QString& b);
+// Whether a stored name names an entry inside its folder: one non-empty path component, neither
+// "." nor "..", without "/" or a NUL character.
+bool isEntryName(const QString& name);
 } // namespace WBNotesFiles

@@ -354,22 +354,37 @@ WBReminder* WBRemindersController::addReminderWithDateFromPathWithRecurDays(cons
 {
     if (!WBDateAdditions::selectsAWeekday(recurDays) && !(date > mClock()))
         return nullptr;
-    const QString copy = p_audioCopyOf(path);
+    bool made = false;
+    const QString copy = p_audioCopyOf(path, &made);
     if (copy.isEmpty())
         return nullptr;
     WBManagedObjectContext* context = managedObjectContext();
     auto* reminder =
         context ? dynamic_cast<WBReminder*>(context->insertNewObject(QStringLiteral("Reminder")))
                 : nullptr;
-    if (!reminder)
+    if (!reminder) {
+        // The copy worked; the library is what failed. A copy made for nothing goes again.
+        if (made)
+            QFile::remove(copy);
+        WBAlert alert;
+        alert.title = WBLocalizedString("Problem Setting Reminder");
+        alert.message =
+            WBLocalizedString("There was a problem setting your reminder because the reminders "
+                              "library could not be opened: the audio file was copied, but no "
+                              "reminder could be made for it in %1.\nPlease check the "
+                              "permissions and try again.")
+                .arg(mLibrary.applicationSupportFolder());
+        alert.critical = true;
+        WBAlertPresenter::runModal(alert);
         return nullptr;
+    }
     reminder->setScheduledDate(date);
     reminder->setPath(copy);
     reminder->setRecurDays(recurDays);
     return reminder;
 }
 
-QString WBRemindersController::p_audioCopyOf(const QString& path)
+QString WBRemindersController::p_audioCopyOf(const QString& path, bool* made)
 {
     const QString folder = mLibrary.applicationSupportFolder();
     const QFileInfo source(path);
@@ -378,7 +393,7 @@ QString WBRemindersController::p_audioCopyOf(const QString& path)
         alert.title = WBLocalizedString("Problem Setting Reminder");
         alert.message =
             WBLocalizedString("There was a problem setting your reminder because Warblet could not "
-                              "copy the audio file to: %1\n.Please check the permissions and try "
+                              "copy the audio file to: %1.\nPlease check the permissions and try "
                               "again.")
                 .arg(destination);
         alert.critical = true;
@@ -403,6 +418,7 @@ QString WBRemindersController::p_audioCopyOf(const QString& path)
         return failed(QDir(folder).filePath(source.fileName()));
     const WBFreeName::CopyResult result =
         WBFreeName::copyToFirstFreeName(path, folder, base, extension);
+    *made = result.copied;
     return result.copied ? result.path : failed(result.path);
 }
 

@@ -135,8 +135,8 @@ private:
     QDateTime p_occurrenceFrom(const WBReminder* reminder, const QDateTime& from,
                                const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
     // The copy a new reminder plays: an existing file of the same content, else a new copy
-    // under a free name; empty when the copy failed, which is shown.
-    QString p_audioCopyOf(const QString& path);
+    // under a free name (then made is set); empty when the copy failed, which is shown.
+    QString p_audioCopyOf(const QString& path, bool* made);
     std::size_t p_indexOf(const WBReminder* reminder) const;
 
     WBLibrary& mLibrary;

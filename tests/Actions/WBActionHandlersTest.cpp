@@ -345,10 +345,33 @@ TEST_F(WBActionHandlersTest, SaveAsNoteShowsTheDestinationWhenTheCopyFails)
     EXPECT_EQ(alerts[0].title, QStringLiteral("Problem Saving Note"));
     EXPECT_EQ(alerts[0].message,
               QStringLiteral("There was a problem saving the note because Warblet could not copy "
-                             "the audio file to: %1/Recording.mov\n.Please check the permissions "
+                             "the audio file to: %1/Recording.mov.\nPlease check the permissions "
                              "and try again.")
                   .arg(notes));
     EXPECT_TRUE(newRecordingsFolder()->notes().isEmpty());
+    EXPECT_EQ(endNotices, 1);
+}
+
+TEST_F(WBActionHandlersTest, SaveAsNoteSaysWhenTheLibraryFailedAfterTheCopy)
+{
+    const QString notes = library->notesFolder();
+    library.reset();
+    // A notes store that cannot be opened: a directory where its file should be.
+    const QString store = notes + QStringLiteral("/Warblet Library.dat");
+    QFile::remove(store);
+    ASSERT_TRUE(QDir().mkdir(store));
+    launch();
+    alerts.clear();
+    perform(QStringLiteral("WBSaveAsNoteActionHandler"), {{WBActionHandler::kPathKey, take}});
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Problem Saving Note"));
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("There was a problem saving the note because the notes library could "
+                             "not be opened: the audio file was copied, but no note could be made "
+                             "for it in %1.\nPlease check the permissions and try again.")
+                  .arg(notes));
+    EXPECT_TRUE(alerts[0].critical);
+    EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral("/Recording.mov")));
     EXPECT_EQ(endNotices, 1);
 }
 

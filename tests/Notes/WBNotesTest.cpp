@@ -159,11 +159,22 @@ TEST_F(NotesTest, ANotesMovieIsItsFileOpenedAnew)
     WBNote* text = makeNote(system, QStringLiteral("Text.mov"));
     WBNote* detached = makeNote(system, QStringLiteral("Detached.mov"));
     detached->setFolder(nullptr);
-    for (WBNote* bad : {missing, text, detached}) {
+    const struct
+    {
+        WBNote* note;
+        QString message;
+    } cases[] = {
+        {missing, QStringLiteral("The file cannot be read: No such file or directory")},
+        {text, QStringLiteral("The file is not a movie Warblet can play: Invalid data found when "
+                              "processing input")},
+        {detached, QStringLiteral("The note has no folder.")},
+    };
+    for (const auto& c : cases) {
         alerts.clear();
-        EXPECT_EQ(bad->movie(&backend), nullptr);
+        EXPECT_EQ(c.note->movie(&backend), nullptr);
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_FALSE(alerts[0].message.isEmpty());
+        EXPECT_EQ(alerts[0].message, c.message);
+        EXPECT_TRUE(alerts[0].critical);
     }
     alerts.clear();
     missing->movie(&backend);
@@ -271,13 +282,14 @@ TEST_P(FolderRenameTest, RenamesTheDirectoryOrNothing)
     EXPECT_TRUE(
         QFileInfo::exists(notes() + QLatin1Char('/') + newName + QStringLiteral("/inside.mov")));
     EXPECT_FALSE(QFileInfo::exists(notes() + QStringLiteral("/New Folder")));
-    EXPECT_TRUE(context()->hasChanges()); // a folder rename waits for the next save
+    EXPECT_FALSE(context()->hasChanges()); // a folder rename is saved at once
     runEventPass();
     EXPECT_EQ(library->undoManager()->undoActionName(), QStringLiteral("Rename Folder"));
 
     library->undoManager()->undo();
     EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
     EXPECT_TRUE(QFileInfo::exists(notes() + QStringLiteral("/New Folder/inside.mov")));
+    EXPECT_FALSE(context()->hasChanges());
     EXPECT_FALSE(library->undoManager()->canUndo());
     ASSERT_TRUE(library->undoManager()->canRedo());
     library->undoManager()->redo();
@@ -285,6 +297,138 @@ TEST_P(FolderRenameTest, RenamesTheDirectoryOrNothing)
     EXPECT_TRUE(
         QFileInfo::exists(notes() + QLatin1Char('/') + newName + QStringLiteral("/inside.mov")));
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(NotesTest, ARenamedFolderIsStoredBeforeAnyOtherSave)
+{
+    WBFolder* folder = makeFolder();
+    makeNote(folder, QStringLiteral("inside.mov"));
+    settle();
+    folder->setName(QStringLiteral("Interviews"));
+    // Gone without a save of its own, as after a crash.
+    launch();
+    const QList<WBStoreObject*> found = context()->executeFetchRequest(
+        {QStringLiteral("Folder"),
+         WBPredicate::keyEquals(QStringLiteral("filename"), QStringLiteral("Interviews")),
+         {},
+         0});
+    ASSERT_EQ(found.size(), 1);
+    auto* stored = static_cast<WBFolder*>(found[0]);
+    EXPECT_FALSE(stored->isMissing());
+    ASSERT_EQ(stored->notes().size(), 1);
+    EXPECT_FALSE(stored->notes()[0]->isMissing());
+    EXPECT_EQ(stored->notes()[0]->path(), notes() + QStringLiteral("/Interviews/inside.mov"));
+}
+
+// A stored name that would lead out of its directory, from a damaged or foreign library.
+struct UnsafeName
+{
+    const char* name;
+    const char* folderFilename; // a user folder's stored name; null: the system folder
+    const char* noteFilename;
+};
+
+class UnsafeNameTest : public NotesTest, public testing::WithParamInterface<UnsafeName>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsafeNameTest,
+    testing::Values(UnsafeName{"NoteUpTwice", nullptr, "../../victim.txt"},
+                    UnsafeName{"NoteParent", nullptr, ".."}, UnsafeName{"NoteItself", nullptr, "."},
+                    UnsafeName{"NoteEmpty", nullptr, ""},
+                    UnsafeName{"NoteInASubdirectory", nullptr, "sub/victim.txt"},
+                    UnsafeName{"NoteCutAtNul", nullptr, "..\\0.mov"},
+                    UnsafeName{"FolderParent", "..", "victim.txt"},
+                    UnsafeName{"FolderUpThrough", "New Folder/../..", "victim.txt"},
+                    UnsafeName{"FolderItself", ".", "victim.txt"},
+                    UnsafeName{"FolderEmpty", "", "victim.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UnsafeNameTest, IsMissingAndNothingOutsideIsTouched)
+{
+    const UnsafeName& c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(notes() + QStringLiteral("/sub")));
+    WBFolder* folder = system;
+    QString joined = notes();
+    if (c.folderFilename) {
+        folder = makeFolder();
+        folder->setFilename(QString::fromUtf8(c.folderFilename));
+        joined += QLatin1Char('/') + folder->filename();
+    }
+    // A "\\0" in the table stands for a NUL character, where the system's calls would cut the name.
+    const QString stored =
+        QString::fromUtf8(c.noteFilename).replace(QStringLiteral("\\0"), QChar(u'\0'));
+    WBNote* note = makeNote(folder, stored, false);
+    // Where the names joined as they are would lead: there, a file of the user's must stay.
+    joined = QDir::cleanPath(joined + QLatin1Char('/') + stored.left(stored.indexOf(QChar(u'\0'))));
+    const bool victimIsFile = !QFileInfo(joined).isDir();
+    if (victimIsFile)
+        writeAll(joined, "the user's");
+    const QString around = QFileInfo(joined).path();
+    WBFolder* other = makeFolder();
+    settle();
+    const QStringList before = QDir(around).entryList(QDir::AllEntries | QDir::Hidden);
+
+    EXPECT_TRUE(note->path().isNull());
+    EXPECT_TRUE(note->isMissing());
+    EXPECT_EQ(note->stateImage(), QStringLiteral("note_missing"));
+    if (c.folderFilename) {
+        EXPECT_TRUE(folder->path().isNull());
+        EXPECT_TRUE(folder->isMissing());
+        EXPECT_EQ(folder->folderImage(), QStringLiteral("folder_missing"));
+        EXPECT_FALSE(folder->canBeMovedToFolder(other));
+        EXPECT_FALSE(folder->moveToFolder(other));
+        EXPECT_FALSE(other->canBeMovedToFolder(folder));
+        folder->setName(QStringLiteral("Renamed"));
+        EXPECT_EQ(folder->filename(), QString::fromUtf8(c.folderFilename));
+    }
+    EXPECT_FALSE(note->canBeMovedToFolder(other));
+    EXPECT_FALSE(note->moveToFolder(other));
+    note->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(note->filename(), stored);
+    WBFakeAudioBackend backend;
+    alerts.clear();
+    EXPECT_EQ(note->movie(&backend), nullptr);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The stored name of the note or of its folder "
+                                                "does not name a file inside the notes folder."));
+
+    EXPECT_EQ(note->folder(), folder);
+    if (victimIsFile) {
+        EXPECT_EQ(readAll(joined), QByteArray("the user's"));
+    }
+    EXPECT_TRUE(QFileInfo(joined).exists());
+    EXPECT_EQ(QDir(around).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_TRUE(QDir(other->path()).isEmpty());
+}
+
+TEST_F(NotesTest, NamesThatWouldLeaveTheirFolderAreRefused)
+{
+    WBNote* note = makeNote(system, QStringLiteral("take"));
+    WBFolder* folder = makeFolder();
+    settle();
+    // "." and ".." are taken for a folder, as any name of an existing directory is.
+    const struct
+    {
+        QString name;
+        QStringList alerts;
+    } cases[] = {
+        {QStringLiteral(".."), {couldNotRename}},
+        {QStringLiteral("."), {couldNotRename}},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
+         {couldNotRename, couldNotRename}},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        note->setName(c.name);
+        folder->setName(c.name);
+        EXPECT_EQ(alertMessages(), c.alerts);
+        EXPECT_EQ(readAll(notes() + QStringLiteral("/take")), QByteArray("take"));
+        EXPECT_EQ(note->filename(), QStringLiteral("take"));
+        EXPECT_EQ(folder->filename(), QStringLiteral("New Folder"));
+    }
+    EXPECT_TRUE(QFileInfo(notes() + QStringLiteral("/New Folder")).isDir());
 }
 
 struct NoteRename

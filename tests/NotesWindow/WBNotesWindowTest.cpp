@@ -583,9 +583,8 @@ TEST_F(WBNotesWindowTest, ClosingSavesStopsPlayingAndLetsTheControllerGo)
     controller->notesController()->setSelectedObjects({meeting});
     controller->notesTableView()->playSelectedNote();
     ASSERT_TRUE(controller->player()->isPlaying());
-    // An unsaved edit (a folder rename waits for the next save).
-    WBFolder* folder = makeFolder();
-    folder->setName(QStringLiteral("Saved at close"));
+    // An unsaved edit (a new folder waits for its maker's save).
+    makeFolder();
     ASSERT_TRUE(context()->hasChanges());
     controller->window()->close();
     EXPECT_EQ(closed.count(), 1);

@@ -314,7 +314,7 @@ TEST_F(WBRemindersControllerTest, AnEmptyMissingOrUncopyablePathIsACopyFailureSh
                   QStringLiteral("There was a problem setting your reminder because Warblet could "
                                  "not copy the audio file to: ") +
                       row.destination +
-                      QStringLiteral("\n.Please check the permissions and try again."));
+                      QStringLiteral(".\nPlease check the permissions and try again."));
     }
     // A folder the copy cannot be written into.
     const QString source = home.file(QStringLiteral("tmp/Locked %1.mov"));
@@ -334,6 +334,38 @@ TEST_F(WBRemindersControllerTest, AnEmptyMissingOrUncopyablePathIsACopyFailureSh
     EXPECT_TRUE(
         context()->executeFetchRequest({QStringLiteral("Reminder"), WBPredicate(), {}, 0}).size() ==
         (root ? 1 : 0));
+}
+
+TEST_F(WBRemindersControllerTest, ALibraryThatFailsAfterTheCopySaysSoAndKeepsNoCopy)
+{
+    // An existing copy of the same sound, which other reminders may play, stays.
+    ASSERT_NE(controller->addReminderWithDateFromPathWithRecurDays(now.addSecs(60), take, 0),
+              nullptr);
+    ASSERT_TRUE(library->save());
+    const QStringList before = filesIn(supportFolder());
+    // A main store that cannot be opened: a directory where its file should be.
+    const QString store = supportFolder() + QStringLiteral("/Warblet.xml");
+    ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkdir(store));
+    launch();
+    const QString other = home.file(QStringLiteral("tmp/Other.mov"));
+    writeTake(other, 880.0);
+    for (const QString& source : {other, take}) {
+        SCOPED_TRACE(source.toStdString());
+        alerts.clear();
+        EXPECT_EQ(controller->addReminderWithDateFromPathWithRecurDays(now.addSecs(60), source, 0),
+                  nullptr);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, QStringLiteral("Problem Setting Reminder"));
+        EXPECT_TRUE(alerts[0].critical);
+        EXPECT_EQ(alerts[0].message,
+                  QStringLiteral("There was a problem setting your reminder because the reminders "
+                                 "library could not be opened: the audio file was copied, but no "
+                                 "reminder could be made for it in %1.\nPlease check the "
+                                 "permissions and try again.")
+                      .arg(supportFolder()));
+        EXPECT_EQ(filesIn(supportFolder()), before);
+    }
 }
 
 // Quit

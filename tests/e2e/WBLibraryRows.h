@@ -21,3 +21,14 @@ inline int WBCountRows(const QString& database, const char* sql)
     sqlite3_close(db);
     return count;
 }
+
+// Runs the statements on a store while the program is not running; whether all of them ran.
+inline bool WBExecuteSQL(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open_v2(QFile::encodeName(database).constData(), &db,
+                                      SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}

@@ -36,17 +36,6 @@
 
 namespace {
 
-// Runs the statements on the notes store while the program is not running.
-bool executeSQL(const QString& database, const char* sql)
-{
-    sqlite3* db = nullptr;
-    bool done = sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE,
-                                nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return done;
-}
-
 // Window ids as a test's message shows them.
 std::string idsText(const QList<WBWindowProbe::Window>& windows)
 {
@@ -165,10 +154,10 @@ protected:
         } else {
             ASSERT_TRUE(first.quit());
         }
-        ASSERT_TRUE(executeSQL(notesStore(),
-                               "INSERT INTO Note (Z_PK, filename, size, duration, creationDate, "
-                               "deleted, folder) VALUES (1, 'Deleted.mov', 4, 1.0, 0, 1, 1);"
-                               "INSERT OR REPLACE INTO Z_METADATA VALUES ('lastKey.Note', 1);"));
+        ASSERT_TRUE(WBExecuteSQL(notesStore(),
+                                 "INSERT INTO Note (Z_PK, filename, size, duration, creationDate, "
+                                 "deleted, folder) VALUES (1, 'Deleted.mov', 4, 1.0, 0, 1, 1);"
+                                 "INSERT OR REPLACE INTO Z_METADATA VALUES ('lastKey.Note', 1);"));
         ASSERT_TRUE(WBWriteFile(deletedNote(), "take"));
         ASSERT_EQ(storedNotes(), 1);
     }

@@ -126,10 +126,22 @@ TEST(WBMovieSource, FileWithoutSoundIsRefusedWithAReason)
     const QString picture = dir.filePath("picture.mov");
     ASSERT_TRUE(writeWithFfmpeg(picture, {"-i", "color=size=16x16:duration=1", "-c:v", "mjpeg"}));
 
-    for (const QString& path : {QStringLiteral("/nonexistent/take.mov"), text, zeros, picture}) {
+    const QString notAMovie = QStringLiteral("The file is not a movie Warblet can play: ");
+    const struct
+    {
+        QString path;
         QString error;
-        EXPECT_EQ(WBMovieSource::open(path, &error), nullptr) << path.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+    } cases[] = {
+        {QStringLiteral("/nonexistent/take.mov"),
+         QStringLiteral("The file cannot be read: No such file or directory")},
+        {text, notAMovie + QStringLiteral("Invalid data found when processing input")},
+        {zeros, notAMovie + QStringLiteral("Invalid data found when processing input")},
+        {picture, notAMovie + QStringLiteral("it has no sound.")},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(WBMovieSource::open(c.path, &error), nullptr) << c.path.toStdString();
+        EXPECT_EQ(error, c.error) << c.path.toStdString();
     }
 }
 
