@@ -1,13 +1,15 @@
 #include "WBScriptingAdaptor.h"
 
 #include "WBHFSPath.h"
+#include "WBScriptingService.h"
 #include "WBScriptingTarget.h"
 
 #include <QTimer>
 #include <QUrl>
 
-WBScriptingAdaptor::WBScriptingAdaptor(QObject* parent, WBScriptingTarget& target)
-    : QDBusAbstractAdaptor(parent), mTarget(target)
+WBScriptingAdaptor::WBScriptingAdaptor(QObject* parent, const QDBusContext& context,
+                                       WBScriptingTarget& target)
+    : QDBusAbstractAdaptor(parent), mContext(context), mTarget(target)
 {
 }
 
@@ -31,12 +33,14 @@ QString WBScriptingAdaptor::currentFile() const
 
 void WBScriptingAdaptor::StartOrStopRecording()
 {
-    mTarget.startStopRecording();
+    if (!p_refused())
+        mTarget.startStopRecording();
 }
 
 void WBScriptingAdaptor::PlayOrPause()
 {
-    mTarget.playOrPause();
+    if (!p_refused())
+        mTarget.playOrPause();
 }
 
 void WBScriptingAdaptor::Quit()
@@ -50,10 +54,22 @@ void WBScriptingAdaptor::Quit()
 
 void WBScriptingAdaptor::Activate()
 {
-    mTarget.openRecorderWindow();
+    if (!p_refused())
+        mTarget.openRecorderWindow();
 }
 
 void WBScriptingAdaptor::OpenURL(const QString& url)
 {
-    mTarget.handleGetURL(url);
+    if (!p_refused())
+        mTarget.handleGetURL(url);
+}
+
+bool WBScriptingAdaptor::p_refused()
+{
+    const QString reason = mTarget.refusal();
+    if (reason.isEmpty())
+        return false;
+    if (mContext.calledFromDBus())
+        mContext.sendErrorReply(WBScriptingService::launchingErrorName(), reason);
+    return true;
 }

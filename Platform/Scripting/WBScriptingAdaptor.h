@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
 #include <QString>
 
 class WBScriptingTarget;
 
 // The org.warblet.Warblet interface: its methods and read-only properties, answered by the target.
+// A method that acts, refused by the target, answers the target's reason as an error through the
+// context of the call (which the bus gives the adaptor's parent).
 class WBScriptingAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -15,7 +18,7 @@ class WBScriptingAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QString currentFile READ currentFile)
 
 public:
-    WBScriptingAdaptor(QObject* parent, WBScriptingTarget& target);
+    WBScriptingAdaptor(QObject* parent, const QDBusContext& context, WBScriptingTarget& target);
 
     QString currentFilepath() const;
     QString currentFileURL() const;
@@ -30,5 +33,9 @@ public slots:
     void OpenURL(const QString& url);
 
 private:
+    // Answers the target's refusal, if any, as the call's error; true when refused.
+    bool p_refused();
+
+    const QDBusContext& mContext;
     WBScriptingTarget& mTarget;
 };

@@ -17,10 +17,15 @@ QString WBScriptingService::interfaceName()
     return QStringLiteral("org.warblet.Warblet");
 }
 
+QString WBScriptingService::launchingErrorName()
+{
+    return QStringLiteral("org.warblet.Warblet.Error.Launching");
+}
+
 WBScriptingService::WBScriptingService(WBScriptingTarget& target, QObject* parent)
     : QObject(parent), mBus(QString())
 {
-    new WBScriptingAdaptor(this, target);
+    new WBScriptingAdaptor(this, *this, target);
 }
 
 WBScriptingService::~WBScriptingService()

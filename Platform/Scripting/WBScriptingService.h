@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 
 class WBScriptingTarget;
 
-// Exports the application's scripting interface on the session bus under the bundle identifier.
-class WBScriptingService : public QObject
+// Exports the application's scripting interface on the session bus under the bundle identifier;
+// the exported object, it holds the context of the call being answered.
+class WBScriptingService : public QObject, public QDBusContext
 {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ public:
     static QString serviceName();   // org.warblet.Warblet
     static QString objectPath();    // /org/warblet/Warblet
     static QString interfaceName(); // org.warblet.Warblet
+    // The error of a command refused while the program is launching.
+    static QString launchingErrorName(); // org.warblet.Warblet.Error.Launching
 
     explicit WBScriptingService(WBScriptingTarget& target, QObject* parent = nullptr);
     ~WBScriptingService() override;

@@ -22,4 +22,7 @@ public:
     virtual void handleGetURL(const QString& url) = 0;
     // POSIX path of the current recording.
     virtual QString currentFilepath() const = 0;
+    // Why the commands that act are refused now, as the caller is told; empty (by default) when
+    // they act.
+    virtual QString refusal() const { return QString(); }
 };

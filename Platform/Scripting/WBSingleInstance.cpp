@@ -15,7 +15,10 @@ bool call(const QDBusConnection& bus, const QString& method, const QVariantList&
         WBScriptingService::serviceName(), WBScriptingService::objectPath(),
         WBScriptingService::interfaceName(), method);
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
+    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    // An instance that is launching has its launch's window in front, which comes first.
+    return reply.type() == QDBusMessage::ReplyMessage ||
+           reply.errorName() == WBScriptingService::launchingErrorName();
 }
 
 } // namespace

@@ -70,7 +70,7 @@ AppDelegate::AppDelegate(const WBCommandLine& options, QObject* parent)
           [this] { recordWindowController()->playOrPause(this); },
           [this] { p_openRecorderWindowFor(recordWindowController()); },
           [this](const QString& recipient) { p_sendSupportEmailTo(recipient); }, *mQuit,
-          *mCurrentFile}))
+          *mCurrentFile, [this] { return mLaunch->heldBy(); }}))
 {
 }
 

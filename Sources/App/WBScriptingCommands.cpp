@@ -1,6 +1,7 @@
 #include "WBScriptingCommands.h"
 
 #include "WBCurrentFile.h"
+#include "WBLocalizedString.h"
 #include "WBQuitPath.h"
 #include "WBSupportURL.h"
 
@@ -48,4 +49,17 @@ void WBScriptingCommands::handleGetURL(const QString& url)
 QString WBScriptingCommands::currentFilepath() const
 {
     return mCollaborators.currentFile.currentFilepath();
+}
+
+QString WBScriptingCommands::refusal() const
+{
+    const std::optional<QString> window =
+        mCollaborators.launchHeldBy ? mCollaborators.launchHeldBy() : std::nullopt;
+    if (!window)
+        return QString();
+    if (window->isEmpty())
+        return WBLocalizedString("Warblet is launching. Try again once its launch is over.");
+    return WBLocalizedString("Warblet is launching and waits for its \u201c%1\u201d window. Close "
+                             "that window, then try again.")
+        .arg(*window);
 }

@@ -5,13 +5,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class WBCurrentFile;
 class WBQuitPath;
 
 // What the session-bus service's commands do in this program: each one that acts first has the
-// launch completed, then goes to the recorder, the quit path or the support form; the current
-// file is read from the object that holds it.
+// launch completed, then goes to the recorder, the quit path or the support form (while a step of
+// the launch runs, they are refused instead); the current file is read from the object that
+// holds it.
 class WBScriptingCommands : public WBScriptingTarget
 {
 public:
@@ -27,6 +29,8 @@ public:
         std::function<void(const QString& recipient)> sendSupportEmailTo;
         WBQuitPath& quit;
         const WBCurrentFile& currentFile;
+        // While the launch holds what acts: the title of its window that is up, or empty.
+        std::function<std::optional<QString>()> launchHeldBy = {};
     };
 
     explicit WBScriptingCommands(Collaborators collaborators);
@@ -39,6 +43,8 @@ public:
     // Only a support URL naming the maker's support mailbox opens the form.
     void handleGetURL(const QString& url) override;
     QString currentFilepath() const override;
+    // While the launch holds them, the commands that act are refused, saying on what it waits.
+    QString refusal() const override;
 
 private:
     Collaborators mCollaborators;

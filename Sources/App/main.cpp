@@ -53,11 +53,8 @@ int main(int argc, char** argv)
     quit.setRelaunchHook(
         [&relaunch] { relaunch.request(QCoreApplication::applicationFilePath()); });
     // From here on the system's quit takes the program's own quit path, also during the
-    // launch's alerts, whose event loops serve the signals.
-    WBTerminationSignals termination([&quit](int) {
-        quit.setSkipReminderExistsMsg(true);
-        quit.quitApplication();
-    });
+    // launch's alerts, whose event loops serve the signals; nobody answers its questions.
+    WBTerminationSignals termination([&quit](int) { quit.quitAskingNothing(); });
     WBScriptingService scripting(delegate.scripting());
     return delegate.launch().run(application, scripting,
                                  urlArguments(QCoreApplication::arguments()));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -88,6 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"complete"}}),
     [](const testing::TestParamInfo<Command>& info) { return info.param.name; });
+
+TEST_F(WBScriptingCommandsTest, WhileTheLaunchHoldsThemTheyAreRefusedSayingWhy)
+{
+    std::optional<QString> heldBy;
+    WBScriptingCommands held{
+        {[] {}, [] {}, [] {}, [] {}, [](const QString&) {}, quit, current, [&] { return heldBy; }}};
+    EXPECT_EQ(held.refusal(), QString());
+    heldBy = QStringLiteral("Crash Report");
+    EXPECT_EQ(held.refusal(), QStringLiteral("Warblet is launching and waits for its \u201cCrash "
+                                             "Report\u201d window. Close that window, then try "
+                                             "again."));
+    heldBy = QString();
+    EXPECT_EQ(held.refusal(),
+              QStringLiteral("Warblet is launching. Try again once its launch is over."));
+    // Without a launch to ask, nothing is refused.
+    EXPECT_EQ(commands.refusal(), QString());
+}
 
 TEST_F(WBScriptingCommandsTest, QuitGoesThroughTheQuitPathAndTheFileIsTheCurrentOne)
 {

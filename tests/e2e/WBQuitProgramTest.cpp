@@ -20,6 +20,7 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -349,6 +350,81 @@ INSTANTIATE_TEST_SUITE_P(Posts, WBQuitDuringAPostTest,
                          [](const testing::TestParamInfo<PendingPost>& info) {
                              return info.param.name;
                          });
+
+// A library that cannot be saved at the quit: the place of the notes store's journal is taken
+// by a folder, which no user (root neither) can write a journal into.
+class WBQuitWithUnsavableLibraryTest : public WBQuitProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        makeLibraryWithDeletedNote(false);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(run.start({QStringLiteral("-S")}));
+        ASSERT_TRUE(QDir().mkpath(journal()));
+    }
+
+    QString journal() const { return notesStore() + QStringLiteral("-journal"); }
+
+    // The mapped window whose name, as the window manager reads it, is the text.
+    static QString windowNamed(const QString& name)
+    {
+        for (const QString& window : WBProgramRun::windowIds(QStringLiteral(".*")))
+            if (WBProgramRun::title(window) == name)
+                return window;
+        return QString();
+    }
+
+    // Nothing was saved: the deleted note is still stored, and its file where it was.
+    void expectNothingSaved()
+    {
+        ASSERT_TRUE(QDir(journal()).removeRecursively());
+        EXPECT_EQ(storedNotes(), 1);
+        EXPECT_EQ(WBReadFile(deletedNote()), QByteArray("take"));
+    }
+};
+
+TEST_F(WBQuitWithUnsavableLibraryTest, SIGTERMLogsWhatWasNotSavedAndWhereAndEndsAtOnce)
+{
+    if (HasFatalFailure())
+        return;
+    // No question is put: nobody answers one when the session ends.
+    quitAndWaitForTheEnd(true);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(run.process().exitCode(), 0);
+    const QByteArray log = WBReadLog(home);
+    EXPECT_TRUE(log.contains("could not be saved")) << log.constData();
+    EXPECT_TRUE(log.contains(QFile::encodeName(notesStore()))) << log.constData();
+    expectNothingSaved();
+}
+
+TEST_F(WBQuitWithUnsavableLibraryTest, TheScriptingQuitStillAsks)
+{
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(run.call(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+    const QString error = WBProgramRun::waitForWindow(QStringLiteral("could not be saved"));
+    ASSERT_FALSE(error.isEmpty());
+    ASSERT_TRUE(WBProgramRun::key(error, QStringLiteral("Return")));
+    // "Quit anyway?" has no title of its own: the window manager's name for it is the program's.
+    QString question;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            question = windowNamed(QStringLiteral("Warblet"));
+            return !question.isEmpty();
+        },
+        WBProgramRun::kReactionMs));
+    // Cancel: the program stays.
+    ASSERT_TRUE(WBProgramRun::key(question, QStringLiteral("Escape")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowNamed(QStringLiteral("Warblet")).isEmpty(); },
+                                WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(run.process().state(), QProcess::Running);
+    expectNothingSaved();
+    EXPECT_TRUE(run.quit());
+}
 
 // Where the program's windows stand when the reminders question comes up.
 struct TrayQuit

@@ -17,6 +17,7 @@
 #include "WBUserDefaults.h"
 #include "WBWindowManager.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QtDebug>
 
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -95,7 +97,11 @@ int WBLaunch::run(WBApplication& application, WBScriptingService& scripting,
     awakeFromNib();
     if (shouldEndLaunch())
         return 0;
-    return application.run({[this] { mCrashReporter.checkForCrash(true); },
+    return application.run({[this] {
+                                mCheckingForCrash = true;
+                                mCrashReporter.checkForCrash(true);
+                                mCheckingForCrash = false;
+                            },
                             [this, &application, &windowIcon, urls] {
                                 application.setWindowIcon(WBIconFamily::icon(windowIcon.get()));
                                 applicationDidFinishLaunching();
@@ -177,9 +183,11 @@ bool WBLaunch::eventFilter(QObject* watched, QEvent* event)
 
 void WBLaunch::completeLaunch()
 {
-    if (mComplete || !mBuilt || mQuit.hasTerminated())
+    // One crash check at a time: during the first one's window the launch has not gone that far.
+    if (mComplete || !mBuilt || mCheckingForCrash || mQuit.hasTerminated())
         return;
     mComplete = true;
+    const bool runningSteps = std::exchange(mRunningSteps, true);
     mSteps.complete();
     // A crash report that a quit on its way would only close waits for the next launch.
     if (!mClosingAlerts)
@@ -191,11 +199,23 @@ void WBLaunch::completeLaunch()
     // These steps are the launch's last: a quit asked for meanwhile (their alerts serve the
     // bus, the signals and the tray) is decided now, and later ones as they come.
     p_endClosingAlerts();
+    mRunningSteps = runningSteps;
     mQuit.launchDidEnd();
+}
+
+std::optional<QString> WBLaunch::heldBy() const
+{
+    if (!mRunningSteps)
+        return std::nullopt;
+    const QWidget* window = QApplication::activeModalWidget();
+    return window ? window->windowTitle() : QString();
 }
 
 bool WBLaunch::shouldEndLaunch(bool lastStep)
 {
+    // After the last step before the main loop, what acts waits only for the last steps.
+    if (lastStep)
+        mRunningSteps = false;
     p_endClosingAlerts();
     // Without init there are no later steps (completeLaunch) to end the launch.
     return mQuit.shouldEndLaunch(lastStep && !mBuilt);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class WBApplication;
@@ -85,6 +86,11 @@ public:
     // asked for meanwhile ends the program here (see WBQuitPath::shouldEndLaunch).
     bool shouldEndLaunch(bool lastStep = false);
 
+    // While a step of the launch runs (before the main loop, and the last steps), what acts on
+    // the program waits for it: the title of the step's window that is up (an alert, the
+    // crash-report window), empty when none is. None once the step is over.
+    std::optional<QString> heldBy() const;
+
     bool isMenuApp() const { return mIsMenuApp; }
     // From this moment on a reminder that comes due fires, however late the arming comes.
     QDateTime launchTime() const { return mLaunchTime; }
@@ -117,4 +123,8 @@ private:
     bool mComplete = false;
     bool mIsMenuApp = false;
     bool mClosingAlerts = false;
+    // The steps before the main loop, and the last steps while they run.
+    bool mRunningSteps = true;
+    // The first crash check's window is up: the last steps wait for it.
+    bool mCheckingForCrash = false;
 };

@@ -4,10 +4,14 @@
 #include "WBDeferredPurge.h"
 #include "WBLibrary.h"
 #include "WBLocalizedString.h"
+#include "WBLogging.h"
 #include "WBManagedObjectContext.h"
 #include "WBNotificationCenter.h"
+#include "WBPersistentStore.h"
+#include "WBPersistentStoreCoordinator.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +24,23 @@ void endMainLoop()
 {
     QCoreApplication::quit();
     QCoreApplication::exit(0);
+}
+
+// A save that failed while nobody could be asked: what was not saved, and the files that keep
+// the library (those the error names, or all of them).
+void logUnsaved(const WBStoreError& error, WBLibrary& library)
+{
+    QStringList named;
+    QStringList all;
+    if (const WBPersistentStoreCoordinator* coordinator = library.persistentStoreCoordinator())
+        for (const WBPersistentStore* store : coordinator->persistentStores()) {
+            all << store->path();
+            if (error.description.contains(QFileInfo(store->path()).fileName()))
+                named << store->path();
+        }
+    WBLog(QStringLiteral("Could not save changes while quitting, quit anyway: %1 %2 (%3)")
+              .arg(error.description, error.detail,
+                   (named.isEmpty() ? all : named).join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -39,6 +60,11 @@ WBQuitPath::~WBQuitPath() = default;
 void WBQuitPath::quitApplication()
 {
     p_requestQuit({mSkipReminderExistsMsg, false});
+}
+
+void WBQuitPath::quitAskingNothing()
+{
+    p_requestQuit({true, false, true});
 }
 
 void WBQuitPath::relaunchApplication()
@@ -72,29 +98,34 @@ void WBQuitPath::launchDidEnd()
         endMainLoop();
 }
 
-bool WBQuitPath::applicationShouldTerminate()
+bool WBQuitPath::applicationShouldTerminate(bool asksNothing)
 {
     mPurge->destroyDeletedManagedObjects(mDeleteFolderCandidates,
                                          mQuitReminders.destroyDeletedReminders);
-    const bool terminate = p_saveForTermination();
-    const bool confirmed = p_confirmQuitWithReminders();
+    const bool terminate = p_saveForTermination(asksNothing);
+    const bool confirmed = asksNothing || p_confirmQuitWithReminders();
     if (terminate && confirmed)
         return true;
     mSkipReminderExistsMsg = false;
     return false;
 }
 
-bool WBQuitPath::p_saveForTermination()
+bool WBQuitPath::p_saveForTermination(bool asksNothing)
 {
     WBManagedObjectContext* context = mCollaborators.library.existingManagedObjectContext();
     if (!context)
         return true;
-    if (!context->commitEditing())
+    // Asking nothing, the edit in progress is given up and what was done before it saved.
+    if (!context->commitEditing() && !asksNothing)
         return false;
     // The purged files go to the Trash only once their objects' deletion is saved.
     WBStoreError error;
     if (!context->hasChanges() || context->save(&error)) {
         mPurge->movePendingPathsToTrash();
+        return true;
+    }
+    if (asksNothing) {
+        logUnsaved(error, mCollaborators.library);
         return true;
     }
     mCollaborators.library.presentError(error);
@@ -142,12 +173,13 @@ void WBQuitPath::p_activateApplication()
 
 void WBQuitPath::p_commitData(QSessionManager& manager)
 {
-    // Without a way to ask the user, the reminders question cannot be put.
-    if (!manager.allowsInteraction())
+    // Without a way to ask the user, no question can be put.
+    const bool asksNothing = !manager.allowsInteraction();
+    if (asksNothing)
         mSkipReminderExistsMsg = true;
     if (mQuitRequests.hasTerminated())
         return;
-    mQuitRequests.ask({mSkipReminderExistsMsg, false});
+    mQuitRequests.ask({mSkipReminderExistsMsg, false, asksNothing});
     emit quitRequested();
     // During the launch, or while a quit's question is up, the request waits for its turn and
     // the session is not held up.
@@ -173,7 +205,7 @@ bool WBQuitPath::p_decideQuitRequests()
         // A cancelled quit cleared the flag; the request that skips the question keeps it.
         if (request->skipsReminderQuestion)
             mSkipReminderExistsMsg = true;
-        const bool terminate = applicationShouldTerminate();
+        const bool terminate = applicationShouldTerminate(request->asksNothing);
         mQuitRequests.decided(terminate);
         if (terminate) {
             p_willTerminate(request->relaunches);

@@ -49,6 +49,9 @@ public:
     // another one's question is up waits for that answer; once the program terminates, further
     // quits change nothing.
     void quitApplication();
+    // The system ends the program (a termination signal): the quit asks nothing, and what cannot
+    // be saved is logged with where it is kept.
+    void quitAskingNothing();
     // Quits without the pending-reminders warning and, once this instance ends, starts the
     // program again with "-f"; a quit that does not happen starts nothing.
     void relaunchApplication();
@@ -57,8 +60,8 @@ public:
 
     // Whether the quit may go on: what was deleted is purged, the store saved (or the user
     // quits anyway), the purged files moved to the Trash once saved, and armed reminders are
-    // confirmed.
-    bool applicationShouldTerminate();
+    // confirmed. Asking nothing, a failed save is logged and the quit goes on.
+    bool applicationShouldTerminate(bool asksNothing = false);
     void setQuitReminders(QuitReminders reminders) { mQuitReminders = std::move(reminders); }
 
     bool skipReminderExistsMsg() const { return mSkipReminderExistsMsg; }
@@ -92,7 +95,7 @@ private:
     // What ends with the program, and the relaunch when asked.
     void p_willTerminate(bool relaunch);
     // The quit's steps (applicationShouldTerminate).
-    bool p_saveForTermination();
+    bool p_saveForTermination(bool asksNothing);
     bool p_confirmQuitWithReminders();
     // Brings the application in front of the others: its window, raised and activated.
     void p_activateApplication();

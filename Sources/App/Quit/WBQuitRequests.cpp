@@ -5,7 +5,8 @@ namespace {
 // Whether a asks for something b does not.
 bool asksForMore(const WBQuitRequests::Request& a, const WBQuitRequests::Request& b)
 {
-    return (a.skipsReminderQuestion && !b.skipsReminderQuestion) || (a.relaunches && !b.relaunches);
+    return (a.skipsReminderQuestion && !b.skipsReminderQuestion) ||
+           (a.relaunches && !b.relaunches) || (a.asksNothing && !b.asksNothing);
 }
 
 } // namespace
@@ -20,6 +21,7 @@ void WBQuitRequests::ask(const Request& request)
     Request merged = mWaiting.value_or(Request());
     merged.skipsReminderQuestion |= request.skipsReminderQuestion;
     merged.relaunches |= request.relaunches;
+    merged.asksNothing |= request.asksNothing;
     mWaiting = merged;
 }
 

@@ -16,6 +16,9 @@ public:
         bool skipsReminderQuestion = false;
         // The program starts again once this instance has ended.
         bool relaunches = false;
+        // Nobody is there to answer (a termination signal, a session that allows no
+        // interaction): the quit asks nothing, and what it cannot save goes to the log.
+        bool asksNothing = false;
     };
 
     // Requests that wait for their turn are merged into one that asks for what any of them did.

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -238,6 +239,31 @@ TEST_F(WBLaunchTest, WhatNeedsTheLaunchCompletesItAtOnceButNotAfterAQuit)
     second.completeLaunch();
     EXPECT_FALSE(second.isComplete());
     EXPECT_EQ(events, QStringList{"build"});
+}
+
+TEST_F(WBLaunchTest, WhatActsIsHeldWhileAStepRunsAndNamesTheStepsWindow)
+{
+    WBLaunch& launch = make({false, false});
+    ASSERT_TRUE(launch.init());
+    launch.awakeFromNib();
+    EXPECT_EQ(launch.heldBy(), QString()) << "before the main loop, with no window up";
+    ASSERT_FALSE(launch.shouldEndLaunch(true));
+    EXPECT_EQ(launch.heldBy(), std::nullopt);
+
+    // An alert of the last steps holds what acts while it is up, and only then.
+    std::optional<QString> held;
+    duringComplete = [&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Could Not Setup Awake From Sleep"),
+                        QString());
+        QTimer::singleShot(0, &box, [&] {
+            held = launch.heldBy();
+            box.reject();
+        });
+        box.exec();
+    };
+    launch.completeLaunch();
+    EXPECT_EQ(held, QStringLiteral("Could Not Setup Awake From Sleep"));
+    EXPECT_EQ(launch.heldBy(), std::nullopt);
 }
 
 TEST_F(WBLaunchTest, OnlyWithTheFrontOptionIsAWindowBroughtToTheFront)

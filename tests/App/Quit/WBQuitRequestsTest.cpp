@@ -12,11 +12,12 @@ using Request = WBQuitRequests::Request;
 const Request kMenu{false, false};
 const Request kScript{true, false};
 const Request kRelaunch{true, true};
+const Request kSignal{true, false, true};
 
 bool same(const std::optional<Request>& a, const Request& b)
 {
     return a && a->skipsReminderQuestion == b.skipsReminderQuestion &&
-           a->relaunches == b.relaunches;
+           a->relaunches == b.relaunches && a->asksNothing == b.asksNothing;
 }
 
 TEST(WBQuitRequests, RequestsThatWaitTogetherAreDecidedOnceWithWhatAnyAskedFor)
@@ -27,6 +28,11 @@ TEST(WBQuitRequests, RequestsThatWaitTogetherAreDecidedOnceWithWhatAnyAskedFor)
     requests.ask(kScript);
     requests.ask(kMenu);
     EXPECT_TRUE(same(requests.next(), kScript));
+    requests.decided(false);
+    // A signal among them: the one decision asks nothing.
+    requests.ask(kMenu);
+    requests.ask(kSignal);
+    EXPECT_TRUE(same(requests.next(), kSignal));
     EXPECT_TRUE(requests.isDeciding());
     EXPECT_FALSE(requests.next()) << "one decision at a time";
     requests.decided(false);
@@ -65,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WhileDeciding{kMenu, kMenu, false}, WhileDeciding{kMenu, kScript, true},
                     WhileDeciding{kMenu, kRelaunch, true}, WhileDeciding{kScript, kMenu, false},
                     WhileDeciding{kScript, kScript, false}, WhileDeciding{kScript, kRelaunch, true},
-                    WhileDeciding{kRelaunch, kScript, false}));
+                    WhileDeciding{kRelaunch, kScript, false}, WhileDeciding{kMenu, kSignal, true},
+                    WhileDeciding{kScript, kSignal, true}, WhileDeciding{kSignal, kScript, false}));
 
 TEST(WBQuitRequests, OnceTerminatedNothingIsDecidedAgain)
 {

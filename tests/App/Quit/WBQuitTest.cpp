@@ -82,6 +82,17 @@ protected:
         runEventPass();
         alerts.clear();
     }
+    // A saved note deleted since, which the next save cannot store: the system folder refuses
+    // to be deleted. Its file's path.
+    QString deletedNoteThatCannotBeSaved()
+    {
+        WBNote* deleted = makeNote(system, QStringLiteral("Deleted.mov"));
+        settle();
+        const QString path = deleted->path();
+        deleted->setDeleted(true);
+        context()->deleteObject(system);
+        return path;
+    }
     QString trash() const { return home.file(QStringLiteral(".local/share/Trash")); }
     // The original paths of what is in the Trash, from its .trashinfo files.
     QStringList trashed() const
@@ -186,12 +197,7 @@ TEST_F(WBQuitTest, AFileStillUsedByAKeptNoteStays)
 
 TEST_F(WBQuitTest, AFailedSaveKeepsTheFilesAndAsksWhetherToQuit)
 {
-    WBNote* deleted = makeNote(system, QStringLiteral("Deleted.mov"));
-    settle();
-    const QString path = deleted->path();
-    deleted->setDeleted(true);
-    // A save that fails: the system folder refuses to be deleted.
-    context()->deleteObject(system);
+    const QString path = deletedNoteThatCannotBeSaved();
     int armedQuestions = 0;
     quit->setQuitReminders({[&] {
                                 ++armedQuestions;
@@ -215,6 +221,22 @@ TEST_F(WBQuitTest, AFailedSaveKeepsTheFilesAndAsksWhetherToQuit)
     alerts.clear();
     answers = {0, 0, 0};
     EXPECT_TRUE(quit->applicationShouldTerminate());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(trashed().isEmpty());
+    EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);
+}
+
+TEST_F(WBQuitTest, AQuitThatAsksNothingEndsDespiteAFailedSaveAndArmedReminders)
+{
+    const QString path = deletedNoteThatCannotBeSaved();
+    quit->setQuitReminders({[] { return true; }, {}});
+    // A termination signal once the launch is over: nobody is asked, and the quit happens.
+    quit->launchDidEnd();
+    quit->quitAskingNothing();
+    runEventPass();
+    EXPECT_TRUE(quit->hasTerminated());
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    // Nothing was saved: the file stays, its note is still in the store for the next quit.
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(trashed().isEmpty());
     EXPECT_EQ(storedCount(QStringLiteral("Note")), 1);

@@ -18,7 +18,9 @@ public:
     void openRecorderWindow() override { calls << QStringLiteral("openRecorderWindow"); }
     void handleGetURL(const QString& url) override { calls << QStringLiteral("url:") + url; }
     QString currentFilepath() const override { return path; }
+    QString refusal() const override { return refusalReason; }
 
     QStringList calls;
+    QString refusalReason;
     QString path = QStringLiteral("/usr/share/sounds/freedesktop/stereo/alarm-clock-elapsed.oga");
 };

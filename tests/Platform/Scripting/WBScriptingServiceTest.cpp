@@ -145,6 +145,40 @@ TEST_F(WBScriptingServiceTest, QuitAnswersThenQuitsWithoutTheRemindersWarning)
               (QStringList{QStringLiteral("skip:YES"), QStringLiteral("quitApplication")}));
 }
 
+TEST_F(WBScriptingServiceTest, RefusedCommandsAnswerTheReasonAsAnErrorAndDoNothing)
+{
+    target.refusalReason = QStringLiteral("Warblet is launching.");
+    for (const QStringList& call :
+         {gdbusCall(QStringLiteral("org.warblet.Warblet.StartOrStopRecording")),
+          gdbusCall(QStringLiteral("org.warblet.Warblet.PlayOrPause")),
+          gdbusCall(QStringLiteral("org.warblet.Warblet.Activate")),
+          gdbusCall(QStringLiteral("org.warblet.Warblet.OpenURL"),
+                    {QStringLiteral("warblet-support://support@warblet.org")})}) {
+        QByteArray output;
+        EXPECT_NE(runPeer(QStringLiteral("gdbus"), call, &output), 0);
+        EXPECT_TRUE(output.contains("org.warblet.Warblet.Error.Launching: Warblet is launching."))
+            << output.toStdString();
+    }
+    EXPECT_TRUE(target.calls.isEmpty()) << target.calls.join(' ').toStdString();
+    // What only reads, and the quit, still answer.
+    EXPECT_EQ(gdbusProperty(QStringLiteral("currentFilepath")),
+              QStringLiteral("(<'%1'>,)").arg(target.path));
+    ASSERT_EQ(
+        runPeer(QStringLiteral("gdbus"), gdbusCall(QStringLiteral("org.warblet.Warblet.Quit"))), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return target.calls.contains(QStringLiteral("quitApplication")); }, 10000));
+}
+
+TEST_F(WBScriptingServiceTest, SecondLaunchHandsOverToAnInstanceThatIsLaunching)
+{
+    target.refusalReason = QStringLiteral("Warblet is launching.");
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/WBSecondLaunch");
+    EXPECT_EQ(runPeer(program, {}), 0);
+    EXPECT_EQ(runPeer(program, {QStringLiteral("warblet-support://support@warblet.org")}), 0);
+    EXPECT_TRUE(target.calls.isEmpty());
+}
+
 TEST_F(WBScriptingServiceTest, SecondLaunchActivatesTheFirstAndExitsZero)
 {
     const QString program =
