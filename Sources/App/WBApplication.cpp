@@ -4,6 +4,7 @@
 #include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBProgrammingError.h"
+#include "WBReadableColors.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,7 @@ WBApplication::WBApplication(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(WBBundle::identifier());
     setQuitOnLastWindowClosed(false);
     WBInstallTranslations(*this);
+    WBReadableColors::makeApplicationReadable();
 }
 
 int WBApplication::run(const Launch& launch)

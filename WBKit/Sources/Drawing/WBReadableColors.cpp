@@ -1,5 +1,6 @@
 #include "WBReadableColors.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -35,6 +36,23 @@ QColor movedUntilReadable(const QColor& colour, const QColor& target, const QCol
     return moved;
 }
 
+// A see-through colour as it shows on an opaque background.
+QColor seenOn(const QColor& colour, const QColor& background)
+{
+    return mixed(background, QColor(colour.rgb()), colour.alphaF());
+}
+
+QPalette readableSelection(QPalette palette)
+{
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Highlight,
+                         WBReadableColors::selectionFor(
+                             palette.color(group, QPalette::Highlight),
+                             palette.color(group, QPalette::HighlightedText)));
+    return palette;
+}
+
 } // namespace
 
 namespace WBReadableColors {
@@ -68,13 +86,21 @@ QColor textOn(const QColor& text, const QColor& background, double wanted)
 
 void makeSelectionReadable(QWidget* widget)
 {
-    QPalette palette = widget->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Highlight,
-                         selectionFor(palette.color(group, QPalette::Highlight),
-                                      palette.color(group, QPalette::HighlightedText)));
-    widget->setPalette(palette);
+    widget->setPalette(readableSelection(widget->palette()));
+}
+
+void makeApplicationReadable()
+{
+    QPalette palette = readableSelection(QApplication::palette());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = palette.color(group, QPalette::Base);
+        palette.setColor(group, QPalette::PlaceholderText,
+                         textOn(seenOn(palette.color(group, QPalette::PlaceholderText), base),
+                                base));
+    }
+    QApplication::setPalette(palette);
+    // Menus and pop-up lists may have a palette of their own from the platform's theme.
+    QApplication::setPalette(readableSelection(QApplication::palette("QMenu")), "QMenu");
 }
 
 } // namespace WBReadableColors

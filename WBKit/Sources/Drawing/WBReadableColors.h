@@ -32,5 +32,8 @@ QColor textOn(const QColor& text, const QColor& background, double contrast = kT
 // The widget's selection, in each colour group: its highlight as a selection under its
 // highlighted text.
 void makeSelectionReadable(QWidget* widget);
+// The same for the application's palette, its menus' too, and its fields' placeholder text on
+// their base, for every widget that sets no colours of its own.
+void makeApplicationReadable();
 
 } // namespace WBReadableColors

@@ -84,4 +84,26 @@ TEST(WBReadableColors, AWidgetsSelectionReadsInEveryColourGroup)
             << group;
 }
 
+TEST(WBReadableColors, TheApplicationsMenusSelectionsAndPlaceholdersRead)
+{
+    // The style's own: white on #308cc6 (3.69:1), a placeholder of half-opaque text (4.0:1).
+    ASSERT_LT(contrast(QApplication::palette("QMenu").color(QPalette::Highlight),
+                       QApplication::palette("QMenu").color(QPalette::HighlightedText)),
+              kTextContrast);
+    makeApplicationReadable();
+    QMenu menu;
+    QLineEdit field;
+    field.setPlaceholderText(QStringLiteral("Search"));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_GE(contrast(menu.palette().color(group, QPalette::Highlight),
+                           menu.palette().color(group, QPalette::HighlightedText)),
+                  kSelectionContrast)
+            << group;
+        const QColor base = field.palette().color(group, QPalette::Base);
+        const QColor placeholder = field.palette().color(group, QPalette::PlaceholderText);
+        EXPECT_EQ(placeholder.alpha(), 255) << group;
+        EXPECT_GE(contrast(placeholder, base), kTextContrast) << group;
+    }
+}
+
 } // namespace
