@@ -9,6 +9,7 @@
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,11 +80,11 @@ protected:
 
 TEST_F(WBWakeToolHangProgramTest, QuitEndsAtOnceWhileTheToolNeverAnswers)
 {
+    // A reminder through the Remind action, stored for the next launch.
     ASSERT_TRUE(run.start());
     const QString recorder = WBProgramRun::waitForWindow(QStringLiteral("^Warblet$"));
     ASSERT_FALSE(recorder.isEmpty());
     ASSERT_FALSE(WBRecordTake(run, 1.0).isEmpty());
-    // A reminder through the Remind action: the first request cancels what earlier runs left.
     ASSERT_TRUE(WBProgramRun::key(recorder, QStringLiteral("ctrl+alt+1")));
     const QString sheet = WBProgramRun::waitForWindow(QStringLiteral("^Remind$"));
     ASSERT_FALSE(sheet.isEmpty());
@@ -91,7 +92,14 @@ TEST_F(WBWakeToolHangProgramTest, QuitEndsAtOnceWhileTheToolNeverAnswers)
     const QString xml = home.file(QStringLiteral(".local/share/Warblet/Warblet.xml"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return WBStoredReminders(xml).size() == 1; },
                                 WBProgramRun::kReactionMs));
-    // The reminder's timer, and its wake event, are set once the sheet has closed.
+    ASSERT_TRUE(run.quit());
+
+    // An hour ahead, so that nothing rings meanwhile: the launch cancels what earlier runs
+    // left and places the reminder's wake event.
+    ASSERT_TRUE(WBRescheduleAllReminders(xml, QDateTime::currentDateTime().addSecs(3600)));
+    // The first launch may have run the tool before its quit.
+    QFile::remove(tool.filePath(QStringLiteral(".local/share/Warblet/runs")));
+    ASSERT_TRUE(run.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return toolRuns().size() >= 2; }, WBProgramRun::kReactionMs))
         << "the installed stand-in was run for: " << toolRuns().join(' ').toStdString();
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
