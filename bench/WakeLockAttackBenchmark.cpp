@@ -37,9 +37,9 @@ int main()
         const WBWakeLockAttack::Outcome outcome = WBWakeLockAttack::timeRunUnderAttack(
             WB_BENCH_WAKEPLANNER_TESTHOST, root.path(), kAttacker, kVictim, copies, limit);
         std::printf("%2d attacking runs: the other user's -s took %lld ms, status %d; %d of the "
-                    "attacker's stops reached a run holding the lock\n",
+                    "attacker's %d stops reached a run holding the lock\n",
                     copies, static_cast<long long>(outcome.took.count()), outcome.status,
-                    outcome.stopsThatReached);
+                    outcome.stopsThatReached, outcome.stopsTried);
     }
     return 0;
 }

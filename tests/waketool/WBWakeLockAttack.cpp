@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::int64_t kReferenceEpoch = 978307200;
+// How often the attacker goes for a holder before the timed run starts.
+constexpr int kWarmUpTries = 20;
 
 std::string secondsAhead(std::int64_t ahead)
 {
@@ -43,37 +45,66 @@ pid_t lockHolder(ino_t file)
     return 0;
 }
 
-// A process of the hostile user that sends SIGSTOP to each holder of the lock until its pipe
-// closes; its exit status is the number of stops that went through (at most 100). The lock's
-// folder is closed to that user: the file is named by its inode.
-pid_t startStopper(uid_t hostile, ino_t lock, int& pipeToClose)
+// A process of the hostile user that sends SIGSTOP to each holder of the lock until the pipe it
+// is told of closes, and writes a byte on the other pipe for each try; its exit status is the
+// number of stops that went through (at most 100). The lock's folder is closed to that user:
+// the file is named by its inode.
+struct Stopper
 {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return -1;
+    pid_t pid = -1;
+    // Closed to end it.
+    int end = -1;
+    // A byte for each try.
+    int tries = -1;
+};
+
+Stopper startStopper(uid_t hostile, ino_t lock)
+{
+    int ending[2];
+    int trying[2];
+    if (::pipe2(ending, O_CLOEXEC) != 0)
+        return {};
+    if (::pipe2(trying, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(ending[0]);
+        ::close(ending[1]);
+        return {};
+    }
     const pid_t pid = ::fork();
     if (pid != 0) {
-        ::close(ends[0]);
-        pipeToClose = ends[1];
-        return pid;
+        ::close(ending[0]);
+        ::close(trying[1]);
+        return {pid, ending[1], trying[0]};
     }
-    ::close(ends[1]);
+    ::close(ending[1]);
+    ::close(trying[0]);
     if (::setgroups(0, nullptr) != 0 || ::setresgid(hostile, hostile, hostile) != 0 ||
         ::setresuid(hostile, hostile, hostile) != 0)
         ::_exit(127);
-    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(ending[0], F_SETFL, O_NONBLOCK);
     int reached = 0;
     pid_t last = 0;
-    char byte;
-    while (::read(ends[0], &byte, 1) < 0 && errno == EAGAIN) {
+    char byte = 0;
+    while (::read(ending[0], &byte, 1) < 0 && errno == EAGAIN) {
         const pid_t holder = lockHolder(lock);
-        if (holder > 0 && holder != last && ::kill(holder, SIGSTOP) == 0) {
-            ++reached;
+        if (holder > 0 && holder != last) {
             last = holder;
+            reached += ::kill(holder, SIGSTOP) == 0;
+            (void)!::write(trying[1], &byte, 1);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ::_exit(reached > 100 ? 100 : reached);
+}
+
+// The bytes waiting in the pipe, read.
+int drained(int fd)
+{
+    int count = 0;
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        count += int(got);
+    return count;
 }
 
 int exitStatus(int status)
@@ -110,18 +141,31 @@ Outcome timeRunUnderAttack(const std::string& testHost, const std::string& root,
     };
     for (Copy& copy : attack)
         restart(copy);
-    int stopperPipe = -1;
     struct stat lock;
-    const pid_t stopper = ::stat((root + "/var/lib/warblet-wakeplanner/lock").c_str(), &lock) == 0
-                              ? startStopper(hostile, lock.st_ino, stopperPipe)
-                              : -1;
+    const Stopper stopper = ::stat((root + "/var/lib/warblet-wakeplanner/lock").c_str(), &lock) == 0
+                                ? startStopper(hostile, lock.st_ino)
+                                : Stopper{};
+    const auto keepAttacking = [&] {
+        int status = 0;
+        for (Copy& copy : attack)
+            if (copy.pid <= 0 || ::waitpid(copy.pid, &status, WNOHANG) == copy.pid)
+                restart(copy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
 
     Outcome outcome;
+    // The timed run starts once the attacker has gone for the lock's holders a few times.
+    const auto warming = std::chrono::steady_clock::now();
+    while (copies > 0 && stopper.tries >= 0 && outcome.stopsTried < kWarmUpTries &&
+           std::chrono::steady_clock::now() - warming < limit) {
+        keepAttacking();
+        outcome.stopsTried += drained(stopper.tries);
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t timed =
         WBWakeTestProcess::start({testHost, "-s" + secondsAhead(600)}, environment(victim));
-    int status = 0;
     for (;;) {
+        int status = 0;
         if (timed > 0 && ::waitpid(timed, &status, WNOHANG) == timed) {
             outcome.status = exitStatus(status);
             break;
@@ -133,17 +177,19 @@ Outcome timeRunUnderAttack(const std::string& testHost, const std::string& root,
             }
             break;
         }
-        for (Copy& copy : attack)
-            if (copy.pid <= 0 || ::waitpid(copy.pid, &status, WNOHANG) == copy.pid)
-                restart(copy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        keepAttacking();
     }
     outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
 
-    if (stopperPipe >= 0)
-        ::close(stopperPipe);
-    outcome.stopsThatReached = stopper > 0 ? WBWakeTestProcess::wait(stopper) : -1;
+    if (stopper.pid > 0) {
+        ::close(stopper.end);
+        outcome.stopsThatReached = WBWakeTestProcess::wait(stopper.pid);
+        outcome.stopsTried += drained(stopper.tries);
+        ::close(stopper.tries);
+    } else {
+        outcome.stopsThatReached = -1;
+    }
     for (Copy& copy : attack)
         if (copy.pid > 0) {
             ::kill(copy.pid, SIGKILL);

@@ -317,6 +317,7 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, ManyHostileRunsDelayAnotherUsersRunNo
     const WBWakeLockAttack::Outcome outcome = WBWakeLockAttack::timeRunUnderAttack(
         WB_TEST_WAKEPLANNER_TESTHOST, root.path(), kHostile, kOther, 30,
         std::chrono::milliseconds(WBWakeStateFolder::kLockWaitMs + 10000));
+    EXPECT_GE(outcome.stopsTried, 20);
     EXPECT_EQ(outcome.stopsThatReached, 0);
     EXPECT_EQ(outcome.status, kWBWakeOK) << "after " << outcome.took.count() << " ms";
     EXPECT_LT(outcome.took, std::chrono::milliseconds(WBWakeStateFolder::kLockWaitMs + 5000));
