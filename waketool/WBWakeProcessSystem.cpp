@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -55,9 +56,24 @@ void WBWakeProcessSystem::beginRun()
     ::clearenv();
 }
 
+bool WBWakeProcessSystem::leaveCaller()
+{
+    if (mCaller)
+        return true;
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU})
+        ::signal(stop, SIG_IGN);
+    const uid_t caller = ::getuid();
+    // kill(2) goes through only from a sender whose real or effective user is the target's
+    // real or saved one: root's alone now.
+    if (::geteuid() == 0 && caller != 0 && ::setresuid(0, 0, 0) != 0)
+        return false;
+    mCaller = caller;
+    return true;
+}
+
 uid_t WBWakeProcessSystem::realUid() const
 {
-    return ::getuid();
+    return mCaller.value_or(::getuid());
 }
 
 uid_t WBWakeProcessSystem::effectiveUid() const

@@ -15,6 +15,9 @@ public:
     // environment emptied. Only a root run that is not a set-user-ID run keeps the
     // authorizing user (PKEXEC_UID) first; a set-user-ID run reads no variable at all.
     void beginRun() override;
+    // A set-user-ID run takes root as its real user too, so that its caller may no longer
+    // signal it; the terminal's stop signals are ignored.
+    bool leaveCaller() override;
 
     uid_t realUid() const override;
     uid_t effectiveUid() const override;
@@ -34,4 +37,6 @@ private:
     WBSysfsRtcAlarm mRtc;
     WBWakeTimerLease mLease;
     std::optional<uid_t> mAuthorizingUser;
+    // The real user the run had before it left its caller.
+    std::optional<uid_t> mCaller;
 };

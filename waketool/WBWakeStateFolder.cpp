@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,40 +30,18 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// How often the lock has been taken, as its holders count it in the lock file; 0 before the
-// first count.
-std::uint64_t takes(int fd)
-{
-    std::uint64_t count = 0;
-    return ::pread(fd, &count, sizeof count, 0) == ssize_t(sizeof count) ? count : 0;
-}
-
 // The lease is renewed before each try, so it bounds the time the lock is held, not waited for.
-// The wait ends only when the lock has stayed with one holder for the time given: runs queued
-// behind others that each hold it briefly all get their turn, however many there are.
 bool lockWithin(int fd, int milliseconds, WBWakeLease& lease)
 {
     const timespec pause{0, 5 * 1000 * 1000};
-    std::uint64_t seen = takes(fd);
-    auto since = std::chrono::steady_clock::now();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (!lease.renew(WBWakeStateFolder::kLockLeaseMs))
             return false;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // Counted for the runs that wait meanwhile; a lost count makes them wait less.
-            const std::uint64_t count = takes(fd) + 1;
-            (void)!::pwrite(fd, &count, sizeof count, 0);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= end)
             return false;
-        if (const std::uint64_t count = takes(fd); count != seen) {
-            seen = count;
-            since = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - since >=
-                   std::chrono::milliseconds(milliseconds)) {
-            return false;
-        }
         ::nanosleep(&pause, nullptr);
     }
 }

@@ -16,9 +16,9 @@ public:
     // How long a run may hold the lock, and again after each disk sync it makes; a run that is
     // stopped or stalls meanwhile is ended.
     static constexpr int kLockLeaseMs = 3000;
-    // How long a run waits while the lock stays with one other run: longer than the lease and
-    // its renewals at the four syncs of a change, so that a holder which is ended makes no
-    // other run fail. The wait starts again each time the lock changes hands.
+    // How long a run waits for the lock in all, however often it changes hands meanwhile:
+    // longer than the lease and its renewals at the four syncs of a change, so that a holder
+    // which is ended makes no other run fail.
     static constexpr int kLockWaitMs = 20000;
 
     WBWakeStateFolder() = default;
@@ -29,7 +29,7 @@ public:
 
     // Opens the folder at the absolute path, making it when missing, and takes its lock under
     // the lease. False when the folder is not this user's alone, cannot be made, no lease can
-    // be had or the lock stays with one other run for the wait given.
+    // be had or the lock is not had within the wait given.
     bool open(const std::string& path, WBWakeLease& lease, int waitMs = kLockWaitMs);
 
     // The list; empty when there is none yet or it cannot be read. Its text as read goes to

@@ -26,6 +26,11 @@ public:
 
     // Called once, after the arguments passed their checks and before any option is handled.
     virtual void beginRun() {}
+    // Called before each take of the event list's lock, once the caller is known: from the
+    // first call on neither the caller's signals nor its terminal's stop keys reach the run,
+    // and realUid still answers the caller. False when that cannot be done; no lock is taken
+    // then.
+    virtual bool leaveCaller() { return true; }
 
     virtual uid_t realUid() const = 0;
     virtual uid_t effectiveUid() const = 0;

@@ -106,7 +106,7 @@ private:
     template <typename Edit> int change(int failure, Edit edit)
     {
         WBWakeStateFolder folder;
-        if (!folder.open(mSystem.stateFolder(), mSystem.lease()))
+        if (!mSystem.leaveCaller() || !folder.open(mSystem.stateFolder(), mSystem.lease()))
             return failure;
         const std::int64_t now = mSystem.now();
         std::string written;

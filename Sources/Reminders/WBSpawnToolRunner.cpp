@@ -95,9 +95,23 @@ bool waitForEnd(pid_t pid, int timeoutMs, int errorFd, QByteArray* errorOutput)
 
 } // namespace
 
+WBSpawnToolRunner::~WBSpawnToolRunner()
+{
+    collectLeft();
+}
+
+void WBSpawnToolRunner::collectLeft()
+{
+    std::erase_if(mLeft, [](pid_t pid) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        return done == pid || (done < 0 && errno == ECHILD);
+    });
+}
+
 int WBSpawnToolRunner::run(const QString& program, const QStringList& arguments, int timeoutMs,
                            QByteArray* errorOutput)
 {
+    collectLeft();
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> strings{path};
     for (const QString& argument : arguments)
@@ -131,9 +145,13 @@ int WBSpawnToolRunner::run(const QString& program, const QStringList& arguments,
             ::close(errorPipe[0]);
         return kNotStarted;
     }
-    if (!waitForEnd(pid, timeoutMs, errorPipe[0], errorOutput))
-        ::kill(pid, SIGKILL);
+    const bool ended = waitForEnd(pid, timeoutMs, errorPipe[0], errorOutput);
     if (errorPipe[0] >= 0)
         ::close(errorPipe[0]);
+    // A program that no longer takes this user's signals ends on its own bound, not this one.
+    if (!ended && ::kill(pid, SIGKILL) != 0) {
+        mLeft.push_back(pid);
+        return kNotEnded;
+    }
     return reap(pid);
 }

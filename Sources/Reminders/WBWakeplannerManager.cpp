@@ -126,11 +126,11 @@ bool WBWakeplannerManager::p_startIfNeeded()
     return asking;
 }
 
-int WBWakeplannerManager::p_executeWakeplannerWithArgument(const QString& argument)
+int WBWakeplannerManager::p_executeWakeplannerWithArgument(const QString& argument, int timeoutMs)
 {
     if (!p_wakeFromSleep() || !p_isWakeplannerInstalled())
         return 0;
-    return mRunner.run(mPaths.installedTool(), {argument}, kRunTimeLimitMs);
+    return mRunner.run(mPaths.installedTool(), {argument}, timeoutMs);
 }
 
 bool WBWakeplannerManager::p_isWakeplannerInstalled() const
@@ -244,5 +244,5 @@ bool WBWakeplannerManager::p_wakeFromSleep() const
 void WBWakeplannerManager::p_applicationWillTerminate()
 {
     if (mStarted)
-        p_executeWakeplannerWithArgument(QStringLiteral("-x"));
+        p_executeWakeplannerWithArgument(QStringLiteral("-x"), kQuitRunTimeLimitMs);
 }

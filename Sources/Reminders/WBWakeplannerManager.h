@@ -27,8 +27,8 @@ class WBUserDefaults;
 // request offers to ask again; a refusal or a failed install is shown; where nobody can be
 // asked (no polkit authority or agent, no pkexec), nothing is shown and the log says so once.
 //
-// Main thread only: every run of the tool, and the administrator's authorization, blocks until
-// it ends.
+// Main thread only: every run of the tool blocks until it ends or its time limit is reached,
+// and the administrator's authorization until it ends.
 class WBWakeplannerManager : public QObject, public WBWakePowerEvents
 {
     Q_OBJECT
@@ -84,13 +84,16 @@ public:
     static constexpr int kScheduleErrorCode = 200;
     // How long one run of the tool may take before it is stopped and counts as failed.
     static constexpr int kRunTimeLimitMs = 30000;
+    // The same for the run that cancels the wake events as the application ends: the quit
+    // waits no longer for it. A run left going then still ends its change on its own.
+    static constexpr int kQuitRunTimeLimitMs = 1500;
 
 private:
     // Answers whether it asked for the install.
     bool p_startIfNeeded();
     // The tool's exit status; 0 without running it when the setting is off or the tool is not
     // installed.
-    int p_executeWakeplannerWithArgument(const QString& argument);
+    int p_executeWakeplannerWithArgument(const QString& argument, int timeoutMs = kRunTimeLimitMs);
     // Installed: a regular file (not a link), root's, set-user-ID, that this user may run.
     bool p_isWakeplannerInstalled() const;
     // False with the reason in unchecked when no digest can be computed: not knowing is no

@@ -23,8 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +38,7 @@ struct ToolRun
 {
     QString program;
     QStringList arguments;
+    int timeoutMs = 0;
 };
 
 // Answers the statuses it is given, by option letter; 0 otherwise.
@@ -44,8 +48,7 @@ public:
     int run(const QString& program, const QStringList& arguments, int timeoutMs,
             QByteArray*) override
     {
-        EXPECT_EQ(timeoutMs, WBWakeplannerManager::kRunTimeLimitMs);
-        runs.push_back({program, arguments});
+        runs.push_back({program, arguments, timeoutMs});
         return statuses.value(arguments.value(0).left(2), 0);
     }
     QStringList options() const
@@ -67,7 +70,7 @@ class FakeAuthorizer : public WBAdminAuthorizer
 public:
     Result runWithAdminRights(const QString& program, const QStringList& arguments) override
     {
-        runs.push_back({program, arguments});
+        runs.push_back({program, arguments, 0});
         Result result = answers.empty() ? Result{Outcome::Denied, 127} : answers.front();
         if (!answers.empty())
             answers.pop_front();
@@ -349,7 +352,11 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, InstallsThenSchedulesCancelsAndCanc
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     EXPECT_EQ(runner.options().last(), QStringLiteral("-x"));
-    EXPECT_EQ(runner.runs.size(), 4u);
+    ASSERT_EQ(runner.runs.size(), 4u);
+    // The quit waits only briefly for its run; the others may take as long as the tool does.
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(runner.runs[i].timeoutMs, WBWakeplannerManager::kRunTimeLimitMs) << i;
+    EXPECT_EQ(runner.runs[3].timeoutMs, WBWakeplannerManager::kQuitRunTimeLimitMs);
 }
 
 TEST_F(WakeplannerManagerFakeAuthorizerTest, OnlyReminderMoreThanAMinuteAheadGetsAWakeEvent)
@@ -546,6 +553,60 @@ TEST(WakeplannerSpawnRunnerTest, RunsWithoutAShellAndReportsHowTheProgramEnded)
     EXPECT_EQ(runner.run(sh, {QStringLiteral("-c"), QStringLiteral("exec sleep 20")}, 200),
               128 + 9);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// A set-user-ID tool that took root as its real user no longer takes its caller's signals: the
+// run is not waited for beyond its time limit, and its end is collected later.
+TEST(WakeplannerSpawnRunnerTest, ARunThatCannotBeEndedIsLeftAtTheTimeLimit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the stand-in is root's set-user-ID file";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no unprivileged user \"nobody\" on this system";
+    const uid_t user = nobody->pw_uid;
+    const gid_t group = nobody->pw_gid;
+    QTemporaryDir folder(QStringLiteral("/tmp/wb-runner-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString tool = folder.filePath(QStringLiteral("tool"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WB_TEST_UNREACHABLE_TOOL), tool));
+    const QByteArray path = QFile::encodeName(folder.path());
+    const QByteArray toolPath = QFile::encodeName(tool);
+    ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+    ASSERT_EQ(::chown(toolPath.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(toolPath.constData(), 04755), 0);
+
+    // The stand-in waits on the pipe, whose writing end only the runner's process keeps.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    // The runner in a process of the user; its exit status says what it saw.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Kept across the exec, also when the pipe's reading end is 3 already.
+        if (::dup2(pipeEnds[0], 3) != 3 || ::fcntl(3, F_SETFD, 0) != 0 ||
+            ::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+            ::setresuid(user, user, user) != 0)
+            ::_exit(10);
+        WBSpawnToolRunner runner;
+        QElapsedTimer timer;
+        timer.start();
+        if (runner.run(tool, {}, 300) != WBToolRunner::kNotEnded)
+            ::_exit(11);
+        if (timer.elapsed() > 5000)
+            ::_exit(12);
+        // The runner still runs programs, and ends what it can end.
+        if (runner.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
+                       5000) != 3)
+            ::_exit(13);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(WakeplannerManagerPathsTest, ShippedBesideTheProgramInstalledInTheHomesDataFolder)

@@ -21,6 +21,7 @@ public:
             return false;
         ++renewals;
         lastBoundMs = milliseconds;
+        renewedBeforeCallerLeft = renewedBeforeCallerLeft || !callerLeft;
         active = true;
         return true;
     }
@@ -36,6 +37,9 @@ public:
     }
 
     bool available = true;
+    // Set by the system when the run leaves its caller.
+    bool callerLeft = false;
+    bool renewedBeforeCallerLeft = false;
     bool active = false;
     bool endedWhileLocked = false;
     int lastBoundMs = 0;
@@ -57,6 +61,11 @@ public:
     {
     }
 
+    bool leaveCaller() override
+    {
+        leaseFake.callerLeft = leaveCallerAnswer;
+        return leaveCallerAnswer;
+    }
     uid_t realUid() const override { return ruid; }
     uid_t effectiveUid() const override { return euid; }
     std::optional<uid_t> authorizingUser() const override { return authorizing; }
@@ -73,6 +82,7 @@ public:
     WBRtcAlarm& rtc() override { return rtcInUse ? *rtcInUse : rtcEmulator; }
     WBWakeLease& lease() override { return leaseFake; }
 
+    bool leaveCallerAnswer = true;
     uid_t ruid = 1000;
     uid_t euid = 0;
     std::optional<uid_t> authorizing;

@@ -4,6 +4,8 @@
 #include "WBRtcEmulator.h"
 #include "WBUniqueFd.h"
 #include "WBWakeEventList.h"
+#include "WBWakeLockAttack.h"
+#include "WBWakeStateFolder.h"
 #include "WBWakeStatus.h"
 #include "WBWakeTestFolder.h"
 #include "WBWakeTestProcess.h"
@@ -300,6 +302,31 @@ TEST_F(WakeplannerTestHostEmulatedRtcTest, ARunKilledAtAnyMomentLeavesNoAlarmTha
               << " of them between recording a change of the RTC and the end of the change\n";
 }
 
+// Thirty runs of one user keep the list busy while that user tries to stop whichever holds it:
+// another user's run still ends within its wait for the list.
+TEST_F(WakeplannerTestHostEmulatedRtcTest, ManyHostileRunsDelayAnotherUsersRunNoLongerThanItsWait)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a root run of the test build stands for another user's run";
+    constexpr uid_t kHostile = 65534;
+    constexpr uid_t kOther = 4242;
+    // Reachable by the hostile user, whose process reads the lock's inode.
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    // Its lock exists before the attack starts.
+    ASSERT_EQ(run({"-x"}), kWBWakeOK);
+    const WBWakeLockAttack::Outcome outcome = WBWakeLockAttack::timeRunUnderAttack(
+        WB_TEST_WAKEPLANNER_TESTHOST, root.path(), kHostile, kOther, 30,
+        std::chrono::milliseconds(WBWakeStateFolder::kLockWaitMs + 10000));
+    EXPECT_GE(outcome.stopsTried, 20);
+    EXPECT_EQ(outcome.stopsThatReached, 0);
+    EXPECT_EQ(outcome.status, kWBWakeOK) << "after " << outcome.took.count() << " ms";
+    EXPECT_LT(outcome.took, std::chrono::milliseconds(WBWakeStateFolder::kLockWaitMs + 5000));
+    const std::vector<WBWakeEvent> events = list().events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const WBWakeEvent& event) { return event.uid == kOther; }),
+              1);
+}
+
 // Installs as the authorized root run does: pkexec's root run for the user it names.
 TEST_F(WakeplannerTestHostEmulatedRtcTest, InstallsForTheAuthorizingUserAndTheCopyRefusesSetUserId)
 {
@@ -456,9 +483,18 @@ TEST_F(WakeplannerSetUserIdTest, AnEnvironmentVariableNamingAnotherStateFolderIs
     std::filesystem::remove_all(compiled);
 }
 
-// A user's run stopped, or stalled, while it holds the event list: another user's run waits
-// until the holder's lease ends it, and does not fail.
-TEST_F(WakeplannerSetUserIdTest, ARunStoppedOrStalledHoldingTheListMakesNoOtherUsersRunFail)
+// The signals ignored by the process, from its status in /proc.
+std::uint64_t ignoredSignals(pid_t pid)
+{
+    const std::string status = WBWakeTestFiles::read("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("SigIgn:");
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
+// A user's run that holds the event list is out of that user's reach: its signals are refused
+// and the terminal's stop signals ignored. Stalled there, another user's run waits until the
+// holder's lease ends it, and does not fail.
+TEST_F(WakeplannerSetUserIdTest, ARunHoldingTheListIsOutOfItsUsersReachAndAStallFailsNoOtherRun)
 {
     const uid_t hostileUid = nobody->pw_uid;
     const gid_t hostileGid = nobody->pw_gid;
@@ -474,59 +510,61 @@ TEST_F(WakeplannerSetUserIdTest, ARunStoppedOrStalledHoldingTheListMakesNoOtherU
     const std::string otherTool =
         installSetUserId(WB_TEST_WAKEPLANNER_SMOKE, "wakeplanner-daemon", otherGid);
     const std::string compiled = WB_TEST_SMOKE_ROOT;
-    for (const bool stopped : {true, false}) {
-        SCOPED_TRACE(stopped ? "stopped by its user" : "stalled");
-        std::filesystem::remove_all(compiled);
-        WBWakeTestFiles::makeFolders(compiled + "/rtc");
-        const std::int64_t rtcNow = std::int64_t(::time(nullptr));
-        WBWakeTestFiles::write(compiled + "/rtc/since_epoch", std::to_string(rtcNow) + "\n");
-        // The alarm is read from a pipe that the test opens and never writes to: the run
-        // stays in the middle of its change, holding the list.
-        const std::string alarm = compiled + "/rtc/wakealarm";
-        ASSERT_EQ(::mkfifo(alarm.c_str(), 0600), 0);
+    std::filesystem::remove_all(compiled);
+    WBWakeTestFiles::makeFolders(compiled + "/rtc");
+    const std::int64_t rtcNow = std::int64_t(::time(nullptr));
+    WBWakeTestFiles::write(compiled + "/rtc/since_epoch", std::to_string(rtcNow) + "\n");
+    // The alarm is read from a pipe that the test opens and never writes to: the run stays in
+    // the middle of its change, holding the list.
+    const std::string alarm = compiled + "/rtc/wakealarm";
+    ASSERT_EQ(::mkfifo(alarm.c_str(), 0600), 0);
 
-        // Started as nobody directly, so that the test knows the tool's own process.
-        const pid_t holder =
-            WBWakeTestProcess::startAs(hostileUid, hostileGid, {hostileTool, "-s" + seconds(600)});
-        ASSERT_GT(holder, 0);
-        // Opening the pipe without waiting succeeds once the run has it open for reading.
-        WBUniqueFd silent;
-        ASSERT_TRUE(waitUntil([&] {
-            silent.reset(::open(alarm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-            return silent.valid();
-        })) << "the run ended with "
-            << waitOrKill(holder, std::chrono::seconds(0));
-        ASSERT_TRUE(listLocked(compiled + "/state"));
-        if (stopped) {
-            // As its user may: a set-user-ID process takes signals from the user who started it.
-            const pid_t stopper = ::fork();
-            ASSERT_GE(stopper, 0);
-            if (stopper == 0) {
-                if (::setgroups(0, nullptr) != 0 ||
-                    ::setresgid(hostileGid, hostileGid, hostileGid) != 0 ||
-                    ::setresuid(hostileUid, hostileUid, hostileUid) != 0)
-                    ::_exit(2);
-                ::_exit(::kill(holder, SIGSTOP) == 0 ? 0 : 1);
-            }
-            ASSERT_EQ(WBWakeTestProcess::wait(stopper), 0);
-        }
-        // The RTC answers again, for the other user's run.
-        WBWakeTestFiles::write(alarm + ".new", "");
-        ASSERT_EQ(::rename((alarm + ".new").c_str(), alarm.c_str()), 0);
+    // Started as nobody directly, so that the test knows the tool's own process.
+    const pid_t holder =
+        WBWakeTestProcess::startAs(hostileUid, hostileGid, {hostileTool, "-s" + seconds(600)});
+    ASSERT_GT(holder, 0);
+    // Opening the pipe without waiting succeeds once the run has it open for reading.
+    WBUniqueFd silent;
+    ASSERT_TRUE(waitUntil([&] {
+        silent.reset(::open(alarm.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        return silent.valid();
+    })) << "the run ended with "
+        << waitOrKill(holder, std::chrono::seconds(0));
+    ASSERT_TRUE(listLocked(compiled + "/state"));
 
-        EXPECT_EQ(runAs("daemon", {otherTool, "-s" + seconds(900)}), kWBWakeOK);
-        // The holder was ended by its lease, not by the test.
-        EXPECT_EQ(waitOrKill(holder, std::chrono::seconds(30)), 128 + SIGKILL);
-        silent.reset();
-
-        const WBWakeEventList list =
-            WBWakeEventList::parse(WBWakeTestFiles::read(compiled + "/state/events"));
-        ASSERT_EQ(list.events().size(), 1u);
-        EXPECT_EQ(list.events().front().uid, otherUid);
-        ASSERT_TRUE(list.programmed());
-        EXPECT_EQ(list.programmed()->eventTime, list.events().front().time);
-        EXPECT_EQ(WBWakeTestFiles::read(alarm), std::to_string(list.programmed()->rtcValue));
+    // Its user tries to stop it, as they could while it was starting.
+    const pid_t stopper = ::fork();
+    ASSERT_GE(stopper, 0);
+    if (stopper == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(hostileGid, hostileGid, hostileGid) != 0 ||
+            ::setresuid(hostileUid, hostileUid, hostileUid) != 0)
+            ::_exit(3);
+        for (const int signal : {SIGSTOP, SIGTSTP, SIGKILL})
+            if (::kill(holder, signal) == 0 || errno != EPERM)
+                ::_exit(1);
+        ::_exit(0);
     }
+    EXPECT_EQ(WBWakeTestProcess::wait(stopper), 0) << "the user's signal reached the run";
+    const std::uint64_t stops =
+        (1ull << (SIGTSTP - 1)) | (1ull << (SIGTTIN - 1)) | (1ull << (SIGTTOU - 1));
+    EXPECT_EQ(ignoredSignals(holder) & stops, stops);
+
+    // The RTC answers again, for the other user's run.
+    WBWakeTestFiles::write(alarm + ".new", "");
+    ASSERT_EQ(::rename((alarm + ".new").c_str(), alarm.c_str()), 0);
+
+    EXPECT_EQ(runAs("daemon", {otherTool, "-s" + seconds(900)}), kWBWakeOK);
+    // The holder was ended by its lease, not by the test.
+    EXPECT_EQ(waitOrKill(holder, std::chrono::seconds(30)), 128 + SIGKILL);
+    silent.reset();
+
+    const WBWakeEventList list =
+        WBWakeEventList::parse(WBWakeTestFiles::read(compiled + "/state/events"));
+    ASSERT_EQ(list.events().size(), 1u);
+    EXPECT_EQ(list.events().front().uid, otherUid);
+    ASSERT_TRUE(list.programmed());
+    EXPECT_EQ(list.programmed()->eventTime, list.events().front().time);
+    EXPECT_EQ(WBWakeTestFiles::read(alarm), std::to_string(list.programmed()->rtcValue));
     std::filesystem::remove_all(compiled);
 }
 

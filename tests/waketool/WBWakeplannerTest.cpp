@@ -502,6 +502,25 @@ TEST_F(WakeplannerEmulatedRtcTest, WithoutALeaseTheListIsNotTaken)
     EXPECT_FALSE(system.leaseFake.endedWhileLocked);
 }
 
+// The caller may stop a run it can still signal: the list is taken only once the run has left
+// its caller, and not at all when it could not.
+TEST_F(WakeplannerEmulatedRtcTest, TheListIsTakenOnlyOnceTheRunHasLeftItsCaller)
+{
+    system.leaveCallerAnswer = false;
+    EXPECT_EQ(run({at("-s", 100)}), kWBWakeScheduleFailed);
+    EXPECT_EQ(run({at("-d", 100)}), kWBWakeCancelFailed);
+    EXPECT_EQ(run({"-x"}), kWBWakeCancelFailed);
+    EXPECT_EQ(system.leaseFake.renewals, 0);
+    EXPECT_FALSE(WBWakeTestFiles::exists(folder.file("state/lock")));
+    EXPECT_TRUE(system.rtcEmulator.writes().empty());
+
+    system.leaveCallerAnswer = true;
+    ASSERT_EQ(run({at("-s", 100)}), kWBWakeOK);
+    EXPECT_FALSE(system.leaseFake.renewedBeforeCallerLeft);
+    ASSERT_EQ(list().events().size(), 1u);
+    EXPECT_EQ(list().events().front().uid, 1000u);
+}
+
 TEST_F(WakeplannerEmulatedRtcTest, TheLeaseStartsAgainAfterEachDiskSync)
 {
     // A sync on a busy disk can take seconds: each gets a whole lease, not what is left of it.
@@ -525,26 +544,35 @@ public:
     void end() override {}
 };
 
-TEST_F(WakeplannerEmulatedRtcTest, RunsQueuedBehindManyOthersAllTakeTheList)
+// However often the list changes hands, no run waits for it longer than its wait in all.
+TEST_F(WakeplannerEmulatedRtcTest, RunsQueuedBehindManyOthersWaitNoLongerThanTheirWait)
 {
-    // Together they hold the list twice as long as any one waits for a holder that keeps it.
+    // Together they hold the list twice as long as each one waits.
     constexpr int kRuns = 100;
     constexpr std::chrono::milliseconds kHold(30);
     constexpr int kWaitMs = 1500;
     std::atomic<int> taken{0};
+    std::vector<std::chrono::steady_clock::duration> waits(kRuns);
     std::vector<std::thread> runs;
     for (int i = 0; i < kRuns; ++i)
-        runs.emplace_back([&] {
+        runs.emplace_back([&, i] {
             UnboundLease lease;
             WBWakeStateFolder state;
-            if (!state.open(system.stateFolder(), lease, kWaitMs))
+            const auto start = std::chrono::steady_clock::now();
+            const bool opened = state.open(system.stateFolder(), lease, kWaitMs);
+            waits[std::size_t(i)] = std::chrono::steady_clock::now() - start;
+            if (!opened)
                 return;
             ++taken;
             std::this_thread::sleep_for(kHold);
         });
     for (std::thread& run : runs)
         run.join();
-    EXPECT_EQ(taken, kRuns);
+    EXPECT_GT(taken, kRuns / 4);
+    EXPECT_LT(taken, kRuns);
+    // A generous margin for a loaded machine: without a bound the last ones wait 3 s.
+    for (const auto wait : waits)
+        EXPECT_LT(wait, std::chrono::milliseconds(kWaitMs + 1000));
 }
 
 TEST_F(WakeplannerEmulatedRtcTest, ARunGivesUpOnAHolderThatKeepsTheList)

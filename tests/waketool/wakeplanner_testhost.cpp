@@ -1,8 +1,8 @@
 // wakeplanner-testhost: the tool as its program runs it, on a fake root folder named by
 // WAKEPLANNER_TEST_ROOT, with an emulated RTC whose state is a file under that root. When
-// WAKEPLANNER_TEST_CALLER names a user id, a root run stands for the set-user-ID program
-// started by that user. For tests only: it is never installed, it refuses to run set-user-ID
-// or set-group-ID, and it makes no disk syncs.
+// WAKEPLANNER_TEST_CALLER names a user id, a root run takes that user as its real one, as the
+// set-user-ID program started by that user has it. For tests only: it is never installed, it
+// refuses to run set-user-ID or set-group-ID, and it makes no disk syncs.
 
 #include "WBRtcEmulator.h"
 #include "WBWakeConfig.h"
@@ -62,13 +62,11 @@ private:
 class TestHostSystem : public WBWakeProcessSystem
 {
 public:
-    TestHostSystem(const std::string& root, std::optional<uid_t> caller)
+    explicit TestHostSystem(const std::string& root)
         : WBWakeProcessSystem(root + WB_WAKE_STATE_FOLDER, root + WB_WAKE_RTC_FOLDER), mRoot(root),
-          mRtc(root + WB_WAKE_RTC_FOLDER + "/emulator"), mCaller(caller)
+          mRtc(root + WB_WAKE_RTC_FOLDER + "/emulator")
     {
     }
-
-    uid_t realUid() const override { return mCaller.value_or(WBWakeProcessSystem::realUid()); }
 
     std::optional<WBWakeAccount> account(uid_t uid) const override
     {
@@ -82,7 +80,6 @@ public:
 private:
     std::string mRoot;
     FileRtc mRtc;
-    std::optional<uid_t> mCaller;
 };
 
 } // namespace
@@ -132,6 +129,11 @@ int main(int argc, char** argv)
         std::fputs("wakeplanner-testhost: only a root run stands for another user\n", stderr);
         return kRefused;
     }
-    TestHostSystem system(root, caller);
+    // Real user the caller, effective and saved user root.
+    if (caller && ::setresuid(*caller, 0, 0) != 0) {
+        std::perror("wakeplanner-testhost: setresuid");
+        return kRefused;
+    }
+    TestHostSystem system(root);
     return WBWakeplanner::run(argc, argv, system, WB_WAKE_IDENTITY_TAG);
 }
