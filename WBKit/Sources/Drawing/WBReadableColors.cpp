@@ -46,10 +46,10 @@ QPalette readableSelection(QPalette palette)
 {
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Highlight,
-                         WBReadableColors::selectionFor(
-                             palette.color(group, QPalette::Highlight),
-                             palette.color(group, QPalette::HighlightedText)));
+        palette.setColor(
+            group, QPalette::Highlight,
+            WBReadableColors::selectionFor(palette.color(group, QPalette::Highlight),
+                                           palette.color(group, QPalette::HighlightedText)));
     return palette;
 }
 
@@ -94,9 +94,9 @@ void makeApplicationReadable()
     QPalette palette = readableSelection(QApplication::palette());
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor base = palette.color(group, QPalette::Base);
-        palette.setColor(group, QPalette::PlaceholderText,
-                         textOn(seenOn(palette.color(group, QPalette::PlaceholderText), base),
-                                base));
+        palette.setColor(
+            group, QPalette::PlaceholderText,
+            textOn(seenOn(palette.color(group, QPalette::PlaceholderText), base), base));
     }
     QApplication::setPalette(palette);
     // Menus and pop-up lists may have a palette of their own from the platform's theme.

@@ -3,6 +3,9 @@
 
 #include "WBReadableColors.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
 
