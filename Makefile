@@ -1,6 +1,7 @@
 # make run: installs what is missing, builds the program and starts it.
-# make install [PREFIX=...]: builds the program and installs it under PREFIX (default ~/.local),
-# through sudo when PREFIX is not yours; waking from sleep needs an install by root
+# make install [PREFIX=...] [DESTDIR=...]: builds the program and installs it, stripped, under
+# PREFIX (default ~/.local), staged under DESTDIR when given; through sudo when PREFIX is not
+# yours (without sudo, run it as root); waking from sleep needs an install by root
 # (PREFIX=/usr/local, for one).
 # make test: installs, builds (plain and sanitized) and runs every test in the test environment;
 # the ThreadSanitizer build runs the tests of the audio threads only.
@@ -48,14 +49,8 @@ build-tsan: deps
 run: program
 	$(BUILD_DIR)/bin/warblet
 
-# The nearest folder of PREFIX that exists decides whether sudo is needed; the build folder's
-# list of installed files stays its owner's.
 install: program
-	@prefix="$(PREFIX)"; while [ ! -e "$$prefix" ]; do prefix=$$(dirname "$$prefix"); done; \
-	as_root=; [ "$$(id -u)" = 0 ] || [ -w "$$prefix" ] || as_root=sudo; \
-	echo "$${as_root:+sudo }cmake --install $(BUILD_DIR) --prefix $(PREFIX)"; \
-	$$as_root cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" && \
-	if [ -n "$$as_root" ]; then sudo chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt; fi
+	@scripts/install-build $(BUILD_DIR) "$(PREFIX)"
 
 test: test-plain test-asan test-tsan
 

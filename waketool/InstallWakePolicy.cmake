@@ -34,4 +34,5 @@ set(installed "$ENV{DESTDIR}${WB_POLKIT_ACTIONS_DIR}/${name}")
 message(STATUS "Installing: ${installed}")
 configure_file("${WB_POLICY_TEMPLATE}" "${installed}" @ONLY)
 file(CHMOD "${installed}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")
+# The list of installed files names them as installed, without DESTDIR.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${WB_POLKIT_ACTIONS_DIR}/${name}")

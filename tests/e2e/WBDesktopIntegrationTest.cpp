@@ -1,7 +1,8 @@
 // The program as a desktop meets it: the tray entry and the windows carry the program's icons,
-// and `cmake --install` lays out the program, its resources, its desktop entry and its icons so
+// and `make install` lays out the program, its resources, its desktop entry and its icons so
 // that the entry and the support scheme start the installed program on the installed resources.
 
+#include "WBKeptFile.h"
 #include "WBProgramRun.h"
 #include "WBTestFiles.h"
 #include "WBTestHome.h"
@@ -151,15 +152,35 @@ protected:
             WBPrintLog(home);
     }
 
-    // Installs the build tree under the prefix as `make install` does.
-    void install(const QString& prefix)
+    // Installs the build tree for the prefix as `make install` does, staged in the home folder,
+    // so that what it writes outside the prefix stays there too.
+    void installStaged(const QString& prefix)
     {
+        const WBKeptFile manifest(QStringLiteral(WB_TEST_BINARY_DIR "/install_manifest.txt"));
         QByteArray output;
         const int status =
-            WBRunProgram(QStringLiteral(WB_CMAKE_COMMAND),
-                         {QStringLiteral("--install"), QStringLiteral(WB_TEST_BINARY_DIR),
-                          QStringLiteral("--prefix"), prefix},
+            WBRunProgram(QStringLiteral("/usr/bin/env"),
+                         {QStringLiteral("DESTDIR=") + home.file("stage"),
+                          QStringLiteral(WB_TEST_SOURCE_DIR "/scripts/install-build"),
+                          QStringLiteral(WB_TEST_BINARY_DIR), prefix},
                          60000, &output);
+        ASSERT_EQ(status, 0) << output.toStdString();
+    }
+
+    // Installs the build tree in place under the prefix, refreshing the desktop's caches as an
+    // install that is not staged does; the polkit action that root's install writes goes to the
+    // home folder, not to polkit's.
+    void installInPlace(const QString& prefix)
+    {
+        const WBKeptFile manifest(QStringLiteral(WB_TEST_BINARY_DIR "/install_manifest.txt"));
+        QByteArray output;
+        const int status = WBRunProgram(
+            QStringLiteral(WB_CMAKE_COMMAND),
+            {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix,
+             QStringLiteral("-DCMAKE_INSTALL_DO_STRIP=1"),
+             QStringLiteral("-DWB_POLKIT_ACTIONS_DIR=") + home.file("polkit-actions"),
+             QStringLiteral("-P"), QStringLiteral(WB_TEST_BINARY_DIR "/cmake_install.cmake")},
+            60000, &output);
         ASSERT_EQ(status, 0) << output.toStdString();
     }
 
@@ -205,13 +226,14 @@ TEST_F(WBDesktopIntegrationTest, TheTrayEntryAndTheWindowsShowTheProgramsIcons)
 TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAndItsIcons)
 {
     // A prefix that needs quoting in the entry's Exec.
-    const QString prefix = home.file("My Apps/it's here");
-    install(prefix);
+    const QString prefix = QStringLiteral("/opt/My Apps/it's here");
+    installStaged(prefix);
+    const QString staged = home.file("stage") + prefix;
 
-    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/warblet")).isExecutable());
+    EXPECT_TRUE(QFileInfo(staged + QStringLiteral("/bin/warblet")).isExecutable());
 
     // Everything the build tree holds for the program is installed beside it, as it is.
-    const QString resources = prefix + QStringLiteral("/share/warblet/");
+    const QString resources = staged + QStringLiteral("/share/warblet/");
     QStringList generated = {QStringLiteral("Info.plist")};
     for (QDirIterator it(QStringLiteral(WB_TEST_BINARY_DIR "/Resources/images"),
                          {QStringLiteral("*.png")});
@@ -231,7 +253,7 @@ TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAnd
             << name;
 
     // The entry is valid, names the installed program and hands it the URL.
-    const QString entry = prefix + QStringLiteral("/share/applications/") + kEntryName;
+    const QString entry = staged + QStringLiteral("/share/applications/") + kEntryName;
     QByteArray validation;
     EXPECT_EQ(WBRunProgram(QStringLiteral("desktop-file-validate"), {entry}, 20000, &validation),
               0);
@@ -249,7 +271,7 @@ TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAnd
     for (int size : kThemeSizes) {
         const QString icon =
             QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/org.warblet.Warblet.png")
-                .arg(prefix, QString::number(size));
+                .arg(staged, QString::number(size));
         EXPECT_EQ(QImage(icon).size(), QSize(size, size)) << icon.toStdString();
         EXPECT_EQ(WBReadFile(icon), WBReadFile(buildImage(QStringLiteral("appIcon_%1").arg(size))));
     }
@@ -258,7 +280,7 @@ TEST_F(WBDesktopIntegrationTest, InstallLaysOutTheProgramItsResourcesItsEntryAnd
 TEST_F(WBDesktopIntegrationTest, TheSupportSchemeStartsTheInstalledProgramOnItsOwnResources)
 {
     const QString prefix = home.file("My Apps/it's here");
-    install(prefix);
+    installInPlace(prefix);
     // The installed status icons are marked, so that the tray shows which copy was read.
     const QRgb mark = qRgb(0xff, 0x00, 0xff);
     for (int size : {16, 22, 24, 32, 48}) {
