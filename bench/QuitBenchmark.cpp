@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -127,13 +128,27 @@ double quitAt(const QString& program, Moment moment, QTcpServer& server)
     return endedMs;
 }
 
-void print(const char* name, std::vector<double> values)
+// The median and longest of the measured quits; failed runs (-1) are counted, never figures.
+void print(const char* name, const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    const bool complete = !values.empty() && values.front() >= 0;
-    std::printf("quit %s (median of %zu): %.1f ms, longest %.1f ms (target under 1000 ms)%s\n",
-                name, values.size(), values.empty() ? -1.0 : values[values.size() / 2],
-                values.empty() ? -1.0 : values.back(), complete ? "" : ", a run failed");
+    std::vector<double> measured;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(measured),
+                 [](double value) { return value >= 0; });
+    std::sort(measured.begin(), measured.end());
+    const size_t failed = values.size() - measured.size();
+    if (measured.empty()) {
+        std::printf("quit %s: not measured, %zu of %zu runs failed (the moment did not come "
+                    "about or the program did not end within 60 s)\n",
+                    name, failed, values.size());
+        return;
+    }
+    std::printf("quit %s (median of %zu): %.1f ms, longest %.1f ms (target under 1000 ms)", name,
+                measured.size(), measured[measured.size() / 2], measured.back());
+    if (failed > 0)
+        std::printf("; %zu of %zu runs failed (the moment did not come about or the program did "
+                    "not end within 60 s)",
+                    failed, values.size());
+    std::printf("\n");
 }
 
 } // namespace
