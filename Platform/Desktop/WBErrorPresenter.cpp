@@ -27,8 +27,10 @@ WBError willPresentError(const WBError& error)
     rewritten.code = error.code;
     rewritten.localizedDescription = error.localizedDescription;
     const QString code = QString::number(error.code);
+    // Code 0 is an error that has no code: nothing is added to what it says.
     rewritten.localizedRecoverySuggestion =
-        error.localizedRecoverySuggestion.isEmpty()
+        error.code == 0 ? error.localizedRecoverySuggestion
+        : error.localizedRecoverySuggestion.isEmpty()
             ? QStringLiteral("Error code: %1").arg(code)
             : QStringLiteral("%1\n\nError code: %2").arg(error.localizedRecoverySuggestion, code);
     return rewritten;

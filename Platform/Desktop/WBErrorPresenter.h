@@ -19,7 +19,8 @@ struct WBError
 // the error code joins the recovery suggestion, and nothing offers recovery.
 namespace WBErrorPresenter {
 // Same domain and code; the suggestion becomes "<suggestion>\n\nError code: <code>" (only
-// "Error code: <code>" when there was none); the recovery options are dropped.
+// "Error code: <code>" when there was none), and stays as it is for code 0, an error without a
+// code; the recovery options are dropped.
 WBError willPresentError(const WBError& error);
 // Application-modal alert titled by the description.
 void presentError(const WBError& error);

@@ -558,9 +558,8 @@ TEST_F(WBRecordWindowSave, AnUnwritableDestinationKeepsTakeAndOldFileAndSaysSo)
     EXPECT_EQ(contents(take), takeBytes);
     EXPECT_EQ(contents(blocker), "not a folder");
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts.front().message.startsWith("Please check the file permissions."))
-        << alerts.front().message.toStdString();
-    EXPECT_TRUE(alerts.front().message.endsWith("Error code: 0"));
+    EXPECT_EQ(alerts.front().message, QStringLiteral("Please check the file permissions."));
+    EXPECT_FALSE(alerts.front().title.isEmpty());
     EXPECT_EQ(alerts.front().window, controller->window());
 }
 

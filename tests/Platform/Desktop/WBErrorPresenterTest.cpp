@@ -33,6 +33,13 @@ TEST(WBErrorPresenter, WithoutASuggestionOnlyTheCodeShows)
               QStringLiteral("Error code: 7"));
 }
 
+TEST(WBErrorPresenter, AnErrorWithoutACodeShowsItsSuggestionAlone)
+{
+    WBError error{QString(), 0, QStringLiteral("D"), QStringLiteral("Check the folder."), {}};
+    EXPECT_EQ(WBErrorPresenter::willPresentError(error).localizedRecoverySuggestion,
+              QStringLiteral("Check the folder."));
+}
+
 TEST(WBErrorPresenter, PresentsTheRewrittenErrorAsAnAlert)
 {
     QList<WBAlert> shown;
