@@ -3,8 +3,13 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
+
+constexpr int kChunkBytes = 64 * 1024;
 
 QMap<QByteArray, QByteArray> headerLines(const QList<QByteArray>& lines)
 {
@@ -23,6 +28,7 @@ WBTestHTTPServer::WBTestHTTPServer()
 {
     connect(&mServer, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+            ++mConnections;
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { p_read(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -67,11 +73,65 @@ void WBTestHTTPServer::p_read(QTcpSocket* socket)
     request.body = data.mid(headerEnd + 4, length);
     data.clear();
     mRequests.append(request);
-    if (!mAnswers)
+    if (mAnswers)
+        p_answer(socket);
+}
+
+void WBTestHTTPServer::p_answer(QTcpSocket* socket)
+{
+    if (!mRedirect.isEmpty()) {
+        socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + mRedirect +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        mRedirect.clear();
+        socket->disconnectFromHost();
         return;
-    socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(mStatus) +
-                  " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
+    }
+    const QByteArray statusLine =
+        QByteArray("HTTP/1.1 ") + QByteArray::number(mStatus) + " Answer\r\n";
+    switch (mBody) {
+    case Body::Empty:
+        socket->write(statusLine + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    case Body::Endless:
+        socket->write(statusLine + "Transfer-Encoding: chunked\r\n\r\n");
+        break;
+    case Body::AnnouncedLimit:
+        socket->write(statusLine + "Content-Length: " + QByteArray::number(kBodyLimit) +
+                      "\r\n\r\n");
+        break;
+    case Body::Drip: {
+        socket->write(statusLine + "Content-Length: " + QByteArray::number(kDripBytes) +
+                      "\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket, drip, sent = 0]() mutable {
+            socket->write("x");
+            if (++sent == kDripBytes)
+                drip->stop();
+        });
+        drip->start(kDripIntervalMs);
+        return;
+    }
+    }
+    // The next 64 KB whenever the client has taken the last ones.
+    auto sent = std::make_shared<qint64>(0);
+    connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, sent] {
+        if (socket->bytesToWrite() == 0)
+            p_writeBody(socket, *sent += kChunkBytes);
+    });
+    p_writeBody(socket, 0);
+}
+
+void WBTestHTTPServer::p_writeBody(QTcpSocket* socket, qint64 sent)
+{
+    if (sent >= kBodyLimit)
+        return;
+    const QByteArray bytes(kChunkBytes, 'x');
+    if (mBody == Body::Endless)
+        socket->write(QByteArray::number(kChunkBytes, 16) + "\r\n" + bytes + "\r\n" +
+                      (sent + kChunkBytes >= kBodyLimit ? "0\r\n\r\n" : ""));
+    else
+        socket->write(bytes);
 }
 
 QList<WBTestHTTPServer::Part> WBTestHTTPServer::parts(const QByteArray& body,
