@@ -54,7 +54,8 @@ Figure post(const WBTestHTTPServer& server)
     QElapsedTimer clock;
     clock.start();
     Figure figure;
-    figure.status = WBFormPost::post(url, "WBSupportEmail", form, WBSupportService::kTimeoutMs);
+    figure.status =
+        WBFormPost::post(url, "WBSupportEmail", form, WBSupportService::kTimeoutMs).status;
     figure.milliseconds = clock.elapsed();
     figure.risenKilobytes = statusKilobytes("VmHWM:") - idle;
     return figure;
