@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kChunkBytes = 64 * 1024;
+constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
 QMap<QByteArray, QByteArray> headerLines(const QList<QByteArray>& lines)
 {
@@ -113,25 +114,24 @@ void WBTestHTTPServer::p_answer(QTcpSocket* socket)
         return;
     }
     }
-    // The next 64 KB whenever the client has taken the last ones.
     auto sent = std::make_shared<qint64>(0);
-    connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, sent] {
-        if (socket->bytesToWrite() == 0)
-            p_writeBody(socket, *sent += kChunkBytes);
-    });
-    p_writeBody(socket, 0);
+    connect(socket, &QTcpSocket::bytesWritten, socket,
+            [this, socket, sent] { p_writeBody(socket, sent.get()); });
+    p_writeBody(socket, sent.get());
 }
 
-void WBTestHTTPServer::p_writeBody(QTcpSocket* socket, qint64 sent)
+void WBTestHTTPServer::p_writeBody(QTcpSocket* socket, qint64* sent)
 {
-    if (sent >= kBodyLimit)
-        return;
+    // Some chunks queued ahead: the client sets the pace, not how often this loop runs.
     const QByteArray bytes(kChunkBytes, 'x');
-    if (mBody == Body::Endless)
-        socket->write(QByteArray::number(kChunkBytes, 16) + "\r\n" + bytes + "\r\n" +
-                      (sent + kChunkBytes >= kBodyLimit ? "0\r\n\r\n" : ""));
-    else
-        socket->write(bytes);
+    while (socket->bytesToWrite() < kQueuedBytes && *sent < kBodyLimit) {
+        *sent += kChunkBytes;
+        if (mBody == Body::Endless)
+            socket->write(QByteArray::number(kChunkBytes, 16) + "\r\n" + bytes + "\r\n" +
+                          (*sent >= kBodyLimit ? "0\r\n\r\n" : ""));
+        else
+            socket->write(bytes);
+    }
 }
 
 QList<WBTestHTTPServer::Part> WBTestHTTPServer::parts(const QByteArray& body,

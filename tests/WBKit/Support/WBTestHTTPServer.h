@@ -39,7 +39,7 @@ public:
     enum class Body
     {
         Empty,
-        // Chunked, 64 KB at a time as fast as the client takes it, up to kBodyLimit.
+        // Chunked, 64 KB a chunk as fast as the client takes it, up to kBodyLimit.
         Endless,
         // Announced as kBodyLimit bytes, and sent as Endless is.
         AnnouncedLimit,
@@ -71,7 +71,7 @@ public:
 private:
     void p_read(class QTcpSocket* socket);
     void p_answer(QTcpSocket* socket);
-    void p_writeBody(QTcpSocket* socket, qint64 sent);
+    void p_writeBody(QTcpSocket* socket, qint64* sent);
 
     QTcpServer mServer;
     int mStatus = 200;
