@@ -1,7 +1,9 @@
 // A form post to local servers whose answers a client must give up: an endless body, a body
 // announced as 1 GB, a one-byte drip and a redirect to another server. For each: the time until
 // the post ends (the failure alert follows at once), its status, and how far the resident memory
-// rose above its level before the post (VmHWM, reset before each post).
+// rose above its level before the post (VmHWM, reset before each post). The servers run in this
+// process: the few megabytes a long body keeps queued count too (CrashReportMemoryBenchmark
+// measures the program alone).
 
 #include "WBFormPost.h"
 #include "WBMultipartForm.h"
