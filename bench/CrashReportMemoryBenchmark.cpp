@@ -7,7 +7,7 @@
 // X server, the sound server and the session bus).
 
 #include "WBBenchmarkProgram.h"
-#include "WBTestHTTPServer.h"
+#include "WBBenchmarkServers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +126,7 @@ struct PostFigure
     // From Send to the end of the post; -1 when it did not end within kPostWaitMs.
     qint64 milliseconds = -1;
     long risenKilobytes = -1;
-    const char* outcome = "no end";
+    const char* outcome = "not sent: no window";
 };
 
 constexpr int kPostWaitMs = 90000;
@@ -134,7 +134,7 @@ constexpr int kPostWaitMs = 90000;
 // Launches warblet on a one-line crash log with the service at the server, presses Send in the
 // crash window (the address comes from EMAIL) and measures the post until the failure alert or
 // the window closing as sent.
-PostFigure postTo(const QString& program, const WBTestHTTPServer& server)
+PostFigure postTo(const QString& program, const QString& hostSetting)
 {
     QTemporaryDir home;
     const QString state = home.filePath(QStringLiteral(".local/state/org.warblet.Warblet"));
@@ -143,7 +143,7 @@ PostFigure postTo(const QString& program, const WBTestHTTPServer& server)
                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>"
                   "WBCrashReporterLastCrashReportDate</key><real>100</real><key>"
                   "supportServiceHost</key><string>" +
-                      server.hostSetting().toLatin1() + "</string></dict></plist>\n",
+                      hostSetting.toLatin1() + "</string></dict></plist>\n",
                   {}, 0) &&
         writeFile(state + QStringLiteral("/CrashReporter/warblet.crash.log"),
                   "Signal:        SIGSEGV (11)\n", {}, 0);
@@ -173,6 +173,7 @@ PostFigure postTo(const QString& program, const WBTestHTTPServer& server)
                     return failed || !crashWindowIsUp();
                 },
                 kPostWaitMs);
+            figure.outcome = "no end within 90 s";
             if (ended) {
                 figure.milliseconds = clock.elapsed();
                 figure.outcome = failed ? "failure alert" : "window closed as sent";
@@ -207,19 +208,30 @@ int main(int argc, char** argv)
                 "and a 20 MB log (target under 80 MB), %.1f MB for a one-line crash log\n",
                 large / 1024.0, small / 1024.0);
 
-    WBTestHTTPServer server;
-    WBTestHTTPServer elsewhere;
-    if (!server.listen() || !elsewhere.listen())
+    WBBenchmarkServers servers;
+    QString host;
+    QString elsewhereHost;
+    servers.run([&] {
+        host = servers.server->hostSetting();
+        elsewhereHost = servers.elsewhere->hostSetting();
+    });
+    if (!servers.listening)
         return 1;
-    server.setBody(WBTestHTTPServer::Body::Endless);
-    printPost("an endless body:", postTo(warblet, server));
-    server.setBody(WBTestHTTPServer::Body::AnnouncedLimit);
-    printPost("1 GB announced:", postTo(warblet, server));
-    server.setBody(WBTestHTTPServer::Body::Drip);
-    printPost("a byte every 100 ms:", postTo(warblet, server));
-    server.setBody(WBTestHTTPServer::Body::Empty);
-    server.redirectNext(elsewhere.hostSetting().toLatin1() + "/email/crash_report");
-    printPost("a 307 to another port:", postTo(warblet, server));
-    std::printf("connections the redirect reached: %d\n", elsewhere.connections());
+    const auto answer = [&](WBTestHTTPServer::Body body) {
+        servers.run([&] { servers.server->setBody(body); });
+    };
+    answer(WBTestHTTPServer::Body::Endless);
+    printPost("an endless body:", postTo(warblet, host));
+    answer(WBTestHTTPServer::Body::AnnouncedLimit);
+    printPost("1 GB announced:", postTo(warblet, host));
+    answer(WBTestHTTPServer::Body::Drip);
+    printPost("a byte every 100 ms:", postTo(warblet, host));
+    answer(WBTestHTTPServer::Body::Empty);
+    servers.run(
+        [&] { servers.server->redirectNext(elsewhereHost.toLatin1() + "/email/crash_report"); });
+    printPost("a 307 to another port:", postTo(warblet, host));
+    int connections = 0;
+    servers.run([&] { connections = servers.elsewhere->connections(); });
+    std::printf("connections the redirect reached: %d\n", connections);
     return small > 0 && large > 0 ? 0 : 1;
 }

@@ -1,14 +1,14 @@
 // A form post to local servers whose answers a client must give up: an endless body, a body
 // announced as 1 GB, a one-byte drip and a redirect to another server. For each: the time until
 // the post ends (the failure alert follows at once), its status, and how far the resident memory
-// rose above its level before the post (VmHWM, reset before each post). The servers run in this
-// process: the few megabytes a long body keeps queued count too (CrashReportMemoryBenchmark
-// measures the program alone).
+// rose above its level before the post (VmHWM, reset before each post). The servers run on a
+// thread of their own; the few megabytes a long body keeps queued there count too
+// (CrashReportMemoryBenchmark measures the program alone).
 
+#include "WBBenchmarkServers.h"
 #include "WBFormPost.h"
 #include "WBMultipartForm.h"
 #include "WBSupportService.h"
-#include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
 
 #include <QApplication>
@@ -45,12 +45,12 @@ struct Figure
     long risenKilobytes = 0;
 };
 
-Figure post(const WBTestHTTPServer& server)
+Figure post(const QString& hostSetting)
 {
     WBMultipartForm form;
     form.addField(QStringLiteral("product"), "warblet");
-    const QUrl url = WBSupportService::endpointURL(server.hostSetting(),
-                                                   QStringLiteral("/email/support_request"));
+    const QUrl url =
+        WBSupportService::endpointURL(hostSetting, QStringLiteral("/email/support_request"));
     resetPeak();
     const long idle = statusKilobytes("VmRSS:");
     QElapsedTimer clock;
@@ -75,24 +75,32 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     WBTestHome home;
-    WBTestHTTPServer server;
-    WBTestHTTPServer elsewhere;
-    if (!server.listen() || !elsewhere.listen())
+    WBBenchmarkServers servers;
+    QString host;
+    QString elsewhereHost;
+    servers.run([&] {
+        host = servers.server->hostSetting();
+        elsewhereHost = servers.elsewhere->hostSetting();
+    });
+    if (!servers.listening)
         return 1;
+    const auto answer = [&](WBTestHTTPServer::Body body) {
+        servers.run([&] { servers.server->setBody(body); });
+    };
     // A first post loads the network module and sets up what every post shares.
-    print("plain answer", post(server));
-
-    server.setBody(WBTestHTTPServer::Body::Endless);
-    print("endless chunked body", post(server));
-    server.setBody(WBTestHTTPServer::Body::AnnouncedLimit);
-    print("1 GB Content-Length", post(server));
-    server.setBody(WBTestHTTPServer::Body::Drip);
-    print("one byte every 100 ms", post(server));
-    server.setBody(WBTestHTTPServer::Body::Empty);
-    server.redirectNext(QStringLiteral("http://127.0.0.1:%1/email/support_request")
-                            .arg(elsewhere.port())
-                            .toLatin1());
-    print("307 to another port", post(server));
-    std::printf("connections the redirect reached: %d\n", elsewhere.connections());
+    print("plain answer", post(host));
+    answer(WBTestHTTPServer::Body::Endless);
+    print("endless chunked body", post(host));
+    answer(WBTestHTTPServer::Body::AnnouncedLimit);
+    print("1 GB Content-Length", post(host));
+    answer(WBTestHTTPServer::Body::Drip);
+    print("one byte every 100 ms", post(host));
+    answer(WBTestHTTPServer::Body::Empty);
+    servers.run(
+        [&] { servers.server->redirectNext(elsewhereHost.toLatin1() + "/email/support_request"); });
+    print("307 to another port", post(host));
+    int connections = 0;
+    servers.run([&] { connections = servers.elsewhere->connections(); });
+    std::printf("connections the redirect reached: %d\n", connections);
     return 0;
 }

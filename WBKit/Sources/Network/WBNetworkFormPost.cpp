@@ -67,7 +67,10 @@ extern "C" int wbNetworkFormPost(const WBNetworkFormPostRequest& request, QStrin
     QHttpMultiPart* body = multiPartOf(request);
     QNetworkReply* reply = manager.post(http, body);
     body->setParent(reply);
+    // Set again once the request is on its way: the network thread heeds the size only from then.
     reply->setReadBufferSize(kMaximumAnswerBytes);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [reply] { reply->setReadBufferSize(kMaximumAnswerBytes); });
 
     // Why the post was given up; empty while it runs or when it ended by itself.
     QString givenUp;
