@@ -112,20 +112,20 @@ void WBCrashReportWindowController::send()
         return;
     }
     oSpinner->setVisible(true);
-    const bool sent = p_sendReport();
+    const WBFormPostResult result = p_sendReport();
     oSpinner->setVisible(false);
     if (mQuitting) {
         cancel();
         return;
     }
-    if (sent) {
+    if (result.isDelivered()) {
         hide();
         done(1);
         return;
     }
     WBAlert alert;
     alert.title = WBSupportService::failureTitle();
-    alert.message = WBSupportService::failureMessage();
+    alert.message = WBSupportService::failureMessage(result.failure);
     alert.window = this;
     WBAlertPresenter::runModal(alert);
 }
@@ -154,7 +154,7 @@ void WBCrashReportWindowController::reject()
     cancel();
 }
 
-bool WBCrashReportWindowController::p_sendReport()
+WBFormPostResult WBCrashReportWindowController::p_sendReport()
 {
     mSending = true;
     oButtons->setEnabled(false);
@@ -167,12 +167,13 @@ bool WBCrashReportWindowController::p_sendReport()
                           .arg(email(), description())
                           .toUtf8() +
                       mReport.toUtf8());
-    const int status = WBFormPost::post(mEndpoint, "WBCrashReporter", form, mTimeoutMs, &mAbandon);
+    const WBFormPostResult result =
+        WBFormPost::post(mEndpoint, "WBCrashReporter", form, mTimeoutMs, &mAbandon);
     mSending = false;
     oButtons->setEnabled(true);
     oEmail->setReadOnly(false);
     oDescription->setReadOnly(false);
-    return status == 200;
+    return result;
 }
 
 bool WBCrashReportWindowController::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WBFormPost.h"
 #include "WBNetworkFormPost.h"
 
 #include <QDialog>
@@ -44,7 +45,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool p_sendReport();
+    WBFormPostResult p_sendReport();
 
     QUrl mEndpoint;
     int mTimeoutMs;

@@ -54,6 +54,7 @@ struct WBNetworkFormPostRequest
     QList<WBFormPart> parts;
     QByteArray boundary;
     QByteArray contentType;
+    // The longest the post may take, its answer included.
     int timeoutMs = 0;
     // Reached directly, whatever proxy the environment names (a local test server).
     bool direct = false;
@@ -62,7 +63,9 @@ struct WBNetworkFormPostRequest
 };
 
 // The module's one function: posts the form and waits for the answer in an event loop of the
-// calling thread, or until the post is abandoned. The HTTP status, 0 when there was none; the
-// reason in error when not 200.
+// calling thread, or until the post is abandoned. Only the answer's status is kept: a post whose
+// answer runs past a small size or past the time, or that is sent on to another scheme, host or
+// port, is given up. The HTTP status, 0 when there was none or the post was given up; the reason
+// in error when not 200 (the status and its phrase when there was one).
 extern "C" __attribute__((visibility("default"))) int
 wbNetworkFormPost(const WBNetworkFormPostRequest& request, QString* error);

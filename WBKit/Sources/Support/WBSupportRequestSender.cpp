@@ -1,6 +1,7 @@
 #include "WBSupportRequestSender.h"
 
 #include "WBFormPost.h"
+#include "WBLocalizedString.h"
 #include "WBLogging.h"
 #include "WBNetworkFormPost.h"
 
@@ -21,19 +22,22 @@ void send(const WBSupportRequest& request, const QUrl& url, int timeoutMs, QObje
     QThread* thread =
         QThread::create([request, url, timeoutMs, abandon, receiver = QPointer<QObject>(context),
                          completion = std::move(completion)]() mutable {
-            int status = 0;
+            WBFormPostResult result;
             try {
-                status = WBFormPost::post(url, "WBSupportEmail", request.form(), timeoutMs,
+                result = WBFormPost::post(url, "WBSupportEmail", request.form(), timeoutMs,
                                           abandon.get());
             } catch (const std::exception& error) {
-                WBLog(QStringLiteral("Exception during send support email: %1")
-                          .arg(QString::fromLocal8Bit(error.what())));
+                const QString what = QString::fromLocal8Bit(error.what());
+                WBLog(QStringLiteral("Exception during send support email: %1").arg(what));
+                result.failure =
+                    WBLocalizedString("An error occurred while sending email: %1.").arg(what);
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [receiver = std::move(receiver), completion = std::move(completion), status] {
+                [receiver = std::move(receiver), completion = std::move(completion),
+                 result = std::move(result)] {
                     if (receiver && completion)
-                        completion(status);
+                        completion(result);
                 },
                 Qt::QueuedConnection);
         });

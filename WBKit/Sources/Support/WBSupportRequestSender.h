@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WBFormPost.h"
 #include "WBSupportRequest.h"
 
 #include <QPointer>
@@ -11,8 +12,8 @@ class QObject;
 
 // Posts support requests, each on a thread of its own.
 namespace WBSupportRequestSender {
-// Called on the main thread with the HTTP status of the answer (0 when there was none).
-using Completion = std::function<void(int statusCode)>;
+// Called on the main thread with what came of the post.
+using Completion = std::function<void(const WBFormPostResult& result)>;
 
 // Called on the main thread. The request is posted to the URL on a new thread; the completion
 // runs on the main thread afterwards, unless the context object is gone by then. Quitting the

@@ -46,12 +46,9 @@ QString failureTitle()
     return WBLocalizedString("Failed to send message");
 }
 
-QString failureMessage()
+QString failureMessage(const QString& failure)
 {
-    return WBLocalizedString(
-               "An error occured while sending email. Check your internet connection and try "
-               "again.") +
-           QStringLiteral("\n\n") +
+    return failure + QStringLiteral("\n\n") +
            WBLocalizedString("If the problem persists, send us an email to") + QLatin1Char(' ') +
            QLatin1String(kWBSupportEmail) + QLatin1Char('.');
 }

@@ -9,7 +9,7 @@ namespace WBSupportService {
 inline constexpr const char* kHostKey = "supportServiceHost";
 inline constexpr const char* kCrashReportPath = "/email/crash_report";
 inline constexpr const char* kSupportRequestPath = "/email/support_request";
-// How long a post may go without any progress before it counts as failed.
+// The longest a post may take, its answer included.
 inline constexpr int kTimeoutMs = 30000;
 
 // https://<host><path>. The host may carry its scheme: "https://" always, "http://" only for a
@@ -17,7 +17,8 @@ inline constexpr int kTimeoutMs = 30000;
 QUrl endpointURL(const QString& host, const QString& path);
 bool isLoopback(const QUrl& url);
 
-// The text shown when a post failed, naming the support mailbox.
+// The text shown when a post failed: what happened (WBFormPostResult::failure), then the
+// support mailbox.
 QString failureTitle();
-QString failureMessage();
+QString failureMessage(const QString& failure);
 } // namespace WBSupportService

@@ -226,8 +226,9 @@ void WBSupportWindowController::send()
             ? mContext.defaults->stringForKey(QLatin1String(WBSupportService::kHostKey))
             : QString(),
         QLatin1String(WBSupportService::kSupportRequestPath));
-    WBSupportRequestSender::send(p_request(), url, mContext.timeoutMs, this,
-                                 [this](int status) { p_emailFinishedSending(status); });
+    WBSupportRequestSender::send(
+        p_request(), url, mContext.timeoutMs, this,
+        [this](const WBFormPostResult& result) { p_emailFinishedSending(result); });
 }
 
 WBSupportRequest WBSupportWindowController::p_request() const
@@ -245,14 +246,14 @@ WBSupportRequest WBSupportWindowController::p_request() const
     return request;
 }
 
-void WBSupportWindowController::p_emailFinishedSending(int statusCode)
+void WBSupportWindowController::p_emailFinishedSending(const WBFormPostResult& result)
 {
-    mStatusCode = statusCode;
+    mStatusCode = result.status;
     mSending = false;
     oProgressSheet->hide();
     WBAlert alert;
     alert.window = this;
-    if (statusCode == 200) {
+    if (result.isDelivered()) {
         alert.title = WBLocalizedString("Message Sent");
         alert.message = WBLocalizedString("We will contact you shortly.");
         QPointer<WBSupportWindowController> form(this);
@@ -263,7 +264,7 @@ void WBSupportWindowController::p_emailFinishedSending(int statusCode)
         return;
     }
     alert.title = WBSupportService::failureTitle();
-    alert.message = WBSupportService::failureMessage();
+    alert.message = WBSupportService::failureMessage(result.failure);
     WBAlertPresenter::beginSheet(alert);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WBFormPost.h"
 #include "WBSupportRequest.h"
 #include "WBSupportService.h"
 
@@ -79,7 +80,7 @@ protected:
 private:
     void p_setAttachment(int tag, const WBSupportAttachment& attachment);
     WBSupportRequest p_request() const;
-    void p_emailFinishedSending(int statusCode);
+    void p_emailFinishedSending(const WBFormPostResult& result);
 
     Context mContext;
     QLabel* oRecipient = nullptr;

@@ -5,9 +5,11 @@
 #include "WBCrashLogWriter.h"
 #include "WBCrashReportWindowController.h"
 #include "WBMeCard.h"
+#include "WBSupportService.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
 #include "WBUserDefaults.h"
+#include "WBWithoutLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +52,7 @@ protected:
     QString crashLog = home.file("CrashReporter/warblet.crash.log");
     QString mainLog = home.file("warblet.log");
     QStringList alerts;
+    QStringList alertMessages;
     double now = WBCrashReporter::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc());
 
     void SetUp() override
@@ -62,6 +65,7 @@ protected:
         writeFile(mainLog, "warblet[100] INFO -- Starting\n");
         WBAlertPresenter::setPresenter([this](const WBAlert& alert) {
             alerts.append(alert.title);
+            alertMessages.append(alert.message);
             return 0;
         });
     }
@@ -556,6 +560,95 @@ TEST_F(WBCrashReporterTest, StoppedServerFails)
         window->cancel();
     }));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+}
+
+namespace {
+
+struct AnswerCase
+{
+    const char* name;
+    WBTestHTTPServer::Body body;
+    bool redirected;
+    // What the failure alert says happened.
+    const char* says;
+};
+
+class WBCrashReporterAnswerTest : public WBCrashReporterTest,
+                                  public testing::WithParamInterface<AnswerCase>
+{
+};
+
+} // namespace
+
+// Answers that would keep the post going (and the window blocked) end it soon with the failure
+// alert, which says what happened; a redirect elsewhere is not followed.
+TEST_P(WBCrashReporterAnswerTest, FailsSoonWithTheAlertSayingWhatHappened)
+{
+    WBTestHTTPServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    server.setBody(GetParam().body);
+    if (GetParam().redirected)
+        server.redirectNext(elsewhere.hostSetting().toLatin1() + "/email/crash_report");
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    WBCrashReporter standard = reporter(WBSupportService::kTimeoutMs);
+    qint64 elapsed = -1;
+    EXPECT_TRUE(check(
+        false,
+        [&](WBCrashReportWindowController* window) {
+            QElapsedTimer clock;
+            clock.start();
+            window->send();
+            elapsed = clock.elapsed();
+            EXPECT_TRUE(window->isVisible());
+            window->cancel();
+        },
+        &standard));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+    ASSERT_EQ(alertMessages.size(), 1);
+    EXPECT_TRUE(alertMessages.first().startsWith(
+        QStringLiteral("An error occurred while sending email: ") + QLatin1String(GetParam().says)))
+        << alertMessages.first().toStdString();
+    EXPECT_LT(elapsed, 15000);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WBCrashReporterAnswerTest,
+    testing::Values(AnswerCase{"EndlessBody", WBTestHTTPServer::Body::Endless, false,
+                               "the answer is longer than 64 KB"},
+                    AnswerCase{"OneGigabyteAnnounced", WBTestHTTPServer::Body::AnnouncedLimit,
+                               false, "the answer is longer than 64 KB"},
+                    AnswerCase{"OneByteDrip", WBTestHTTPServer::Body::Drip, false,
+                               "the answer did not end within 5 s of its start"},
+                    AnswerCase{"RedirectToAnotherServer", WBTestHTTPServer::Body::Empty, true,
+                               "the web service sent the post on to http://127.0.0.1:"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WBCrashReporterTest, WithoutTheNetworkModuleTheAlertSaysThatItIsMissing)
+{
+    const WBWithoutLibrary module(WB_NETWORK_MODULE);
+    if (!module.inside()) {
+        if (!module.available())
+            GTEST_SKIP() << "no mount namespace here to hide the network module in";
+        QByteArray output;
+        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
+        window->send();
+        EXPECT_TRUE(window->isVisible());
+        window->cancel();
+    }));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
+    ASSERT_EQ(alertMessages.size(), 1);
+    EXPECT_TRUE(alertMessages.first().startsWith(
+        QStringLiteral("An error occurred while sending email: the network module of Warblet is "
+                       "missing or cannot be loaded (")))
+        << alertMessages.first().toStdString();
+    EXPECT_FALSE(alertMessages.first().contains(QStringLiteral("internet")));
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(WBCrashReporterTest, LargeCrashLogIsSentCutWhileTheWindowKeepsPainting)

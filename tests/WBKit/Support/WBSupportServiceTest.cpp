@@ -8,9 +8,11 @@
 #include "WBSupportRequest.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
+#include "WBWithoutLibrary.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,13 +98,12 @@ TEST(WBSupportService, EndpointTable)
             << testCase.host;
 }
 
-TEST(WBSupportService, FailureMessageNamesTheSupportMailbox)
+TEST(WBSupportService, FailureMessageSaysWhatHappenedAndNamesTheSupportMailbox)
 {
     EXPECT_EQ(WBSupportService::failureTitle(), QStringLiteral("Failed to send message"));
-    EXPECT_EQ(WBSupportService::failureMessage(),
-              QStringLiteral("An error occured while sending email. Check your internet "
-                             "connection and try again.\n\nIf the problem persists, send us an "
-                             "email to support@warblet.org."));
+    EXPECT_EQ(WBSupportService::failureMessage(QStringLiteral("It broke.")),
+              QStringLiteral("It broke.\n\nIf the problem persists, send us an email to "
+                             "support@warblet.org."));
 }
 
 TEST(WBMeCard, AddressComesFromTheEnvironmentWithTheAccountsName)
@@ -172,7 +173,7 @@ TEST_F(WBFormPostTest, SupportRequestBodyWithAFileOfAnyBytes)
         {QStringLiteral("prefFile"), WBSupportAttachment::Type::File, home.file("vanished.plist"),
          QString()},
         {QStringLiteral("extra"), WBSupportAttachment::Type::Text, std::nullopt, QString()}};
-    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", request.form(), 5000), 200);
+    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", request.form(), 5000).status, 200);
 
     ASSERT_EQ(server.requests().size(), 1);
     const WBTestHTTPServer::Request& got = server.requests().first();
@@ -204,21 +205,187 @@ TEST_F(WBFormPostTest, SupportRequestBodyWithAFileOfAnyBytes)
                   QByteArray("line\0\xff\r\n", 8) + QByteArray("\r\n--0xKhTmLbOuNdArY--\r\n"));
 }
 
-TEST_F(WBFormPostTest, AnswersTheStatusOrNoneAtAll)
+TEST_F(WBFormPostTest, AnswersTheStatusOrNoneAtAllAndSaysWhatHappened)
 {
     WBMultipartForm form;
     form.addField(QStringLiteral("product"), "warblet");
+    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", form, 5000).status, 200);
+    EXPECT_TRUE(WBFormPost::post(url(), "WBSupportEmail", form, 5000).failure.isEmpty());
+
     server.setStatus(500);
-    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", form, 5000), 500);
+    WBFormPostResult result = WBFormPost::post(url(), "WBSupportEmail", form, 5000);
+    EXPECT_EQ(result.status, 500);
+    EXPECT_EQ(result.failure, QStringLiteral("An error occurred while sending email: the web "
+                                             "service answered \"500 Answer\". Try again later."));
 
     server.setAnswers(false);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", form, 500), 0);
+    result = WBFormPost::post(url(), "WBSupportEmail", form, 500);
+    EXPECT_EQ(result.status, 0);
     EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(result.failure, QStringLiteral("An error occurred while sending email: no whole "
+                                             "answer within 0.5 s. Check your internet "
+                                             "connection and try again."));
 
-    EXPECT_EQ(WBFormPost::post(QUrl(), "WBSupportEmail", form, 500), 0);
+    result = WBFormPost::post(QUrl(), "WBSupportEmail", form, 500);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.failure, QStringLiteral("An error occurred while sending email: no valid "
+                                             "address of the web service is set."));
     const QUrl stopped = url();
     server.close();
-    EXPECT_EQ(WBFormPost::post(stopped, "WBSupportEmail", form, 500), 0);
+    result = WBFormPost::post(stopped, "WBSupportEmail", form, 500);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.failure, QStringLiteral("An error occurred while sending email: Connection "
+                                             "refused. Check your internet connection and try "
+                                             "again."));
+}
+
+TEST_F(WBFormPostTest, WithoutTheNetworkModuleSaysThatItIsMissing)
+{
+    const WBWithoutLibrary module(WB_NETWORK_MODULE);
+    if (!module.inside()) {
+        if (!module.available())
+            GTEST_SKIP() << "no mount namespace here to hide the network module in";
+        QByteArray output;
+        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    WBMultipartForm form;
+    form.addField(QStringLiteral("product"), "warblet");
+    const WBFormPostResult result = WBFormPost::post(url(), "WBSupportEmail", form, 5000);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(result.failure.startsWith(QStringLiteral(
+        "An error occurred while sending email: the network module of Warblet is missing or "
+        "cannot be loaded (")))
+        << result.failure.toStdString();
+    EXPECT_TRUE(result.failure.contains(QStringLiteral("warblet-network.so")))
+        << result.failure.toStdString();
+    EXPECT_FALSE(result.failure.contains(QStringLiteral("internet")));
+}
+
+namespace {
+
+// The peak resident memory of this process set back to the present one.
+void resetPeakResidentMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(refs.open(QIODevice::WriteOnly));
+    ASSERT_EQ(refs.write("5"), 1);
+}
+
+qint64 residentKilobytes(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+struct RunOnCase
+{
+    const char* name;
+    WBTestHTTPServer::Body body;
+    const char* failure;
+};
+
+class WBFormPostRunOnTest : public WBFormPostTest, public testing::WithParamInterface<RunOnCase>
+{
+};
+
+} // namespace
+
+// A 200 whose body would not end, or not soon, is given up within the post's time and with
+// little memory: only the status was wanted.
+TEST_P(WBFormPostRunOnTest, AnswerIsGivenUpSoonAndInLittleMemory)
+{
+    server.setBody(GetParam().body);
+    WBMultipartForm form;
+    form.addField(QStringLiteral("product"), "warblet");
+    resetPeakResidentMemory();
+    const qint64 idle = residentKilobytes("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    const WBFormPostResult result = WBFormPost::post(url(), "WBSupportEmail", form, 20000);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.failure,
+              QStringLiteral("An error occurred while sending email: %1. Check your internet "
+                             "connection and try again.")
+                  .arg(QLatin1String(GetParam().failure)));
+    // The whole answer would be a gigabyte.
+    EXPECT_LT(residentKilobytes("VmHWM:") - idle, 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WBFormPostRunOnTest,
+    testing::Values(RunOnCase{"Endless", WBTestHTTPServer::Body::Endless,
+                              "the answer is longer than 64 KB"},
+                    RunOnCase{"OneGigabyte", WBTestHTTPServer::Body::AnnouncedLimit,
+                              "the answer is longer than 64 KB"},
+                    RunOnCase{"Drip", WBTestHTTPServer::Body::Drip,
+                              "the answer did not end within 5 s of its start"}),
+    [](const testing::TestParamInfo<RunOnCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RedirectCase
+{
+    const char* name;
+    // The target's scheme and host before the other server's port.
+    const char* target;
+};
+
+class WBFormPostRedirectTest : public WBFormPostTest,
+                               public testing::WithParamInterface<RedirectCase>
+{
+};
+
+} // namespace
+
+TEST_P(WBFormPostRedirectTest, ToAnotherSchemeHostOrPortIsNotFollowed)
+{
+    WBTestHTTPServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    const QByteArray target = QByteArray(GetParam().target) + ':' +
+                              QByteArray::number(elsewhere.port()) + "/email/support_request";
+    server.redirectNext(target);
+    WBMultipartForm form;
+    form.addField(QStringLiteral("product"), "warblet");
+    const WBFormPostResult result = WBFormPost::post(url(), "WBSupportEmail", form, 5000);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.failure,
+              QStringLiteral("An error occurred while sending email: the web service sent the "
+                             "post on to %1, which is not followed. Check your internet "
+                             "connection and try again.")
+                  .arg(QString::fromLatin1(target)));
+    EXPECT_EQ(server.requests().size(), 1);
+    // Its answers would have come in by now.
+    QTest::qWait(200);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, WBFormPostRedirectTest,
+                         testing::Values(RedirectCase{"AnotherPort", "http://127.0.0.1"},
+                                         RedirectCase{"AnotherScheme", "https://127.0.0.1"},
+                                         RedirectCase{"AnotherHostName", "http://localhost"}),
+                         [](const testing::TestParamInfo<RedirectCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WBFormPostTest, RedirectOnTheSameServerIsFollowedWithTheForm)
+{
+    server.redirectNext(
+        QStringLiteral("http://127.0.0.1:%1/email/elsewhere").arg(server.port()).toLatin1());
+    WBMultipartForm form;
+    form.addField(QStringLiteral("product"), "warblet");
+    EXPECT_EQ(WBFormPost::post(url(), "WBSupportEmail", form, 5000).status, 200);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().last().method, QByteArray("POST"));
+    EXPECT_EQ(server.requests().last().path, QByteArray("/email/elsewhere"));
+    EXPECT_EQ(server.requests().last().body, server.requests().first().body);
 }

@@ -7,6 +7,7 @@
 #include "WBTestHome.h"
 #include "WBTimersDue.h"
 #include "WBUserDefaults.h"
+#include "WBWithoutLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -307,6 +308,58 @@ TEST_F(WBSupportWindowTest, StoppedServerFails)
     ASSERT_TRUE(waitForAlerts(1));
     EXPECT_EQ(alerts.first().title, QStringLiteral("Failed to send message"));
     EXPECT_TRUE(form->isVisible());
+}
+
+// The form is told what happened: here an endless answer, a redirect to another server, and
+// no network module at all.
+TEST_F(WBSupportWindowTest, FailureAlertSaysWhatHappened)
+{
+    WBTestHTTPServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    WBSupportWindowController* form = openForm();
+    form->setReplyTo(QStringLiteral("ann@example.com"));
+    server.setBody(WBTestHTTPServer::Body::Endless);
+    form->send();
+    ASSERT_TRUE(waitForAlerts(1));
+    server.setBody(WBTestHTTPServer::Body::Empty);
+    server.redirectNext(elsewhere.hostSetting().toLatin1() + "/email/support_request");
+    form->send();
+    ASSERT_TRUE(waitForAlerts(2));
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Failed to send message"));
+    EXPECT_EQ(alerts.at(0).message,
+              QStringLiteral("An error occurred while sending email: the answer is longer than "
+                             "64 KB. Check your internet connection and try again.\n\nIf the "
+                             "problem persists, send us an email to support@warblet.org."));
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Failed to send message"));
+    EXPECT_TRUE(alerts.at(1).message.startsWith(
+        QStringLiteral("An error occurred while sending email: the web service sent the post on "
+                       "to %1/email/support_request, which is not followed.")
+            .arg(elsewhere.hostSetting())))
+        << alerts.at(1).message.toStdString();
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+TEST_F(WBSupportWindowTest, WithoutTheNetworkModuleTheAlertSaysThatItIsMissing)
+{
+    const WBWithoutLibrary module(WB_NETWORK_MODULE);
+    if (!module.inside()) {
+        if (!module.available())
+            GTEST_SKIP() << "no mount namespace here to hide the network module in";
+        QByteArray output;
+        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
+        return;
+    }
+    WBSupportWindowController* form = openForm();
+    form->setReplyTo(QStringLiteral("ann@example.com"));
+    form->send();
+    ASSERT_TRUE(waitForAlerts(1));
+    EXPECT_EQ(alerts.first().title, QStringLiteral("Failed to send message"));
+    EXPECT_TRUE(alerts.first().message.startsWith(
+        QStringLiteral("An error occurred while sending email: the network module of Warblet is "
+                       "missing or cannot be loaded (")))
+        << alerts.first().message.toStdString();
+    EXPECT_FALSE(alerts.first().message.contains(QStringLiteral("internet")));
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(WBSupportWindowTest, RequestOnItsWayIsNotChangedByAnotherOpening)

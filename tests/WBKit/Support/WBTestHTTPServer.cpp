@@ -3,8 +3,14 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
+
+constexpr int kChunkBytes = 64 * 1024;
+constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
 QMap<QByteArray, QByteArray> headerLines(const QList<QByteArray>& lines)
 {
@@ -23,6 +29,7 @@ WBTestHTTPServer::WBTestHTTPServer()
 {
     connect(&mServer, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+            ++mConnections;
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { p_read(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -67,11 +74,64 @@ void WBTestHTTPServer::p_read(QTcpSocket* socket)
     request.body = data.mid(headerEnd + 4, length);
     data.clear();
     mRequests.append(request);
-    if (!mAnswers)
+    if (mAnswers)
+        p_answer(socket);
+}
+
+void WBTestHTTPServer::p_answer(QTcpSocket* socket)
+{
+    if (!mRedirect.isEmpty()) {
+        socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + mRedirect +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        mRedirect.clear();
+        socket->disconnectFromHost();
         return;
-    socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(mStatus) +
-                  " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
+    }
+    const QByteArray statusLine =
+        QByteArray("HTTP/1.1 ") + QByteArray::number(mStatus) + " Answer\r\n";
+    switch (mBody) {
+    case Body::Empty:
+        socket->write(statusLine + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    case Body::Endless:
+        socket->write(statusLine + "Transfer-Encoding: chunked\r\n\r\n");
+        break;
+    case Body::AnnouncedLimit:
+        socket->write(statusLine + "Content-Length: " + QByteArray::number(kBodyLimit) +
+                      "\r\n\r\n");
+        break;
+    case Body::Drip: {
+        socket->write(statusLine + "Content-Length: " + QByteArray::number(kDripBytes) +
+                      "\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket, drip, sent = 0]() mutable {
+            socket->write("x");
+            if (++sent == kDripBytes)
+                drip->stop();
+        });
+        drip->start(kDripIntervalMs);
+        return;
+    }
+    }
+    auto sent = std::make_shared<qint64>(0);
+    connect(socket, &QTcpSocket::bytesWritten, socket,
+            [this, socket, sent] { p_writeBody(socket, sent.get()); });
+    p_writeBody(socket, sent.get());
+}
+
+void WBTestHTTPServer::p_writeBody(QTcpSocket* socket, qint64* sent)
+{
+    // Some chunks queued ahead: the client sets the pace, not how often this loop runs.
+    const QByteArray bytes(kChunkBytes, 'x');
+    while (socket->bytesToWrite() < kQueuedBytes && *sent < kBodyLimit) {
+        *sent += kChunkBytes;
+        if (mBody == Body::Endless)
+            socket->write(QByteArray::number(kChunkBytes, 16) + "\r\n" + bytes + "\r\n" +
+                          (*sent >= kBodyLimit ? "0\r\n\r\n" : ""));
+        else
+            socket->write(bytes);
+    }
 }
 
 QList<WBTestHTTPServer::Part> WBTestHTTPServer::parts(const QByteArray& body,

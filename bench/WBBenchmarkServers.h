@@ -1,0 +1,47 @@
+#pragma once
+
+#include "WBTestHTTPServer.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+// Two local HTTP servers, the one posted to and another one, on a thread of their own: they serve
+// as fast as the client takes while the benchmark's thread waits, and their buffers are not the
+// benchmark's. They are used only through run.
+struct WBBenchmarkServers
+{
+    QThread thread;
+    QObject context;
+    std::unique_ptr<WBTestHTTPServer> server;
+    std::unique_ptr<WBTestHTTPServer> elsewhere;
+    bool listening = false;
+
+    WBBenchmarkServers()
+    {
+        context.moveToThread(&thread);
+        thread.start();
+        run([this] {
+            server = std::make_unique<WBTestHTTPServer>();
+            elsewhere = std::make_unique<WBTestHTTPServer>();
+            listening = server->listen() && elsewhere->listen();
+        });
+    }
+    ~WBBenchmarkServers()
+    {
+        run([this] {
+            server.reset();
+            elsewhere.reset();
+            context.moveToThread(QCoreApplication::instance()->thread());
+        });
+        thread.quit();
+        thread.wait();
+    }
+    // Runs the work on the servers' thread and waits for it.
+    void run(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
+    }
+};
