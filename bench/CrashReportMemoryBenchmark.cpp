@@ -8,6 +8,7 @@
 
 #include "WBBenchmarkProgram.h"
 #include "WBBenchmarkServers.h"
+#include "WBProcessStatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,13 +25,7 @@ namespace {
 
 long residentKilobytes(qint64 pid, const QByteArray& field = "VmHWM:")
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLong();
-    return -1;
+    return WBStatusKilobytes(QString::number(pid), field);
 }
 
 // The id of a window of that title; empty while none is up.
@@ -209,14 +204,10 @@ int main(int argc, char** argv)
                 large / 1024.0, small / 1024.0);
 
     WBBenchmarkServers servers;
-    QString host;
-    QString elsewhereHost;
-    servers.run([&] {
-        host = servers.server->hostSetting();
-        elsewhereHost = servers.elsewhere->hostSetting();
-    });
     if (!servers.listening)
         return 1;
+    const QString host = servers.host;
+    const QString elsewhereHost = servers.elsewhereHost;
     const auto answer = [&](WBTestHTTPServer::Body body) {
         servers.run([&] { servers.server->setBody(body); });
     };

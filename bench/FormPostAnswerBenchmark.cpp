@@ -8,6 +8,7 @@
 #include "WBBenchmarkServers.h"
 #include "WBFormPost.h"
 #include "WBMultipartForm.h"
+#include "WBProcessStatus.h"
 #include "WBSupportService.h"
 #include "WBTestHome.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 long statusKilobytes(const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLong();
-    return -1;
+    return WBStatusKilobytes(QStringLiteral("self"), field);
 }
 
 // Sets the peak resident memory back to the present one.
@@ -76,14 +71,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     WBTestHome home;
     WBBenchmarkServers servers;
-    QString host;
-    QString elsewhereHost;
-    servers.run([&] {
-        host = servers.server->hostSetting();
-        elsewhereHost = servers.elsewhere->hostSetting();
-    });
     if (!servers.listening)
         return 1;
+    const QString host = servers.host;
+    const QString elsewhereHost = servers.elsewhereHost;
     const auto answer = [&](WBTestHTTPServer::Body body) {
         servers.run([&] { servers.server->setBody(body); });
     };

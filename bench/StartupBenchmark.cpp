@@ -8,11 +8,11 @@
 // scripts/test-env (it needs the X server, the sound server and the session bus).
 
 #include "WBBenchmarkProgram.h"
+#include "WBProcessStatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
@@ -40,13 +40,7 @@ struct Launch
 
 long residentKilobytes(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
+    return WBStatusKilobytes(QString::number(pid), "VmRSS:");
 }
 
 // Whether a top-level window with exactly that title is mapped.

@@ -3,6 +3,7 @@
 #include "WBTestHTTPServer.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QThread>
 
 #include <functional>
@@ -18,6 +19,9 @@ struct WBBenchmarkServers
     std::unique_ptr<WBTestHTTPServer> server;
     std::unique_ptr<WBTestHTTPServer> elsewhere;
     bool listening = false;
+    // Their supportServiceHost settings, once listening.
+    QString host;
+    QString elsewhereHost;
 
     WBBenchmarkServers()
     {
@@ -27,6 +31,8 @@ struct WBBenchmarkServers
             server = std::make_unique<WBTestHTTPServer>();
             elsewhere = std::make_unique<WBTestHTTPServer>();
             listening = server->listen() && elsewhere->listen();
+            host = server->hostSetting();
+            elsewhereHost = elsewhere->hostSetting();
         });
     }
     ~WBBenchmarkServers()
