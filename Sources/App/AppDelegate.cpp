@@ -44,6 +44,7 @@
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
 #include "WBWakeServices.h"
+#include "WBWindowAdditions.h"
 #include "WBWorkspace.h"
 
 #include <QApplication>
@@ -214,10 +215,7 @@ WBRecordWindowController* AppDelegate::existingRecordWindowController() const
 
 void AppDelegate::p_openRecorderWindowFor(WBRecordWindowController* recorder)
 {
-    WBMainWindow* window = recorder->window();
     recorder->showWindow();
-    window->raise();
-    window->activateWindow();
 }
 
 void AppDelegate::openAboutWindow()
@@ -260,9 +258,7 @@ void AppDelegate::openRemindersWindow()
         mRemindersWindowController = new WBRemindersWindow(*mRemindersController);
         mRemindersWindowController->setAttribute(Qt::WA_DeleteOnClose);
     }
-    mRemindersWindowController->show();
-    mRemindersWindowController->raise();
-    mRemindersWindowController->activateWindow();
+    WBWindowAdditions::bringForward(mRemindersWindowController);
 }
 
 void AppDelegate::openNotesWindow()
