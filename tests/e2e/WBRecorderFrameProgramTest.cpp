@@ -117,7 +117,9 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
         ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
         window = recorder();
         ASSERT_NE(window, 0u) << "cycle " << cycle;
-        EXPECT_EQ(desktop.settledFrame(window), first) << "cycle " << cycle;
+        // In the taskbar the closed recorder waits minimized: the window manager's animation
+        // of its coming back runs first.
+        EXPECT_EQ(desktop.frameWhenAt(window, first), first) << "cycle " << cycle;
         EXPECT_EQ(desktop.clientGeometry(window), content) << "cycle " << cycle;
         expectNoMaximize(window);
     }

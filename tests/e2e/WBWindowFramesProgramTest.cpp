@@ -329,19 +329,23 @@ TEST_P(WBMinimizedWindow, ComesBackWhenItsKeyOrTrayItemOpensIt)
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(comesUp(window));
 
+    const QRect frame = desktop.settledFrame(window);
     ASSERT_NO_FATAL_FAILURE(minimize(window));
     ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QString::fromLatin1(kind.key)));
     EXPECT_TRUE(comesUp(window)) << "by its key";
+    // Where it was, once the window manager's animation of its coming back has run.
+    EXPECT_EQ(desktop.frameWhenAt(window, frame), frame);
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(window)));
     desktop.savePicture(
         QStringLiteral("minimized-%1-back-%2")
             .arg(QString::fromLatin1(kind.name), QString::fromStdString(modeName(mode))),
-        {});
+        QGuiApplication::primaryScreen()->geometry());
     if (mode == Mode::Tray) {
         ASSERT_NO_FATAL_FAILURE(minimize(window));
         WBTrayMenu menu(trayItem);
         ASSERT_TRUE(menu.click(QString::fromLatin1(kind.trayItem))) << menu.error().toStdString();
         EXPECT_TRUE(comesUp(window)) << "by the tray's item";
+        EXPECT_EQ(desktop.frameWhenAt(window, frame), frame);
     }
     // The same window each time.
     EXPECT_EQ(desktop.waitForClient(QString::fromLatin1(kind.title), 0), window);
@@ -360,6 +364,7 @@ TEST_F(WBWindowFramesProgramTest, InTheTaskbarAClosedRecorderWaitsThereMinimized
 {
     ASSERT_NO_FATAL_FAILURE(start(Mode::Taskbar));
     const WBTestDesktop::Window closed = recorder;
+    const QRect frame = desktop.settledFrame(closed);
     ASSERT_NO_FATAL_FAILURE(close(closed));
     // A new recorder window, out of sight with its taskbar entry.
     WBTestDesktop::Window waiting = 0;
@@ -373,12 +378,21 @@ TEST_F(WBWindowFramesProgramTest, InTheTaskbarAClosedRecorderWaitsThereMinimized
     ASSERT_NE(waiting, 0u);
     EXPECT_FALSE(desktop.isShown(waiting));
     EXPECT_FALSE(desktop.windowState(waiting).contains(QStringLiteral("SKIP_TASKBAR")));
+    // Out of sight, its meter keeps the input closed.
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(run.captureStreams(), 0);
 
-    // A click on the entry brings the recorder up.
+    // A click on the entry brings the recorder up where it was closed, and its meter opens the
+    // input.
     ASSERT_TRUE(desktop.activate(waiting));
     EXPECT_TRUE(comesUp(waiting));
+    EXPECT_EQ(desktop.frameWhenAt(waiting, frame), frame);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
     ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(waiting)));
-    desktop.savePicture(QStringLiteral("closed-recorder-back-from-the-taskbar"), {});
+    desktop.savePicture(QStringLiteral("closed-recorder-back-from-the-taskbar"),
+                        QGuiApplication::primaryScreen()->geometry());
 
     // With another window open, that one is the way back in: no recorder waits.
     recorder = waiting;
