@@ -65,6 +65,12 @@ protected:
         return WBSavedFrame(home, QStringLiteral("recordWindow"));
     }
 
+    // The window's frame once the settings keep the one it shows.
+    QRect savedWhenShown(WBTestDesktop::Window window)
+    {
+        return desktop.frameWhen(window, [&](const QRect& frame) { return savedFrame() == frame; });
+    }
+
     // Expects the settings to keep the frame, waiting for the program's write.
     void expectSaved(const QRect& frame, const char* when)
     {
@@ -164,7 +170,9 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Taskbar));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect taskbar = desktop.settledFrame(window);
+    // The first window of a run is placed again once its decoration is known: the frame is
+    // taken once it is the one the program keeps.
+    const QRect taskbar = savedWhenShown(window);
     const int bar = desktop.clientGeometry(window).height() - kShownHeight;
     expectSaved(taskbar, "taskbar");
     EXPECT_TRUE(run.quit());
@@ -174,7 +182,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Tray));
     window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect tray = desktop.settledFrame(window);
+    const QRect tray = savedWhenShown(window);
     EXPECT_EQ(tray.topLeft(), taskbar.topLeft());
     EXPECT_EQ(tray.height(), taskbar.height() - bar);
     EXPECT_EQ(desktop.clientGeometry(window).height(), kShownHeight);
