@@ -65,7 +65,8 @@ protected:
         return WBSavedFrame(home, QStringLiteral("recordWindow"));
     }
 
-    // The window's frame once the settings keep the one it shows.
+    // The window's frame once the settings keep the one it shows: the first window of a run is
+    // placed again once its decoration is known.
     QRect savedWhenShown(WBTestDesktop::Window window)
     {
         return desktop.frameWhen(window, [&](const QRect& frame) { return savedFrame() == frame; });
@@ -104,7 +105,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
     ASSERT_NO_FATAL_FAILURE(startIn(mode));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect first = desktop.settledFrame(window);
+    const QRect first = savedWhenShown(window);
     const QRect content = desktop.clientGeometry(window);
     // The taskbar's window has the main menu's bar above the recorder.
     const int bar = content.height() - kShownHeight;
@@ -170,8 +171,6 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Taskbar));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    // The first window of a run is placed again once its decoration is known: the frame is
-    // taken once it is the one the program keeps.
     const QRect taskbar = savedWhenShown(window);
     const int bar = desktop.clientGeometry(window).height() - kShownHeight;
     expectSaved(taskbar, "taskbar");
