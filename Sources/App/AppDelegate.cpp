@@ -44,12 +44,17 @@
 #include "WBUserDefaults.h"
 #include "WBValueTransformers.h"
 #include "WBWakeServices.h"
+#include "WBWindowAdditions.h"
+#include "WBWindowManager.h"
 #include "WBWorkspace.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 AppDelegate::AppDelegate(const WBCommandLine& options, QObject* parent)
     : QObject(parent), mDefaults(WBUserDefaults::standardUserDefaults()),
@@ -203,6 +208,14 @@ WBRecordWindowController* AppDelegate::recordWindowController()
             };
         }
         mRecordWindowController = new WBRecordWindowController(collaborators, this);
+        if (!mIsMenuApp) {
+            WBRecordWindowController* recorder = mRecordWindowController;
+            connect(recorder, &WBRecordWindowController::windowDidClose, this, [this, recorder] {
+                // Once the closed one is gone, at the next event pass.
+                connect(recorder, &QObject::destroyed, this,
+                        [this] { QTimer::singleShot(0, this, &AppDelegate::p_recorderDidClose); });
+            });
+        }
     }
     return mRecordWindowController;
 }
@@ -214,10 +227,23 @@ WBRecordWindowController* AppDelegate::existingRecordWindowController() const
 
 void AppDelegate::p_openRecorderWindowFor(WBRecordWindowController* recorder)
 {
-    WBMainWindow* window = recorder->window();
     recorder->showWindow();
-    window->raise();
-    window->activateWindow();
+}
+
+void AppDelegate::p_recorderDidClose()
+{
+    // With no window left the taskbar mode would leave no way back in: a new recorder waits
+    // minimized there, as after a start without its window.
+    if (mQuit->isDeciding() || mQuit->hasTerminated() || mRecordWindowController ||
+        !WBWindowManager::keepsWindowsMinimized())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->isVisible() &&
+                   (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+        }))
+        return;
+    recordWindowController()->window()->showMinimized();
 }
 
 void AppDelegate::openAboutWindow()
@@ -260,9 +286,7 @@ void AppDelegate::openRemindersWindow()
         mRemindersWindowController = new WBRemindersWindow(*mRemindersController);
         mRemindersWindowController->setAttribute(Qt::WA_DeleteOnClose);
     }
-    mRemindersWindowController->show();
-    mRemindersWindowController->raise();
-    mRemindersWindowController->activateWindow();
+    WBWindowAdditions::bringForward(mRemindersWindowController);
 }
 
 void AppDelegate::openNotesWindow()

@@ -26,6 +26,7 @@
 #include "WBToolbarConfiguration.h"
 #include "WBUndoStack.h"
 #include "WBVolumeSliderCell.h"
+#include "WBWindowAdditions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,9 +112,7 @@ void WBNotesWindowController::showWindow()
         w->restoreFrame();
         mFrameRestored = true;
     }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WBWindowAdditions::bringForward(w);
 }
 
 // Loading

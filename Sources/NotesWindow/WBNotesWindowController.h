@@ -68,7 +68,7 @@ public:
     // The window, loaded on the first call.
     WBNotesWindow* window();
     bool isWindowLoaded() const { return mWindow != nullptr; }
-    // Shows the window in front and makes it the active one.
+    // Shows the window in front, restored when it was minimized, and makes it the active one.
     void showWindow();
 
     // The search: none shows every note of the folder not deleted; a text those whose name

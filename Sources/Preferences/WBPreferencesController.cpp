@@ -4,6 +4,7 @@
 #include "WBLocalizedString.h"
 #include "WBPreferencesWindow.h"
 #include "WBUserDefaults.h"
+#include "WBWindowAdditions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -81,9 +82,7 @@ void WBPreferencesController::openPreferencesWindow()
         // The window has the first pane's size already.
         mWindow->centre();
     }
-    mWindow->show();
-    mWindow->raise();
-    mWindow->activateWindow();
+    WBWindowAdditions::bringForward(mWindow);
 }
 
 void WBPreferencesController::p_toolbarAction(const QString& identifier)

@@ -25,6 +25,7 @@
 #include "WBTemporaryRecordingPath.h"
 #include "WBTimeFormatter.h"
 #include "WBUserDefaults.h"
+#include "WBWindowAdditions.h"
 
 #include <QAction>
 #include <QEvent>
@@ -107,13 +108,7 @@ WBMainWindow* WBRecordWindowController::window()
 
 void WBRecordWindowController::showWindow()
 {
-    WBMainWindow* w = window();
-    // A minimized window comes back too.
-    if (w->isMinimized())
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WBWindowAdditions::bringForward(window());
 }
 
 // Loading

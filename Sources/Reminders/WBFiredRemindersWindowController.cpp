@@ -10,6 +10,7 @@
 #include "WBMovieAdditions.h"
 #include "WBReminder.h"
 #include "WBRemindersController.h"
+#include "WBWindowAdditions.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -76,8 +77,7 @@ void WBFiredRemindersWindowController::addReminder(WBReminder* reminder)
 
 void WBFiredRemindersWindowController::showWindow()
 {
-    mWindow->show();
-    mWindow->raise();
+    WBWindowAdditions::bringForward(mWindow);
 }
 
 void WBFiredRemindersWindowController::playStopReminder(quint64 rowId)

@@ -30,6 +30,7 @@ public:
 
     // A new row for the reminder, whose recording starts playing; the caller shows the window.
     void addReminder(WBReminder* reminder);
+    // Shows the window in front, restored when it was minimized, and makes it the active one.
     void showWindow();
 
     // The row's actions, by the row's id.

@@ -65,6 +65,13 @@ protected:
         return WBSavedFrame(home, QStringLiteral("recordWindow"));
     }
 
+    // The window's frame once the settings keep the one it shows: the first window of a run is
+    // placed again once its decoration is known.
+    QRect savedWhenShown(WBTestDesktop::Window window)
+    {
+        return desktop.frameWhen(window, [&](const QRect& frame) { return savedFrame() == frame; });
+    }
+
     // Expects the settings to keep the frame, waiting for the program's write.
     void expectSaved(const QRect& frame, const char* when)
     {
@@ -98,7 +105,7 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
     ASSERT_NO_FATAL_FAILURE(startIn(mode));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect first = desktop.settledFrame(window);
+    const QRect first = savedWhenShown(window);
     const QRect content = desktop.clientGeometry(window);
     // The taskbar's window has the main menu's bar above the recorder.
     const int bar = content.height() - kShownHeight;
@@ -117,7 +124,9 @@ TEST_P(WBRecorderFrameProgramTest, ClosingReopeningAndTheEffectsAreaKeepTheFrame
         ASSERT_EQ(run.call(QStringLiteral("Activate")).type(), QDBusMessage::ReplyMessage);
         window = recorder();
         ASSERT_NE(window, 0u) << "cycle " << cycle;
-        EXPECT_EQ(desktop.settledFrame(window), first) << "cycle " << cycle;
+        // In the taskbar the closed recorder waits minimized: the window manager's animation
+        // of its coming back runs first.
+        EXPECT_EQ(desktop.frameWhenAt(window, first), first) << "cycle " << cycle;
         EXPECT_EQ(desktop.clientGeometry(window), content) << "cycle " << cycle;
         expectNoMaximize(window);
     }
@@ -162,7 +171,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Taskbar));
     WBTestDesktop::Window window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect taskbar = desktop.settledFrame(window);
+    const QRect taskbar = savedWhenShown(window);
     const int bar = desktop.clientGeometry(window).height() - kShownHeight;
     expectSaved(taskbar, "taskbar");
     EXPECT_TRUE(run.quit());
@@ -172,7 +181,7 @@ TEST_F(WBRecorderFrameAcrossModesTest, TheTaskbarsFrameIsTheTraysWithoutTheMenuB
     ASSERT_NO_FATAL_FAILURE(startIn(Mode::Tray));
     window = recorder();
     ASSERT_NE(window, 0u);
-    const QRect tray = desktop.settledFrame(window);
+    const QRect tray = savedWhenShown(window);
     EXPECT_EQ(tray.topLeft(), taskbar.topLeft());
     EXPECT_EQ(tray.height(), taskbar.height() - bar);
     EXPECT_EQ(desktop.clientGeometry(window).height(), kShownHeight);

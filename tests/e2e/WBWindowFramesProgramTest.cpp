@@ -1,8 +1,10 @@
 // The notes and reminders windows under a window manager keep their frames: in the taskbar and
 // in the tray, across closing and reopening, the frame and the window's own area that the X
-// server shows are the ones the settings keep, and a saved frame off the screen comes back onto
-// it; the preferences come back centred at every opening. In the tray the program's windows have
-// no taskbar entries; in the taskbar they have.
+// server shows are the ones the settings keep, and a saved frame off the screen, or one saved on
+// a larger screen, comes back wholly onto it; the preferences come back centred at every opening.
+// A minimized window comes back when its key or its tray item opens it again. In the tray the
+// program's windows have no taskbar entries; in the taskbar they have, and a closed recorder
+// leaves one there.
 
 #include "WBProgramRun.h"
 #include "WBProgramSettings.h"
@@ -40,19 +42,20 @@ std::string modeCaseName(const testing::TestParamInfo<Mode>& info)
     return modeName(info.param);
 }
 
-// A window that the main menu's key opens from the recorder, and its autosave name.
+// A window that the main menu's key and the tray menu's item open, and its autosave name.
 struct Kind
 {
     const char* name;
     const char* title;
     const char* key;
+    const char* trayItem;
     const char* autosave;
     QRect seeded;
 };
 
-const Kind kNotes{"Notes", "^Notes$", "ctrl+2", "notesWindow", QRect(140, 130, 700, 480)};
-const Kind kReminders{"Reminders", "^Reminders$", "ctrl+3", "remindersWindow",
-                      QRect(160, 150, 460, 380)};
+const Kind kNotes{"Notes", "^Notes$", "ctrl+2", "Notes", "notesWindow", QRect(140, 130, 700, 480)};
+const Kind kReminders{"Reminders", "^Reminders$",     "ctrl+3",
+                      "Reminders", "remindersWindow", QRect(160, 150, 460, 380)};
 
 QString frameText(const QRect& frame)
 {
@@ -126,6 +129,32 @@ protected:
             return 0;
         }
         return desktop.waitForWindow(QStringLiteral("^General$"));
+    }
+
+    // Minimizes the window as the window manager's button does.
+    void minimize(WBTestDesktop::Window window)
+    {
+        ASSERT_TRUE(
+            WBProgramRun::xdotool({QStringLiteral("windowminimize"), QString::number(window)}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.wmState(window) == 3; },
+                                    WBProgramRun::kReactionMs))
+            << "WM_STATE " << desktop.wmState(window);
+    }
+
+    // Whether the window comes up on the screen, normal and active.
+    testing::AssertionResult comesUp(WBTestDesktop::Window window)
+    {
+        if (QTest::qWaitFor(
+                [&] {
+                    return desktop.isShown(window) && desktop.wmState(window) == 1 &&
+                           desktop.activeWindow() == window;
+                },
+                WBProgramRun::kReactionMs))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "WM_STATE " << desktop.wmState(window) << ", _NET_WM_STATE "
+               << desktop.windowState(window).join(QLatin1Char(' ')).toStdString() << ", active "
+               << desktop.activeWindow() << " of " << window;
     }
 
     // Closes the window as its close button does (Alt+F4 in openbox).
@@ -250,6 +279,131 @@ INSTANTIATE_TEST_SUITE_P(Windows, WBWindowFrameOffTheScreen, testing::Values(kNo
                          [](const testing::TestParamInfo<Kind>& info) {
                              return std::string(info.param.name);
                          });
+
+using WBNotesFrameFromALargerScreen = WBInEachMode;
+
+TEST_P(WBNotesFrameFromALargerScreen, ComesBackWhollyOnThisOne)
+{
+    const Mode mode = GetParam();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Saved on a 1600x1000 screen with its title on this one, most of it beyond this one's
+    // right and bottom edges; it fits here.
+    const QSize size(852, 585);
+    const QPoint saved(screen.right() - 300, screen.bottom() - 200);
+    ASSERT_NO_FATAL_FAILURE(start(mode, {{QStringLiteral("NSWindow Frame notesWindow"),
+                                          QStringLiteral("%1 %2 %3 %4 0 0 1600 1000")
+                                              .arg(saved.x())
+                                              .arg(saved.y())
+                                              .arg(size.width())
+                                              .arg(size.height())}}));
+    const WBTestDesktop::Window window = open(kNotes);
+    ASSERT_NE(window, 0u);
+    // Moved by as little as brings it wholly on: into the bottom-right corner.
+    const QRect expected(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height(),
+                         size.width(), size.height());
+    const QRect frame = desktop.frameWhenAt(window, expected);
+    EXPECT_EQ(frame, expected) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                               << frame.height();
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(window)));
+    desktop.savePicture(QStringLiteral("notes-from-a-larger-screen-") +
+                            QString::fromStdString(modeName(mode)),
+                        screen);
+    expectSaved(kNotes, frame, "brought on");
+    EXPECT_TRUE(run.quit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WBNotesFrameFromALargerScreen,
+                         testing::Values(Mode::Taskbar, Mode::Tray), modeCaseName);
+
+class WBMinimizedWindow : public WBWindowFramesProgramTest,
+                          public testing::WithParamInterface<std::tuple<Mode, Kind>>
+{
+};
+
+TEST_P(WBMinimizedWindow, ComesBackWhenItsKeyOrTrayItemOpensIt)
+{
+    const auto& [mode, kind] = GetParam();
+    // In the tray a panel's host, whose menu the test clicks.
+    ASSERT_NO_FATAL_FAILURE(start(mode, {}, Tray::Panel));
+    const WBTestDesktop::Window window = open(kind);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(comesUp(window));
+
+    const QRect frame = desktop.settledFrame(window);
+    ASSERT_NO_FATAL_FAILURE(minimize(window));
+    ASSERT_TRUE(WBProgramRun::key(QString::number(recorder), QString::fromLatin1(kind.key)));
+    EXPECT_TRUE(comesUp(window)) << "by its key";
+    // Where it was, once the window manager's animation of its coming back has run.
+    EXPECT_EQ(desktop.frameWhenAt(window, frame), frame);
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(window)));
+    desktop.savePicture(
+        QStringLiteral("minimized-%1-back-%2")
+            .arg(QString::fromLatin1(kind.name), QString::fromStdString(modeName(mode))),
+        QGuiApplication::primaryScreen()->geometry());
+    if (mode == Mode::Tray) {
+        ASSERT_NO_FATAL_FAILURE(minimize(window));
+        WBTrayMenu menu(trayItem);
+        ASSERT_TRUE(menu.click(QString::fromLatin1(kind.trayItem))) << menu.error().toStdString();
+        EXPECT_TRUE(comesUp(window)) << "by the tray's item";
+        EXPECT_EQ(desktop.frameWhenAt(window, frame), frame);
+    }
+    // The same window each time.
+    EXPECT_EQ(desktop.waitForClient(QString::fromLatin1(kind.title), 0), window);
+    EXPECT_TRUE(run.quit());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndWindows, WBMinimizedWindow,
+                         testing::Combine(testing::Values(Mode::Taskbar, Mode::Tray),
+                                          testing::Values(kNotes, kReminders)),
+                         [](const testing::TestParamInfo<std::tuple<Mode, Kind>>& info) {
+                             return modeName(std::get<0>(info.param)) +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_F(WBWindowFramesProgramTest, InTheTaskbarAClosedRecorderWaitsThereMinimized)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Mode::Taskbar));
+    const WBTestDesktop::Window closed = recorder;
+    const QRect frame = desktop.settledFrame(closed);
+    ASSERT_NO_FATAL_FAILURE(close(closed));
+    // A new recorder window, out of sight with its taskbar entry.
+    WBTestDesktop::Window waiting = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            waiting = desktop.waitForClient(QStringLiteral("^Warblet$"), 0);
+            return waiting != 0 && waiting != closed && desktop.wmState(waiting) == 3;
+        },
+        WBProgramRun::kReactionMs))
+        << "window " << waiting << ", WM_STATE " << desktop.wmState(waiting);
+    ASSERT_NE(waiting, 0u);
+    EXPECT_FALSE(desktop.isShown(waiting));
+    EXPECT_FALSE(desktop.windowState(waiting).contains(QStringLiteral("SKIP_TASKBAR")));
+    // Out of sight, its meter keeps the input closed.
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(run.captureStreams(), 0);
+
+    // A click on the entry brings the recorder up where it was closed, and its meter opens the
+    // input.
+    ASSERT_TRUE(desktop.activate(waiting));
+    EXPECT_TRUE(comesUp(waiting));
+    EXPECT_EQ(desktop.frameWhenAt(waiting, frame), frame);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run.captureStreams() == 1; }, WBProgramRun::kReactionMs));
+    ASSERT_TRUE(WBProgramRun::waitUntilDrawn(QString::number(waiting)));
+    desktop.savePicture(QStringLiteral("closed-recorder-back-from-the-taskbar"),
+                        QGuiApplication::primaryScreen()->geometry());
+
+    // With another window open, that one is the way back in: no recorder waits.
+    recorder = waiting;
+    const WBTestDesktop::Window notes = open(kNotes);
+    ASSERT_NE(notes, 0u);
+    ASSERT_NO_FATAL_FAILURE(close(recorder));
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    ASSERT_TRUE(WBProgramRun::waitForAnswer());
+    EXPECT_EQ(desktop.waitForClient(QStringLiteral("^Warblet$"), 0), 0u);
+    EXPECT_TRUE(run.quit());
+}
 
 using WBPreferencesFrame = WBInEachMode;
 

@@ -15,8 +15,9 @@ class WBUserDefaults;
 
 // A top-level window's frame, the window manager's decoration included, in desktop coordinates:
 // the frame it is given is the one the window manager shows once it has framed the window, and,
-// with an autosave name, the frame is restored from the settings (brought onto a screen) and kept
-// there at every move and resize on the screen, so that both agree across any number of reopens.
+// with an autosave name, the frame is restored from the settings (brought wholly onto a screen
+// where it fits) and kept there at every move and resize on the screen, so that both agree across
+// any number of reopens.
 class WBWindowFrame : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "WBUserDefaults.h"
 
+#include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
@@ -52,19 +53,27 @@ void WBWindowFrameAutosave::storeFrame(WBUserDefaults& defaults, const QString& 
     defaults.setObject(key(name), frameString(frame, screen));
 }
 
+namespace {
+
+// The start on one axis of a span of the length inside [first, first + room): as far as it fits.
+int startWithin(int start, int length, int first, int room)
+{
+    if (length > room)
+        return first;
+    return std::clamp(start, first, first + room - length);
+}
+
+} // namespace
+
 QRect WBWindowFrameAutosave::reachableFrame(const QRect& frame, const QList<QRect>& screens)
 {
     if (screens.isEmpty())
         return frame;
-    // The band the window is dragged by, and how much of it must be on a screen.
-    constexpr int kGrabHeight = 20;
-    constexpr int kGrabWidth = 40;
-    const QRect grab(frame.x(), frame.y(), frame.width(), std::min(kGrabHeight, frame.height()));
-    for (const QRect& screen : screens) {
-        const QRect onScreen = grab.intersected(screen);
-        if (onScreen.width() >= std::min(kGrabWidth, frame.width()) && onScreen.height() > 0)
-            return frame;
-    }
+    QRegion off(frame);
+    for (const QRect& screen : screens)
+        off -= screen;
+    if (off.isEmpty())
+        return frame;
     const QRect* target = &screens.first();
     long long best = 0;
     for (const QRect& screen : screens) {
@@ -76,9 +85,7 @@ QRect WBWindowFrameAutosave::reachableFrame(const QRect& frame, const QList<QRec
         }
     }
     QRect moved = frame;
-    moved.moveLeft(
-        std::max(target->left(), std::min(frame.left(), target->right() + 1 - frame.width())));
-    moved.moveTop(
-        std::max(target->top(), std::min(frame.top(), target->bottom() + 1 - frame.height())));
+    moved.moveTo(startWithin(frame.left(), frame.width(), target->left(), target->width()),
+                 startWithin(frame.top(), frame.height(), target->top(), target->height()));
     return moved;
 }

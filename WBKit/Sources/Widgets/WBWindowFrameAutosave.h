@@ -23,8 +23,9 @@ std::optional<QRect> storedFrame(WBUserDefaults& defaults, const QString& name);
 void storeFrame(WBUserDefaults& defaults, const QString& name, const QRect& frame,
                 const QRect& screen);
 
-// The frame where the user can reach it: unchanged while enough of its top edge, where it is
-// dragged, lies on one of the screens' available areas; else moved onto the screen it
-// overlaps most (the first screen when none), inside that screen's area as far as it fits.
+// The frame where the user can reach it: unchanged while it lies wholly on the screens'
+// available areas; else moved onto the area of the screen it overlaps most (the first screen
+// when none), wholly when it fits there; along a side longer than the area it starts where the
+// area does, so that its top-left corner is on it.
 QRect reachableFrame(const QRect& frame, const QList<QRect>& screens);
 } // namespace WBWindowFrameAutosave
