@@ -127,6 +127,10 @@ bool AppDelegate::p_build()
     mDefaults.setObject(QStringLiteral("hideDockAndMenu"), mIsMenuApp);
     if (mIsMenuApp)
         new WBSkipTaskbarHint(this);
+    else
+        // The last of the other windows closing leaves no way in either.
+        connect(qApp, &QGuiApplication::lastWindowClosed, this,
+                [this] { QTimer::singleShot(0, this, &AppDelegate::p_keepAWayIn); });
     // The window's menu bar is made and laid out while the library opens on its thread.
     if (!mIsMenuApp) {
         mPreparedMenuBar = mMainMenu->createCompactMenuBar(nullptr);
@@ -213,7 +217,7 @@ WBRecordWindowController* AppDelegate::recordWindowController()
             connect(recorder, &WBRecordWindowController::windowDidClose, this, [this, recorder] {
                 // Once the closed one is gone, at the next event pass.
                 connect(recorder, &QObject::destroyed, this,
-                        [this] { QTimer::singleShot(0, this, &AppDelegate::p_recorderDidClose); });
+                        [this] { QTimer::singleShot(0, this, &AppDelegate::p_keepAWayIn); });
             });
         }
     }
@@ -230,9 +234,9 @@ void AppDelegate::p_openRecorderWindowFor(WBRecordWindowController* recorder)
     recorder->showWindow();
 }
 
-void AppDelegate::p_recorderDidClose()
+void AppDelegate::p_keepAWayIn()
 {
-    // With no window left the taskbar mode would leave no way back in: a new recorder waits
+    // With no window left the taskbar mode would leave no way back in: a recorder waits
     // minimized there, as after a start without its window.
     if (mQuit->isDeciding() || mQuit->hasTerminated() || mRecordWindowController ||
         !WBWindowManager::keepsWindowsMinimized())

@@ -84,8 +84,9 @@ private:
     void p_finishLaunch();
 
     void p_openRecorderWindowFor(WBRecordWindowController* recorder);
-    // In the taskbar mode, once the recorder closed: what keeps the program reachable.
-    void p_recorderDidClose();
+    // In the taskbar mode, once the recorder or the last window closed: what keeps the program
+    // reachable.
+    void p_keepAWayIn();
     void p_buildMainMenu();
     // What the menus' items that no window performs do.
     void p_makeMenus();

@@ -402,6 +402,17 @@ TEST_F(WBWindowFramesProgramTest, InTheTaskbarAClosedRecorderWaitsThereMinimized
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
     ASSERT_TRUE(WBProgramRun::waitForAnswer());
     EXPECT_EQ(desktop.waitForClient(QStringLiteral("^Warblet$"), 0), 0u);
+
+    // Once that one closes too, a recorder waits in the taskbar again.
+    ASSERT_NO_FATAL_FAILURE(close(notes));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            waiting = desktop.waitForClient(QStringLiteral("^Warblet$"), 0);
+            return waiting != 0 && desktop.wmState(waiting) == 3;
+        },
+        WBProgramRun::kReactionMs))
+        << "window " << waiting << ", WM_STATE " << desktop.wmState(waiting);
+    EXPECT_FALSE(desktop.windowState(waiting).contains(QStringLiteral("SKIP_TASKBAR")));
     EXPECT_TRUE(run.quit());
 }
 
