@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -16,7 +18,8 @@
 // face, fields' and lists' text (and a field's placeholder) on their base, and where text is
 // selected (fields, lists, a pop-up's rows, drawn as a menu's) the selected text on the
 // selection; in the active and inactive colour groups of every enabled widget (disabled text
-// is exempt). Each entry reads "<class> <name>: <text> on <background> <ratio>".
+// is exempt). A background that is a picture or see-through is left to the pixels' measure.
+// Each entry reads "<class> <name>: <text> on <background> <ratio>".
 inline QStringList WBUnreadableTextColours(QWidget* window)
 {
     struct Pair
@@ -37,7 +40,12 @@ inline QStringList WBUnreadableTextColours(QWidget* window)
             return;
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             for (const Pair& pair : pairs) {
-                const QColor background = palette.color(group, pair.background);
+                // A picture or a see-through background: what the text is drawn on is measured
+                // on the window's pixels.
+                const QBrush& ground = palette.brush(group, pair.background);
+                if (ground.style() != Qt::SolidPattern || !ground.isOpaque())
+                    continue;
+                const QColor background = ground.color();
                 QColor text = palette.color(group, pair.text);
                 // A see-through text colour is what it makes of its background.
                 const double alpha = text.alphaF();
@@ -78,6 +86,26 @@ inline QStringList WBUnreadableTextColours(QWidget* window)
             check(widget, {field, selection});
         else if (widget == window)
             check(widget, {label});
+    }
+    return problems;
+}
+
+// The labels of a shown window whose text, as drawn, does not reach 4.5:1 on the pixels around
+// it: for labels over a picture or a painted surface, whose palette does not say what they are
+// drawn on. Disabled labels are exempt. Each entry reads "<name> "<text>": <ratio>".
+inline QStringList WBUnreadableDrawnLabels(QWidget* window)
+{
+    const QImage picture = window->grab().toImage();
+    QStringList problems;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || !label->isEnabled() || label->text().isEmpty())
+            continue;
+        const double ratio =
+            WBTextContrast(picture, QRect(label->mapTo(window, QPoint(0, 0)), label->size()));
+        if (ratio < 4.5)
+            problems << QStringLiteral("%1 \"%2\": %3")
+                            .arg(label->objectName(), label->text(),
+                                 QString::number(ratio, 'f', 2));
     }
     return problems;
 }
