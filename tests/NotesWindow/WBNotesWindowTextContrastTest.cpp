@@ -4,7 +4,9 @@
 // controls.
 
 #include "WBContrast.h"
+#include "WBFolderTextFieldCell.h"
 #include "WBFoldersArrayController.h"
+#include "WBFoldersTableView.h"
 #include "WBLCDView.h"
 #include "WBMoviePlayer.h"
 #include "WBNotesFixture.h"
@@ -29,6 +31,7 @@ protected:
         WBReadableColors::makeApplicationReadable();
         WBNotesFixture::SetUp();
         makeNote(system, QStringLiteral("Morning walk.mov"), 30);
+        ideas = makeFolder(QStringLiteral("Ideas"));
         settle();
         WBNotesWindowController::Collaborators collaborators{*library, *defaults, &backend};
         controller = std::make_unique<WBNotesWindowController>(collaborators);
@@ -42,6 +45,7 @@ protected:
         WBNotesFixture::TearDown();
     }
 
+    WBFolder* ideas = nullptr;
     std::unique_ptr<WBNotesWindowController> controller;
 };
 
@@ -79,4 +83,22 @@ TEST_F(WBNotesWindowTexts, ANoteListWithoutAFolderSaysSoReadably)
     QWidget* viewport = controller->notesTableView()->viewport();
     const QImage picture = viewport->grab().toImage();
     EXPECT_GE(WBTextContrast(picture, picture.rect()), 4.5);
+}
+
+TEST_F(WBNotesWindowTexts, AFoldersNoteCountReadsOnItsPillWhenTheFolderIsNotSelected)
+{
+    // The recordings' folder, the one with a count, while another is chosen.
+    controller->foldersController()->setSelectedObject(ideas);
+    ASSERT_TRUE(WBWaitForTimersDue(20));
+    WBFoldersTableView* table = controller->foldersTableView();
+    auto* cell = static_cast<WBFolderTextFieldCell*>(table->itemDelegate());
+    const QModelIndex recordings = table->model()->index(0, 0);
+    ASSERT_FALSE(table->selectionModel()->isSelected(recordings));
+    const QString badge = cell->noteCountStringFromRect(table->visualRect(recordings));
+    ASSERT_EQ(badge.toStdString(), "1");
+    const WBFolderTextFieldCell::Rects rects =
+        cell->recalculateRects(table->visualRect(recordings), badge);
+    const QImage picture = table->viewport()->grab().toImage();
+    // The count inside the pill's rounded ends.
+    EXPECT_GE(WBTextContrast(picture, rects.noteCount.adjusted(4, 3, -4, -3)), 4.5);
 }

@@ -18,7 +18,8 @@
 // face, fields' and lists' text (and a field's placeholder) on their base, and where text is
 // selected (fields, lists, a pop-up's rows, drawn as a menu's) the selected text on the
 // selection; in the active and inactive colour groups of every enabled widget (disabled text
-// is exempt). A background that is a picture or see-through is left to the pixels' measure.
+// is exempt). A background that is a picture or see-through, and a label over a widget that
+// paints its own ground, are left to the pixels' measure (WBUnreadableDrawnLabels).
 // Each entry reads "<class> <name>: <text> on <background> <ratio>".
 inline QStringList WBUnreadableTextColours(QWidget* window)
 {
@@ -64,12 +65,21 @@ inline QStringList WBUnreadableTextColours(QWidget* window)
     const auto check = [&](const QWidget* widget, const QList<Pair>& pairs) {
         checkPalette(widget, widget->palette(), pairs);
     };
+    // A label shows what is under it: the palette's window colour only where that is what the
+    // widget under it fills its ground with, not where it paints its own (a picture).
+    const auto onItsPalettesWindow = [](const QWidget* label) {
+        const QWidget* ground = label;
+        while (!ground->autoFillBackground() && !ground->isWindow() && ground->parentWidget())
+            ground = ground->parentWidget();
+        return !ground->testAttribute(Qt::WA_OpaquePaintEvent);
+    };
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* widget : widgets) {
-        if (qobject_cast<QLabel*>(widget))
-            check(widget, {label});
-        else if (qobject_cast<QAbstractButton*>(widget))
+        if (qobject_cast<QLabel*>(widget)) {
+            if (onItsPalettesWindow(widget))
+                check(widget, {label});
+        } else if (qobject_cast<QAbstractButton*>(widget))
             check(widget, {button});
         else if (auto* line = qobject_cast<QLineEdit*>(widget))
             check(widget, line->placeholderText().isEmpty()
