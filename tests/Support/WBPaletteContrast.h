@@ -10,17 +10,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QWidget>
 
 // The text colours of a window's palettes that do not reach text's 4.5:1 on what the text is
 // drawn on, as the style draws its controls: labels on the window, buttons' titles on their
-// face, fields' and lists' text (and a field's placeholder) on their base, and where text is
-// selected (fields, lists, a pop-up's rows, drawn as a menu's) the selected text on the
-// selection; in the active and inactive colour groups of every enabled widget (disabled text
-// is exempt). A background that is a picture or see-through, and a label over a widget that
-// paints its own ground, are left to the pixels' measure (WBUnreadableDrawnLabels).
-// Each entry reads "<class> <name>: <text> on <background> <ratio>".
+// face, fields', text areas' and lists' text (a field's placeholder, a browser's links) on
+// their base, and where text is selected (fields, lists, a pop-up's rows, drawn as a menu's)
+// the selected text on the selection; in the active and inactive colour groups of every
+// enabled widget (disabled text is exempt). A background that is a picture or see-through, and
+// a label over a widget that paints its own ground, are left to the pixels' measure
+// (WBUnreadableDrawnLabels). Each entry reads "<class> <name>: <text> on <background> <ratio>".
 inline QStringList WBUnreadableTextColours(QWidget* window)
 {
     struct Pair
@@ -34,6 +36,7 @@ inline QStringList WBUnreadableTextColours(QWidget* window)
     const Pair field{QPalette::Text, QPalette::Base, "text on base"};
     const Pair placeholder{QPalette::PlaceholderText, QPalette::Base, "placeholder on base"};
     const Pair selection{QPalette::HighlightedText, QPalette::Highlight, "selected text"};
+    const Pair link{QPalette::Link, QPalette::Base, "link on base"};
     QStringList problems;
     const auto checkPalette = [&](const QWidget* widget, const QPalette& palette,
                                   const QList<Pair>& pairs) {
@@ -92,7 +95,18 @@ inline QStringList WBUnreadableTextColours(QWidget* window)
             checkPalette(combo->view(),
                          combo->view()->palette().resolve(QApplication::palette("QMenu")),
                          {field, selection});
-        } else if (qobject_cast<QAbstractItemView*>(widget))
+        } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+            QList<Pair> pairs{field, selection};
+            if (!text->placeholderText().isEmpty())
+                pairs << placeholder;
+            if (qobject_cast<QTextBrowser*>(widget))
+                pairs << link;
+            check(widget, pairs);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            check(widget, plain->placeholderText().isEmpty()
+                              ? QList<Pair>{field, selection}
+                              : QList<Pair>{field, placeholder, selection});
+        else if (qobject_cast<QAbstractItemView*>(widget))
             check(widget, {field, selection});
         else if (widget == window)
             check(widget, {label});
