@@ -11,6 +11,7 @@
 #include "WBPaletteContrast.h"
 #include "WBReadableColors.h"
 #include "WBReminderSheetController.h"
+#include "WBReminderTextField.h"
 #include "WBRemindersFixture.h"
 #include "WBRemindersTableView.h"
 #include "WBRemindersWindow.h"
@@ -119,6 +120,25 @@ TEST_F(WBRemindersTextContrast, AnEmptyListSaysSoReadably)
     shown(&window);
     const QImage picture = window.tableView()->viewport()->grab().toImage();
     EXPECT_GE(WBTextContrast(picture, picture.rect()), 4.5);
+}
+
+TEST_F(WBRemindersTextContrast, AnUnchosenRowsScheduleAndDaysReadOnTheirRow)
+{
+    insertReminder(now.addSecs(-600), 0);                          // "Missed!", in red
+    insertReminder(QDateTime(QDate(2023, 1, 1), QTime(9, 0)), 10); // "Every Mon"
+    WBRemindersWindow window(*controller);
+    window.resize(360, 320);
+    shown(&window);
+    QTableView* table = window.tableView();
+    table->clearSelection();
+    ASSERT_TRUE(WBWaitForTimersDue(20));
+    const QImage picture = table->viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const WBReminderTextField::Rects rects =
+            window.cell()->recalculateRects(table->visualRect(table->model()->index(row, 0)));
+        EXPECT_GE(WBTextContrast(picture, rects.schedule), 4.5) << "row " << row;
+        EXPECT_GE(WBTextContrast(picture, rects.recurDays), 4.5) << "row " << row;
+    }
 }
 
 TEST_F(WBRemindersTextContrast, AFiredRowsTimeDetailAndSnoozeTitleRead)
