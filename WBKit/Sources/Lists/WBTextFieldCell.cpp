@@ -70,6 +70,9 @@ QColor WBTextFieldCell::readableOnRow(const QColor& text, const QStyleOptionView
 {
     if (option.state & QStyle::State_Selected)
         return WBReadableColors::textOn(text, selectionColor(option));
+    // Disabled text is greyed out on purpose.
+    if (!(option.state & QStyle::State_Enabled))
+        return text;
     // A row's small text shows its colour only in the cores of its strokes: it is given the
     // margin of text on a shaded surface.
     const bool alternate = option.features & QStyleOptionViewItem::Alternate;

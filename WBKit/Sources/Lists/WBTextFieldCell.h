@@ -37,7 +37,7 @@ public:
     // active, the grey otherwise.
     QColor selectionColor(const QStyleOptionViewItem& option) const;
     // The colour as text is drawn in the row: made readable on the selection of a selected row,
-    // on the row's own ground (its alternate colour too) otherwise.
+    // on the row's own ground (its alternate colour too) otherwise; disabled text as it is.
     QColor readableOnRow(const QColor& text, const QStyleOptionViewItem& option) const;
 
 protected:
