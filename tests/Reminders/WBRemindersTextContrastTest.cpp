@@ -49,7 +49,7 @@ public:
             controller->addReminderWithDateFromPathWithRecurDays(now.addSecs(60), take, 0);
         EXPECT_NE(reminder, nullptr);
         if (recordingGone) {
-            EXPECT_TRUE(QFile::remove(take));
+            EXPECT_TRUE(QFile::remove(reminder->path()));
         }
         EXPECT_TRUE(library->save());
         waitForReactions();
@@ -141,29 +141,42 @@ TEST_F(WBRemindersTextContrast, AnUnchosenRowsScheduleAndDaysReadOnTheirRow)
     }
 }
 
-TEST_F(WBRemindersTextContrast, AFiredRowsTimeDetailAndSnoozeTitleRead)
+struct FiredCase
 {
-    for (const bool recordingGone : {false, true}) {
-        WBFiredRemindersWindow* window = fire(recordingGone);
-        ASSERT_NE(window, nullptr);
-        shown(window);
-        QTableView* table = window->tableView();
-        const int row = table->model()->rowCount() - 1;
-        const WBFiredReminderTextFieldCell::Rects rects =
-            controller->firedRemindersWindowController()->cell()->recalculateRects(
-                table->visualRect(table->model()->index(row, 0)));
-        const QImage picture = table->viewport()->grab().toImage();
-        // The time on the first line, the file's name (or that it cannot be played) below.
-        const int line = QFontMetrics(table->font()).height();
-        const QRect time(rects.schedule.topLeft(), QSize(rects.schedule.width(), line));
-        const QRect detail = rects.schedule.adjusted(0, line + 3, 0, 0);
-        EXPECT_GE(WBTextContrast(picture, time), 4.5) << "recording gone " << recordingGone;
-        EXPECT_GE(WBTextContrast(picture, detail), 4.5) << "recording gone " << recordingGone;
-        // The title on the button's face, inside its rounded ends.
-        EXPECT_GE(WBTextContrast(picture, rects.snooze.adjusted(6, 2, -12, -2)), 4.5)
-            << "recording gone " << recordingGone;
-    }
+    const char* name;
+    bool recordingGone;
+};
+
+class WBFiredRowTexts : public WBRemindersTextContrast,
+                        public testing::WithParamInterface<FiredCase>
+{
+};
+
+TEST_P(WBFiredRowTexts, TheTimeTheDetailAndTheSnoozeTitleRead)
+{
+    WBFiredRemindersWindow* window = fire(GetParam().recordingGone);
+    ASSERT_NE(window, nullptr);
+    shown(window);
+    QTableView* table = window->tableView();
+    const WBFiredReminderTextFieldCell::Rects rects =
+        controller->firedRemindersWindowController()->cell()->recalculateRects(
+            table->visualRect(table->model()->index(0, 0)));
+    const QImage picture = table->viewport()->grab().toImage();
+    // The time on the first line, the file's name (or, in red, that it cannot be played) below.
+    const int line = QFontMetrics(table->font()).height();
+    const QRect time(rects.schedule.topLeft(), QSize(rects.schedule.width(), line));
+    EXPECT_GE(WBTextContrast(picture, time), 4.5);
+    EXPECT_GE(WBTextContrast(picture, rects.schedule.adjusted(0, line + 3, 0, 0)), 4.5);
+    // The title on the button's face, inside its rounded ends.
+    EXPECT_GE(WBTextContrast(picture, rects.snooze.adjusted(6, 2, -12, -2)), 4.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WBFiredRowTexts,
+                         testing::Values(FiredCase{"Playable", false},
+                                         FiredCase{"RecordingGone", true}),
+                         [](const testing::TestParamInfo<FiredCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WBRemindersTextContrast, TheClocksHalfOfTheDayReadsByDayAndByNight)
 {
