@@ -73,28 +73,23 @@ void WBFolderTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem&
     if (!badge.isEmpty()) {
         const bool highlighted = opt.state & QStyle::State_Selected;
         mFolderCountCell.setText(badge);
-        if (highlighted) {
-            const QImage pill = WBImageCache::image(QStringLiteral("folderCount_h"));
-            const float alpha = active() ? 0.5f : 1.0f;
-            mFolderCountCell.setBackgroundImage(pill);
-            // The selection's colour, readable on the pill as it shows over the selection.
-            const QColor selection = opt.palette.color(QPalette::Highlight);
-            const QColor face =
-                pill.isNull() ? selection : pill.pixelColor(pill.width() / 2, pill.height() / 2);
-            const QColor shown =
-                QColor::fromRgbF(selection.redF() + (face.redF() - selection.redF()) * alpha,
-                                 selection.greenF() + (face.greenF() - selection.greenF()) * alpha,
-                                 selection.blueF() + (face.blueF() - selection.blueF()) * alpha);
-            // The pill is shaded: the count keeps its contrast all over it.
-            mFolderCountCell.setTextColor(
-                WBReadableColors::textOn(selection, shown, WBReadableColors::kSelectionContrast));
-            mFolderCountCell.setAlpha(alpha);
-        } else {
-            mFolderCountCell.setBackgroundImage(
-                WBImageCache::image(QStringLiteral("folderCount_n")));
-            mFolderCountCell.setTextColor(Qt::white);
-            mFolderCountCell.setAlpha(0.5f);
-        }
+        // On the selection: the pill half seen through while the list is active, and the
+        // count in the selection's colour; elsewhere a half seen-through pill, the count white.
+        const QImage pill = WBImageCache::image(highlighted ? QStringLiteral("folderCount_h")
+                                                            : QStringLiteral("folderCount_n"));
+        const float alpha = highlighted && !active() ? 1.0f : 0.5f;
+        const QColor under = opt.palette.color(highlighted ? QPalette::Highlight : QPalette::Base);
+        const QColor face =
+            pill.isNull() ? under : pill.pixelColor(pill.width() / 2, pill.height() / 2);
+        const QColor shown =
+            QColor::fromRgbF(under.redF() + (face.redF() - under.redF()) * alpha,
+                             under.greenF() + (face.greenF() - under.greenF()) * alpha,
+                             under.blueF() + (face.blueF() - under.blueF()) * alpha);
+        mFolderCountCell.setBackgroundImage(pill);
+        // The pill is shaded: the count keeps its contrast all over it.
+        mFolderCountCell.setTextColor(WBReadableColors::textOn(
+            highlighted ? under : QColor(Qt::white), shown, WBReadableColors::kSelectionContrast));
+        mFolderCountCell.setAlpha(alpha);
         mFolderCountCell.drawWithFrame(*painter, rects.noteCount);
     }
     if (folder) {

@@ -314,6 +314,8 @@ void WBNotesTableView::paintEvent(QPaintEvent* event)
     QFont font(QStringLiteral("Lucida Grande"));
     font.setPixelSize(32);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.2f));
+    // A faint grey, as dark as it must be to read on the list.
+    painter.setPen(WBReadableColors::textOn(QColor(204, 204, 204),
+                                            viewport()->palette().color(QPalette::Base)));
     painter.drawText(viewport()->rect(), Qt::AlignCenter, WBLocalizedString("No Folder Selected"));
 }

@@ -2,6 +2,7 @@
 
 #include "WBImageCache.h"
 #include "WBLocalizedString.h"
+#include "WBReadableColors.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -124,10 +125,18 @@ void ClockControl::paintEvent(QPaintEvent*)
     QFont small = font();
     small.setPixelSize(12);
     painter.setFont(small);
-    painter.setPen(white(0.5, 1.0));
     // The text's box has its lower left corner 9 left of and 45 below the middle.
     const QPointF baseline(width() / 2.0 - 9.0,
                            height() / 2.0 + 45.0 - QFontMetricsF(small).descent());
+    // A mid grey, taken toward black or white until it reads on the shaded face under it.
+    const QImage face = image(day ? "clock" : "clockdark");
+    const QPointF under = baseline + QPointF(8.0, -5.0) - dial.topLeft();
+    const QColor faceColour =
+        face.isNull() ? QColor(day ? Qt::white : Qt::black)
+                      : face.pixelColor(QPoint(int(under.x() * face.width() / dial.width()),
+                                               int(under.y() * face.height() / dial.height())));
+    painter.setPen(WBReadableColors::textOn(white(0.5, 1.0), faceColour,
+                                            WBReadableColors::kSelectionContrast));
     painter.drawText(baseline, QLocale::c().toString(mCell->time().time(), QStringLiteral("AP")));
 
     p_drawHands(painter);

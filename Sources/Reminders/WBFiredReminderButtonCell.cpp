@@ -1,6 +1,7 @@
 #include "WBFiredReminderButtonCell.h"
 
 #include "WBImageCache.h"
+#include "WBReadableColors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,7 +42,14 @@ void WBFiredReminderButtonCell::drawWithFrame(QPainter* painter, const QRect& fr
     if (!arrow.isNull())
         painter->drawImage(QRect(x + w - 13, y + 5, 5, 4), arrow, QRect(0, 0, 5, 4));
     painter->setFont(titleFont());
-    painter->setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
+    // White, unless the face it is drawn on is too light for it where it is lightest; the face
+    // is shaded, so the title keeps its contrast all over it.
+    QColor face = Qt::black;
+    for (int row = 2; !image.isNull() && row < 12; ++row)
+        if (image.pixelColor(7, row).lightnessF() > face.lightnessF())
+            face = image.pixelColor(7, row);
+    painter->setPen(
+        WBReadableColors::textOn(Qt::white, face, WBReadableColors::kSelectionContrast));
     const QRect titleFrame = frame.adjusted(-3, 1, -3 - 8, 1);
     painter->drawText(
         titleFrame, Qt::AlignCenter,

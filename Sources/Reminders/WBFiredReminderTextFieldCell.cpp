@@ -5,6 +5,7 @@
 #include "WBLocalizedString.h"
 #include "WBMovie.h"
 #include "WBMovieAdditions.h"
+#include "WBReadableColors.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -94,7 +95,18 @@ void WBFiredReminderTextFieldCell::paint(QPainter* painter, const QStyleOptionVi
     // The list shows no selection: a selected row's text keeps its colours.
     QStyleOptionViewItem unselected = option;
     unselected.state &= ~QStyle::State_Selected;
-    painter->setPen(row->movie ? QColor::fromRgbF(0.3f, 0.3f, 0.3f) : redTextColor(unselected));
+    // On the window's pattern: readable where the pattern is lightest, all over its stripes.
+    QColor ground = Qt::black;
+    const QImage pattern = WBImageCache::image(QStringLiteral("fired"));
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            if (pattern.pixelColor(x, y).lightnessF() > ground.lightnessF())
+                ground = pattern.pixelColor(x, y);
+    if (pattern.isNull())
+        ground = Qt::white;
+    painter->setPen(WBReadableColors::textOn(
+        row->movie ? QColor::fromRgbF(0.3f, 0.3f, 0.3f) : redTextColor(unselected),
+        QColor(ground.rgb()), WBReadableColors::kSelectionContrast));
     const QRect detailRect = rects.schedule.adjusted(0, textOption.fontMetrics.height() + 2, 0, 0);
     painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignTop,
                       QFontMetrics(small).elidedText(detail, Qt::ElideMiddle, detailRect.width()));

@@ -1,6 +1,7 @@
 #include "WBRemindersTableView.h"
 
 #include "WBLocalizedString.h"
+#include "WBReadableColors.h"
 #include "WBRowList.h"
 
 #include <QPainter>
@@ -20,6 +21,8 @@ void WBRemindersTableView::paintEvent(QPaintEvent* event)
     QFont font = this->font();
     font.setPointSize(24);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(0, 0, 0, 0.2f));
+    // A faint grey, as dark as it must be to read on the list.
+    painter.setPen(WBReadableColors::textOn(QColor(204, 204, 204),
+                                            viewport()->palette().color(QPalette::Base)));
     painter.drawText(viewport()->rect(), Qt::AlignCenter, WBLocalizedString("No Reminders"));
 }

@@ -5,6 +5,8 @@
 #include "WBActionsRecorder.h"
 #include "WBActiveActionsController.h"
 #include "WBMissingActionsWindowController.h"
+#include "WBPaletteContrast.h"
+#include "WBReadableColors.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -160,4 +162,16 @@ TEST_F(WBMissingActionsWindowTest, AfterLaunchTheControllerShowsTheCustomActions
     EXPECT_EQ(listed, (QStringList{"Archive", "Upload"}));
     EXPECT_FALSE(fine->path().isEmpty());
     EXPECT_EQ(storedNames(), (QStringList{"Archive", "Fine", "Upload", "mail"}));
+}
+
+TEST_F(WBMissingActionsWindowTest, EveryTextOfTheWindowReadsOnItsBackground)
+{
+    // The program's palette, as the application sets it; disabled text is exempt, as WCAG
+    // exempts inactive controls.
+    WBReadableColors::makeApplicationReadable();
+    auto window = makeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->list()->setCurrentRow(0);
+    EXPECT_EQ(WBUnreadableTextColours(window.get()).join("; ").toStdString(), "");
+    EXPECT_EQ(WBUnreadableDrawnLabels(window.get()).join("; ").toStdString(), "");
 }

@@ -68,9 +68,17 @@ QColor WBTextFieldCell::selectionColor(const QStyleOptionViewItem& option) const
 
 QColor WBTextFieldCell::readableOnRow(const QColor& text, const QStyleOptionViewItem& option) const
 {
-    if (!(option.state & QStyle::State_Selected))
+    if (option.state & QStyle::State_Selected)
+        return WBReadableColors::textOn(text, selectionColor(option));
+    // Disabled text is greyed out on purpose.
+    if (!(option.state & QStyle::State_Enabled))
         return text;
-    return WBReadableColors::textOn(text, selectionColor(option));
+    // A row's small text shows its colour only in the cores of its strokes: it is given the
+    // margin of text on a shaded surface.
+    const bool alternate = option.features & QStyleOptionViewItem::Alternate;
+    return WBReadableColors::textOn(
+        text, option.palette.color(alternate ? QPalette::AlternateBase : QPalette::Base),
+        WBReadableColors::kSelectionContrast);
 }
 
 void WBTextFieldCell::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

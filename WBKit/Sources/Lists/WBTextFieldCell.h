@@ -31,12 +31,13 @@ public:
     bool active() const { return mActive; }
     // White for a selected row of an active list; otherwise the row's own text colour.
     virtual QColor textColor(const QStyleOptionViewItem& option) const;
-    // White for a selected row of an active list; otherwise red (a darker red on the grey).
+    // White for a selected row of an active list; otherwise red (darker where the row needs it).
     QColor redTextColor(const QStyleOptionViewItem& option) const;
     // What a selected row is drawn on: the selection colour under its text while the list is
     // active, the grey otherwise.
     QColor selectionColor(const QStyleOptionViewItem& option) const;
-    // The colour as text is drawn in the row: on a selected row, made readable on the selection.
+    // The colour as text is drawn in the row: made readable on the selection of a selected row,
+    // on the row's own ground (its alternate colour too) otherwise; disabled text as it is.
     QColor readableOnRow(const QColor& text, const QStyleOptionViewItem& option) const;
 
 protected:

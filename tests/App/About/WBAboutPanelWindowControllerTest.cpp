@@ -1,5 +1,7 @@
 #include "WBAboutPanelWindowController.h"
 #include "WBBundle.h"
+#include "WBPaletteContrast.h"
+#include "WBReadableColors.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -53,4 +56,17 @@ TEST(WBAboutPanel, EveryRequestMakesAPanelThatGoesAwayWhenClosed)
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
+}
+
+TEST(WBAboutPanel, EveryTextReadsOnItsBackground)
+{
+    // The program's palette, as the application sets it; disabled text is exempt, as WCAG
+    // exempts inactive controls.
+    WBReadableColors::makeApplicationReadable();
+    auto* panel = new WBAboutPanelWindowController;
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_EQ(WBUnreadableTextColours(panel).join("; ").toStdString(), "");
+    EXPECT_EQ(WBUnreadableDrawnLabels(panel).join("; ").toStdString(), "");
+    panel->close();
 }

@@ -5,6 +5,8 @@
 #include "WBCrashLogWriter.h"
 #include "WBCrashReportWindowController.h"
 #include "WBMeCard.h"
+#include "WBPaletteContrast.h"
+#include "WBReadableColors.h"
 #include "WBSupportService.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
@@ -719,4 +721,21 @@ TEST_F(WBCrashReporterTest, CloseBoxCountsAsCancel)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_GE(defaults->doubleForKey(kDateKey), now);
+}
+
+TEST_F(WBCrashReporterTest, EveryTextOfTheWindowReadsOnItsBackground)
+{
+    // The program's palette, as the application sets it; disabled text is exempt, as WCAG
+    // exempts inactive controls.
+    WBReadableColors::makeApplicationReadable();
+    crashedAfterLastReport("Signal: SIGSEGV\n");
+    QStringList colours{QStringLiteral("not shown")};
+    QStringList labels;
+    EXPECT_TRUE(check(true, [&](WBCrashReportWindowController* window) {
+        colours = WBUnreadableTextColours(window);
+        labels = WBUnreadableDrawnLabels(window);
+        window->cancel();
+    }));
+    EXPECT_EQ(colours.join("; ").toStdString(), "");
+    EXPECT_EQ(labels.join("; ").toStdString(), "");
 }

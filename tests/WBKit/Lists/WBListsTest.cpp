@@ -267,16 +267,17 @@ TEST_P(WBListsTest, TextColoursFollowSelectionAndActivity)
     const QColor disabled = list.view->palette().color(QPalette::Disabled, QPalette::Text);
     const QColor white(Qt::white);
     const QColor red(255, 0, 0);
-    // Red on the grey of an inactive selection is too light to read: a darker red (any).
+    // Pure red is too light to read on a row (4:1 on white) and on the grey of an inactive
+    // selection: a darker red (any). Disabled text keeps its colours.
     const QColor darkRed;
     const struct
     {
         bool selected, active, enabled;
         QColor text, redText;
     } cases[] = {
-        {false, false, true, normal, red},    {true, false, true, normal, darkRed},
-        {false, true, true, normal, red},     {true, true, true, white, white},
-        {false, false, false, disabled, red}, {true, true, false, white, white},
+        {false, false, true, normal, darkRed}, {true, false, true, normal, darkRed},
+        {false, true, true, normal, darkRed},  {true, true, true, white, white},
+        {false, false, false, disabled, red},  {true, true, false, white, white},
     };
     for (const auto& c : cases) {
         center.post(QString::fromLatin1(c.active ? kWBWillBecomeFirstResponderNotification

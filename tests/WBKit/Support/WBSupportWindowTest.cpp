@@ -2,6 +2,8 @@
 // its answer.
 
 #include "WBAlertPresenter.h"
+#include "WBPaletteContrast.h"
+#include "WBReadableColors.h"
 #include "WBSupportWindowController.h"
 #include "WBTestHTTPServer.h"
 #include "WBTestHome.h"
@@ -405,4 +407,16 @@ TEST_F(WBSupportWindowTest, AQuitDuringThePostAbandonsItAndDoesNotWaitForAnAnswe
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     EXPECT_LT(clock.elapsed(), 30000) << "the quit waited for the post's timeout";
+}
+
+TEST_F(WBSupportWindowTest, EveryTextOfTheFormReadsOnItsBackground)
+{
+    // The program's palette, as the application sets it; disabled text is exempt, as WCAG
+    // exempts inactive controls.
+    WBReadableColors::makeApplicationReadable();
+    WBSupportWindowController* form = openForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(WBUnreadableTextColours(form).join("; ").toStdString(), "");
+    EXPECT_EQ(WBUnreadableDrawnLabels(form).join("; ").toStdString(), "");
 }
