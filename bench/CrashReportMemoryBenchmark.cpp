@@ -206,23 +206,10 @@ int main(int argc, char** argv)
     WBBenchmarkServers servers;
     if (!servers.listening)
         return 1;
-    const QString host = servers.host;
-    const QString elsewhereHost = servers.elsewhereHost;
-    const auto answer = [&](WBTestHTTPServer::Body body) {
-        servers.run([&] { servers.server->setBody(body); });
-    };
-    answer(WBTestHTTPServer::Body::Endless);
-    printPost("an endless body:", postTo(warblet, host));
-    answer(WBTestHTTPServer::Body::AnnouncedLimit);
-    printPost("1 GB announced:", postTo(warblet, host));
-    answer(WBTestHTTPServer::Body::Drip);
-    printPost("a byte every 100 ms:", postTo(warblet, host));
-    answer(WBTestHTTPServer::Body::Empty);
-    servers.run(
-        [&] { servers.server->redirectNext(elsewhereHost.toLatin1() + "/email/crash_report"); });
-    printPost("a 307 to another port:", postTo(warblet, host));
-    int connections = 0;
-    servers.run([&] { connections = servers.elsewhere->connections(); });
+    const int connections =
+        servers.postToEachHostileAnswer("/email/crash_report", [&](const char* answer) {
+            printPost(answer, postTo(warblet, servers.host));
+        });
     std::printf("connections the redirect reached: %d\n", connections);
     return small > 0 && large > 0 ? 0 : 1;
 }

@@ -73,25 +73,10 @@ int main(int argc, char** argv)
     WBBenchmarkServers servers;
     if (!servers.listening)
         return 1;
-    const QString host = servers.host;
-    const QString elsewhereHost = servers.elsewhereHost;
-    const auto answer = [&](WBTestHTTPServer::Body body) {
-        servers.run([&] { servers.server->setBody(body); });
-    };
     // A first post loads the network module and sets up what every post shares.
-    print("plain answer", post(host));
-    answer(WBTestHTTPServer::Body::Endless);
-    print("endless chunked body", post(host));
-    answer(WBTestHTTPServer::Body::AnnouncedLimit);
-    print("1 GB Content-Length", post(host));
-    answer(WBTestHTTPServer::Body::Drip);
-    print("one byte every 100 ms", post(host));
-    answer(WBTestHTTPServer::Body::Empty);
-    servers.run(
-        [&] { servers.server->redirectNext(elsewhereHost.toLatin1() + "/email/support_request"); });
-    print("307 to another port", post(host));
-    int connections = 0;
-    servers.run([&] { connections = servers.elsewhere->connections(); });
+    print("plain answer", post(servers.host));
+    const int connections = servers.postToEachHostileAnswer(
+        "/email/support_request", [&](const char* answer) { print(answer, post(servers.host)); });
     std::printf("connections the redirect reached: %d\n", connections);
     return 0;
 }

@@ -50,4 +50,31 @@ struct WBBenchmarkServers
     {
         QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
     }
+    // Posts once to each answer that would keep a post going (an endless body, 1 GB announced,
+    // a byte every 100 ms, a 307 to the other server at that path), set up before its post;
+    // then how many connections the redirect reached.
+    int postToEachHostileAnswer(const QByteArray& path,
+                                const std::function<void(const char* answer)>& post)
+    {
+        const struct
+        {
+            const char* name;
+            WBTestHTTPServer::Body body;
+            bool redirects;
+        } answers[] = {{"endless chunked body", WBTestHTTPServer::Body::Endless, false},
+                       {"1 GB Content-Length", WBTestHTTPServer::Body::AnnouncedLimit, false},
+                       {"one byte every 100 ms", WBTestHTTPServer::Body::Drip, false},
+                       {"307 to another port", WBTestHTTPServer::Body::Empty, true}};
+        for (const auto& answer : answers) {
+            run([&] {
+                server->setBody(answer.body);
+                if (answer.redirects)
+                    server->redirectNext(elsewhereHost.toLatin1() + path);
+            });
+            post(answer.name);
+        }
+        int connections = 0;
+        run([&] { connections = elsewhere->connections(); });
+        return connections;
+    }
 };

@@ -195,13 +195,7 @@ TEST_F(WakeplannerManagerFakeAuthorizerTest, MissingOrEmptyShippedToolCountsAsTa
 TEST_F(WakeplannerManagerFakeAuthorizerTest, WithoutLibcryptoTheToolIsNotSetUpNorTakenForTampered)
 {
     const WBWithoutLibrary crypto("libcrypto.so.3");
-    if (!crypto.inside()) {
-        if (!crypto.available())
-            GTEST_SKIP() << "no mount namespace here to hide libcrypto in";
-        QByteArray output;
-        EXPECT_TRUE(crypto.runCurrentTest(&output)) << output.constData();
-        return;
-    }
+    WB_RUN_WITHOUT_LIBRARY(crypto);
     testing::internal::CaptureStderr();
     manager().addWakePowerEventWithReminder(fromNow(120000));
     const std::string log = testing::internal::GetCapturedStderr();

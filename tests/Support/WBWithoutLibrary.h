@@ -37,3 +37,16 @@ private:
     QByteArray mName;
     QString mFile;
 };
+
+// Opens a test case that checks what happens without the library: outside the namespace, runs
+// the case again inside it and ends this run with its outcome (skipped where no namespace can be
+// made); inside, the case goes on.
+#define WB_RUN_WITHOUT_LIBRARY(without)                                                            \
+    if (!(without).inside()) {                                                                     \
+        if (!(without).available())                                                                \
+            GTEST_SKIP() << "no mount namespace here to hide " << (without).file().toStdString()   \
+                         << " in";                                                                 \
+        QByteArray output;                                                                         \
+        EXPECT_TRUE((without).runCurrentTest(&output)) << output.constData();                      \
+        return;                                                                                    \
+    }

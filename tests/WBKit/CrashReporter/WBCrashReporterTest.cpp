@@ -125,6 +125,25 @@ protected:
         return (customReporter ? customReporter : &standard)->checkForCrash(emailMandatory);
     }
 
+    // Runs the check, sending from the window and then cancelling it (a failed post keeps the
+    // window up for another try); how long the send took.
+    qint64 checkSendingThenCancelling(WBCrashReporter* customReporter = nullptr)
+    {
+        qint64 elapsed = -1;
+        EXPECT_TRUE(check(
+            false,
+            [&](WBCrashReportWindowController* window) {
+                QElapsedTimer clock;
+                clock.start();
+                window->send();
+                elapsed = clock.elapsed();
+                EXPECT_TRUE(window->isVisible());
+                window->cancel();
+            },
+            customReporter));
+        return elapsed;
+    }
+
     // The report's part for the newest entry of the crash log.
     static QString entryReport(const QString& entry)
     {
@@ -489,18 +508,7 @@ TEST_F(WBCrashReporterTest, ServerThatNeverAnswersFailsWithinTheTimeout)
     server.setAnswers(false);
     crashedAfterLastReport("Signal: SIGSEGV\n");
     WBCrashReporter quick = reporter(800);
-    qint64 elapsed = -1;
-    EXPECT_TRUE(check(
-        false,
-        [&](WBCrashReportWindowController* window) {
-            QElapsedTimer clock;
-            clock.start();
-            window->send();
-            elapsed = clock.elapsed();
-            EXPECT_TRUE(window->isVisible());
-            window->cancel();
-        },
-        &quick));
+    const qint64 elapsed = checkSendingThenCancelling(&quick);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
     EXPECT_GE(elapsed, 700);
     EXPECT_LT(elapsed, 5000);
@@ -593,18 +601,7 @@ TEST_P(WBCrashReporterAnswerTest, FailsSoonWithTheAlertSayingWhatHappened)
         server.redirectNext(elsewhere.hostSetting().toLatin1() + "/email/crash_report");
     crashedAfterLastReport("Signal: SIGSEGV\n");
     WBCrashReporter standard = reporter(WBSupportService::kTimeoutMs);
-    qint64 elapsed = -1;
-    EXPECT_TRUE(check(
-        false,
-        [&](WBCrashReportWindowController* window) {
-            QElapsedTimer clock;
-            clock.start();
-            window->send();
-            elapsed = clock.elapsed();
-            EXPECT_TRUE(window->isVisible());
-            window->cancel();
-        },
-        &standard));
+    const qint64 elapsed = checkSendingThenCancelling(&standard);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
     ASSERT_EQ(alertMessages.size(), 1);
     EXPECT_TRUE(alertMessages.first().startsWith(
@@ -630,19 +627,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WBCrashReporterTest, WithoutTheNetworkModuleTheAlertSaysThatItIsMissing)
 {
     const WBWithoutLibrary module(WB_NETWORK_MODULE);
-    if (!module.inside()) {
-        if (!module.available())
-            GTEST_SKIP() << "no mount namespace here to hide the network module in";
-        QByteArray output;
-        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
-        return;
-    }
+    WB_RUN_WITHOUT_LIBRARY(module);
     crashedAfterLastReport("Signal: SIGSEGV\n");
-    EXPECT_TRUE(check(false, [&](WBCrashReportWindowController* window) {
-        window->send();
-        EXPECT_TRUE(window->isVisible());
-        window->cancel();
-    }));
+    checkSendingThenCancelling();
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to send message")});
     ASSERT_EQ(alertMessages.size(), 1);
     EXPECT_TRUE(alertMessages.first().startsWith(

@@ -244,13 +244,7 @@ TEST_F(WBFormPostTest, AnswersTheStatusOrNoneAtAllAndSaysWhatHappened)
 TEST_F(WBFormPostTest, WithoutTheNetworkModuleSaysThatItIsMissing)
 {
     const WBWithoutLibrary module(WB_NETWORK_MODULE);
-    if (!module.inside()) {
-        if (!module.available())
-            GTEST_SKIP() << "no mount namespace here to hide the network module in";
-        QByteArray output;
-        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
-        return;
-    }
+    WB_RUN_WITHOUT_LIBRARY(module);
     WBMultipartForm form;
     form.addField(QStringLiteral("product"), "warblet");
     const WBFormPostResult result = WBFormPost::post(url(), "WBSupportEmail", form, 5000);

@@ -344,13 +344,7 @@ TEST_F(WBSupportWindowTest, FailureAlertSaysWhatHappened)
 TEST_F(WBSupportWindowTest, WithoutTheNetworkModuleTheAlertSaysThatItIsMissing)
 {
     const WBWithoutLibrary module(WB_NETWORK_MODULE);
-    if (!module.inside()) {
-        if (!module.available())
-            GTEST_SKIP() << "no mount namespace here to hide the network module in";
-        QByteArray output;
-        EXPECT_TRUE(module.runCurrentTest(&output)) << output.constData();
-        return;
-    }
+    WB_RUN_WITHOUT_LIBRARY(module);
     WBSupportWindowController* form = openForm();
     form->setReplyTo(QStringLiteral("ann@example.com"));
     form->send();
