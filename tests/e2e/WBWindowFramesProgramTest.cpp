@@ -139,6 +139,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.wmState(window) == 3; },
                                     WBProgramRun::kReactionMs))
             << "WM_STATE " << desktop.wmState(window);
+        // Openbox marks the window minimized as its animation of the minimizing begins; a
+        // window brought back before the animation has ended can come back off its place.
+        ASSERT_TRUE(desktop.waitUntilGone(window));
     }
 
     // Whether the window comes up on the screen, normal and active.
