@@ -79,12 +79,9 @@ void WBFolderTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem&
                                                             : QStringLiteral("folderCount_n"));
         const float alpha = highlighted && !active() ? 1.0f : 0.5f;
         const QColor under = opt.palette.color(highlighted ? QPalette::Highlight : QPalette::Base);
-        const QColor face =
-            pill.isNull() ? under : pill.pixelColor(pill.width() / 2, pill.height() / 2);
-        const QColor shown =
-            QColor::fromRgbF(under.redF() + (face.redF() - under.redF()) * alpha,
-                             under.greenF() + (face.greenF() - under.greenF()) * alpha,
-                             under.blueF() + (face.blueF() - under.blueF()) * alpha);
+        QColor face = pill.isNull() ? under : pill.pixelColor(pill.width() / 2, pill.height() / 2);
+        face.setAlphaF(alpha);
+        const QColor shown = WBReadableColors::seenOn(face, under);
         mFolderCountCell.setBackgroundImage(pill);
         // The pill is shaded: the count keeps its contrast all over it.
         mFolderCountCell.setTextColor(WBReadableColors::textOn(

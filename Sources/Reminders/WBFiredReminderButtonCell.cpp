@@ -44,10 +44,7 @@ void WBFiredReminderButtonCell::drawWithFrame(QPainter* painter, const QRect& fr
     painter->setFont(titleFont());
     // White, unless the face it is drawn on is too light for it where it is lightest; the face
     // is shaded, so the title keeps its contrast all over it.
-    QColor face = Qt::black;
-    for (int row = 2; !image.isNull() && row < 12; ++row)
-        if (image.pixelColor(7, row).lightnessF() > face.lightnessF())
-            face = image.pixelColor(7, row);
+    const QColor face = WBReadableColors::lightestIn(image, QColor(Qt::black), QRect(7, 2, 1, 10));
     painter->setPen(
         WBReadableColors::textOn(Qt::white, face, WBReadableColors::kSelectionContrast));
     const QRect titleFrame = frame.adjusted(-3, 1, -3 - 8, 1);

@@ -96,14 +96,8 @@ void WBFiredReminderTextFieldCell::paint(QPainter* painter, const QStyleOptionVi
     QStyleOptionViewItem unselected = option;
     unselected.state &= ~QStyle::State_Selected;
     // On the window's pattern: readable where the pattern is lightest, all over its stripes.
-    QColor ground = Qt::black;
-    const QImage pattern = WBImageCache::image(QStringLiteral("fired"));
-    for (int y = 0; y < pattern.height(); ++y)
-        for (int x = 0; x < pattern.width(); ++x)
-            if (pattern.pixelColor(x, y).lightnessF() > ground.lightnessF())
-                ground = pattern.pixelColor(x, y);
-    if (pattern.isNull())
-        ground = Qt::white;
+    static const QColor ground = WBReadableColors::lightestIn(
+        WBImageCache::image(QStringLiteral("fired")), QColor(Qt::white));
     painter->setPen(WBReadableColors::textOn(
         row->movie ? QColor::fromRgbF(0.3f, 0.3f, 0.3f) : redTextColor(unselected),
         QColor(ground.rgb()), WBReadableColors::kSelectionContrast));

@@ -1,6 +1,7 @@
 #include "WBReadableColors.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPalette>
 #include <QWidget>
 
@@ -34,12 +35,6 @@ QColor movedUntilReadable(const QColor& colour, const QColor& target, const QCol
     for (int step = 1; step <= kSteps && WBReadableColors::contrast(moved, other) < wanted; ++step)
         moved = mixed(colour, target, double(step) / kSteps);
     return moved;
-}
-
-// A see-through colour as it shows on an opaque background.
-QColor seenOn(const QColor& colour, const QColor& background)
-{
-    return mixed(background, QColor(colour.rgb()), colour.alphaF());
 }
 
 QPalette readableSelection(QPalette palette)
@@ -82,6 +77,24 @@ QColor textOn(const QColor& text, const QColor& background, double wanted)
                               ? QColor(Qt::black)
                               : QColor(Qt::white);
     return movedUntilReadable(text, toward, background, wanted);
+}
+
+QColor seenOn(const QColor& colour, const QColor& background)
+{
+    return mixed(background, QColor(colour.rgb()), colour.alphaF());
+}
+
+QColor lightestIn(const QImage& image, const QColor& fallback, const QRect& area)
+{
+    if (image.isNull())
+        return fallback;
+    const QRect part = area.isEmpty() ? image.rect() : area & image.rect();
+    QColor lightest = Qt::black;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (image.pixelColor(x, y).lightnessF() > lightest.lightnessF())
+                lightest = image.pixelColor(x, y);
+    return lightest;
 }
 
 void makeSelectionReadable(QWidget* widget)

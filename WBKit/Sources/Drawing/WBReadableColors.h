@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 
+class QImage;
 class QWidget;
 
 // Colours of text that stay readable on what the text is drawn on, a selection above all: at
@@ -29,6 +31,11 @@ inline QColor selectionFor(const QColor& selection, const QColor& text)
 // The text moved toward black or white, whichever stands out more from the background, until
 // it has the contrast there.
 QColor textOn(const QColor& text, const QColor& background, double contrast = kTextContrast);
+// A see-through colour as it shows on an opaque background.
+QColor seenOn(const QColor& colour, const QColor& background);
+// The lightest colour of the image in the area (all of it when the area is empty), what text
+// on a shaded face must read on; the fallback for an image that is not there.
+QColor lightestIn(const QImage& image, const QColor& fallback, const QRect& area = QRect());
 // The widget's selection, in each colour group: its highlight as a selection under its
 // highlighted text.
 void makeSelectionReadable(QWidget* widget);
