@@ -252,10 +252,7 @@ void AppDelegate::p_keepAWayIn()
 
 void AppDelegate::openAboutWindow()
 {
-    auto* panel = new WBAboutPanelWindowController();
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
+    WBWindowAdditions::bringForward(new WBAboutPanelWindowController());
 }
 
 void AppDelegate::p_makeRemindersController()

@@ -9,6 +9,7 @@
 #include "WBNotificationCenter.h"
 #include "WBPersistentStore.h"
 #include "WBPersistentStoreCoordinator.h"
+#include "WBWindowAdditions.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -165,10 +166,8 @@ void WBQuitPath::p_activateApplication()
             }
         }
     }
-    if (!window)
-        return;
-    window->raise();
-    window->activateWindow();
+    if (window)
+        WBWindowAdditions::bringForward(window);
 }
 
 void WBQuitPath::p_commitData(QSessionManager& manager)

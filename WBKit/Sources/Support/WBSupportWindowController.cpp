@@ -9,6 +9,7 @@
 #include "WBMeCard.h"
 #include "WBSupportRequestSender.h"
 #include "WBUserDefaults.h"
+#include "WBWindowAdditions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -169,14 +170,12 @@ void WBSupportWindowController::openSupportEmailWindowForRecipientWithAdditional
         if (!address.isEmpty())
             setReplyTo(address);
     }
-    show();
+    WBWindowAdditions::bringForward(this);
     if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    raise();
-    activateWindow();
     if (mSending)
         return;
 

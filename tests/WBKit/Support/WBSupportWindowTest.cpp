@@ -114,6 +114,17 @@ TEST_F(WBSupportWindowTest, OnlyTheMakersSupportMailboxIsAddressed)
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(WBSupportWindowTest, AMinimizedFormOpenedAgainComesBack)
+{
+    WBSupportWindowController* form = openForm();
+    form->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMinimized(); }));
+    form->openSupportEmailWindowForRecipientWithAdditionalAttachments(
+        QStringLiteral("support@warblet.org"));
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(WBSupportWindowTest, ReplyToComesFromTheUsersCardWhenItHasAnAddress)
 {
     WBSupportWindowController* form = openForm();
